@@ -1,0 +1,7 @@
+#include "feeds/tick_data_parser.h"
+
+namespace kiymet {
+
+ChunkReport handleTickChunk(QByteArrayView, qint64, QuoteStore &) { return {}; }
+
+} // namespace kiymet

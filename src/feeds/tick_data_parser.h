@@ -1,0 +1,14 @@
+#pragma once
+
+#include "feeds/chunk_report.h"
+#include "model/price_model/quote_store.h"
+
+#include <QByteArrayView>
+
+namespace kiymet {
+
+// One chunk of the tick-data feed: whole ";"-separated lines, one byte per character. The
+// symbols are those of the source that `tickPort` selects.
+ChunkReport handleTickChunk(QByteArrayView chunk, qint64 tickPort, QuoteStore &store);
+
+} // namespace kiymet

@@ -1,0 +1,5 @@
+#include "logging.h"
+
+Q_LOGGING_CATEGORY(lcFeed, "kiymet.feed")
+Q_LOGGING_CATEGORY(lcAccount, "kiymet.account")
+Q_LOGGING_CATEGORY(lcUi, "kiymet.ui")

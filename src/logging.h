@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Never log the access code or the FX password in any of these.
+Q_DECLARE_LOGGING_CATEGORY(lcFeed) // kiymet.feed
+Q_DECLARE_LOGGING_CATEGORY(lcAccount) // kiymet.account
+Q_DECLARE_LOGGING_CATEGORY(lcUi) // kiymet.ui

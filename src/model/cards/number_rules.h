@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace kiymet {
+
+class TextHolder;
+
+// The number rules of the card texts. Card values live as text; every formula step reads the
+// text that the previous step wrote, so these rules decide every digit a dealer sees.
+
+// "" and "-" read as 0; otherwise [+-]digits[.digits][e[+-]digits] with digits on at least one
+// side of the ".", or exactly "Infinity", "-Infinity", "NaN". nullopt: cannot be read.
+std::optional<double> readNumber(QStringView text);
+
+// "" and "-" read as 0; otherwise an optional sign and decimal digits, as a signed 64-bit integer.
+// nullopt: cannot be read (any other character, or out of range).
+std::optional<qint64> readWholeNumber(QStringView text);
+
+// Plain decimal notation with exactly `decimals` digits after a "." (none when 0), rounded from
+// the exact binary value with halves away from zero. "Infinity", "-Infinity", "NaN".
+QString formatFixed(double value, int decimals);
+
+// If the text is "-", or has a "-" after its first character, removes every "-" and writes the
+// result back; otherwise leaves the holder alone.
+void stripInnerMinus(TextHolder &holder);
+
+// The shortest text that reads back as the same double, with at least one decimal ("2750.0"),
+// exponent form below 1e-6 and from 1e21 on ("1e+21", "1e-7").
+QString formatShortest(double value);
+
+} // namespace kiymet

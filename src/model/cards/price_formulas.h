@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/cards/borsa_istanbul.h"
+#include "model/price_model/quote_store.h"
+
+namespace kiymet {
+
+struct CalcOutcome {
+    enum Status {
+        Computed, // the steps ran; the screen should be rebuilt
+        MissingQuote, // a quote the kind needs has not arrived; nothing was written
+        Unreadable, // `holder` (1..6) could not be read; steps before it kept their writes
+        UnknownKind, // not 0, 1 or 3; nothing was written
+    } status;
+    int holder = 0;
+};
+
+// Recomputes one card from the quotes and its own texts (ask prices for buy cards, bid for sell).
+CalcOutcome calculateAll(BorsaIstanbul &card, const QuoteStore &quotes);
+
+} // namespace kiymet

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace kiymet {
+
+// The latest price of one symbol as a feed delivered it. Built whole from one feed line or
+// record and never changed afterwards; a newer quote of the same code replaces it in the store.
+struct PriceModel {
+    QString code; // "USDTRY", "GAUUSD", "GAUTRY" or "ONS"
+    std::optional<QString> category, description; // no feed fills these
+    double bid = 0;
+    double ask = 0;
+    QString time;
+
+    // "PriceModel(code: …, category: …, …)"; absent fields print as null.
+    QString toString() const;
+    // Keys in the order Code, Category, Description, Bid, Ask, Time; absent fields are null.
+    nlohmann::ordered_json toMap() const;
+};
+
+} // namespace kiymet

@@ -1,0 +1,11 @@
+#include "view_models/auth_view_model.h"
+
+namespace kiymet {
+
+AuthViewModel &AuthViewModel::instance()
+{
+    static AuthViewModel form;
+    return form;
+}
+
+} // namespace kiymet

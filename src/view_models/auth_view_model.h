@@ -1,0 +1,18 @@
+#pragma once
+
+#include "state/text_holder.h"
+
+namespace kiymet {
+
+// The login form: the text of the access code being typed.
+struct AuthViewModel {
+    static AuthViewModel &instance();
+
+    AuthViewModel() = default;
+    AuthViewModel(const AuthViewModel &) = delete;
+    AuthViewModel &operator=(const AuthViewModel &) = delete;
+
+    TextHolder codeController;
+};
+
+} // namespace kiymet

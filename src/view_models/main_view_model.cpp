@@ -1,0 +1,11 @@
+#include "view_models/main_view_model.h"
+
+namespace kiymet {
+
+MainViewModel &MainViewModel::instance()
+{
+    static MainViewModel settings;
+    return settings;
+}
+
+} // namespace kiymet
