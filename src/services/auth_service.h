@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+
+namespace kiymet {
+
+// What one account lookup yielded.
+struct LookupResult {
+    enum Kind {
+        AccountData, // status 200 with a JSON object: `data` holds it
+        Nothing, // a status other than 200, or status 200 with JSON null
+        Failed, // no reply, time-out, an undecodable or oversized body, or JSON of another kind
+    } kind = Nothing;
+    nlohmann::json data;
+    QString error; // Failed only: a short reason for the log, never holding the code
+};
+
+// Client of the account web service.
+class AuthService : public QObject {
+    Q_OBJECT
+
+public:
+    static AuthService &instance(); // built from AppSettings::current() at first use
+
+    AuthService(QUrl serviceBase, std::chrono::milliseconds timeout, QObject *parent = nullptr);
+
+    QUrl baseUrl() const { return m_baseUrl; } // ends in "/api/v1/Auth"
+
+    // Looks `code` up and calls `done` once, on the event loop, with the result; never when
+    // `context` has been destroyed by then. A status-200 reply stores the code without waiting.
+    void checkCodeWithData(const QString &code, QObject *context,
+                           std::function<void(const LookupResult &)> done);
+
+private:
+    QUrl m_baseUrl;
+    std::chrono::milliseconds m_timeout;
+    QNetworkAccessManager m_network;
+};
+
+} // namespace kiymet

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+namespace kiymet {
+
+// The settings of an installation (never the access code): an INI file in the user's config
+// folder, each value overridable on the command line. Defaults point at the demo market.
+struct AppSettings {
+    QUrl accountService { QStringLiteral("http://127.0.0.1:8080") }; // before "/api/v1/Auth"
+    QString tickHost = QStringLiteral("127.0.0.1");
+    QUrl developerUrl { QStringLiteral("https://kiymet.app/destek") };
+    std::chrono::milliseconds lookupTimeout { 15000 }; // an account lookup fails after this
+    std::chrono::milliseconds feedSilence { 30000 }; // an open feed this quiet counts as stale
+
+    // The settings of this run; defaults until main() sets them.
+    static const AppSettings &current();
+    static void setCurrent(const AppSettings &settings);
+};
+
+// The outcome of reading the INI file and the command line. When `exitCode` is set the program
+// prints `message` (to stdout for --help/--version with code 0, to stderr otherwise) and exits.
+struct SettingsLoad {
+    AppSettings settings;
+    std::optional<int> exitCode;
+    QString message;
+};
+
+// `arguments` as QCoreApplication::arguments() gives them (program name first). A bad value is
+// refused with a one-line message naming the setting and exit code 2.
+SettingsLoad loadAppSettings(const QStringList &arguments);
+
+} // namespace kiymet
