@@ -4,8 +4,59 @@
 
 namespace kiymet {
 
-QList<FeedSource> menuSources(const MainViewModel &) { return {}; }
-qint64 startingTickPort(const MainViewModel &) { return 0; }
-QString sourceLabel(qint64) { return {}; }
+namespace {
+
+struct SourceRow {
+    QStringView label;
+    qint64 port;
+    bool MainViewModel::*flag;
+};
+
+// In the order of the source menu; the FX row also names every port that is not a source.
+constexpr SourceRow sources[] = {
+    { u"FX", FxPort, &MainViewModel::isFX },
+    { u"Harem", HaremPort, &MainViewModel::tickDataIsHarem },
+    { u"Piyasa", PiyasaPort, &MainViewModel::tickDataIsIdeal },
+    { u"Nadir", NadirPort, &MainViewModel::tickDataIsNadir },
+    { u"Özbey", OzbeyPort, &MainViewModel::tickDataIsOzbey },
+};
+
+// The start prefers the dealer's own server, then Özbey before Nadir, unlike the menu.
+constexpr qint64 startOrder[] = { FxPort, HaremPort, PiyasaPort, OzbeyPort, NadirPort };
+
+const SourceRow &rowOf(qint64 port)
+{
+    for (const SourceRow &row : sources) {
+        if (row.port == port)
+            return row;
+    }
+    return sources[0];
+}
+
+} // namespace
+
+QList<FeedSource> menuSources(const MainViewModel &account)
+{
+    QList<FeedSource> items;
+    for (const SourceRow &row : sources) {
+        if (account.*row.flag)
+            items.append({ row.label.toString(), row.port });
+    }
+    return items;
+}
+
+qint64 startingTickPort(const MainViewModel &account)
+{
+    for (const qint64 port : startOrder) {
+        if (account.*rowOf(port).flag)
+            return port;
+    }
+    return FxPort;
+}
+
+QString sourceLabel(qint64 tickPort)
+{
+    return rowOf(tickPort).label.toString();
+}
 
 } // namespace kiymet

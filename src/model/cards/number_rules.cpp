@@ -2,12 +2,261 @@
 
 #include "state/text_holder.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
 namespace kiymet {
 
-std::optional<double> readNumber(QStringView) { return std::nullopt; }
-std::optional<qint64> readWholeNumber(QStringView) { return std::nullopt; }
-QString formatFixed(double, int) { return {}; }
-void stripInnerMinus(TextHolder &) { }
-QString formatShortest(double) { return {}; }
+namespace {
+
+    constexpr int maxDecimals = 20;
+    // From here on formatFixed switches to exponent form, like the original platform did.
+    constexpr double exponentFormFrom = 1e21;
+    // Texts up to this length are converted on the stack.
+    constexpr qsizetype stackTextLength = 64;
+
+    bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+    NumberText fromLiteral(QLatin1String literal)
+    {
+        NumberText text;
+        std::copy(literal.begin(), literal.end(), text.data);
+        text.size = literal.size();
+        return text;
+    }
+
+    // Whether value × 10^decimals lies exactly halfway between two integers. Written as m·2^e
+    // with m odd, value × 10^decimals = (m·5^decimals)·2^(e + decimals), and m·5^decimals is odd,
+    // so that is a half exactly when e + decimals == -1.
+    bool isExactHalf(double value, int decimals)
+    {
+        int exponent = 0;
+        const double fraction = std::frexp(std::fabs(value), &exponent);
+        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+        return exponent - 53 + std::countr_zero(mantissa) + decimals == -1;
+    }
+
+    // Adds one unit in the last digit of the unsigned digits (and ".") of [begin, end); a carry
+    // out of the first digit grows the text by one character.
+    char *incrementLastDigit(char *begin, char *end)
+    {
+        for (char *digit = end - 1; digit >= begin; --digit) {
+            if (*digit == '.')
+                continue;
+            if (*digit != '9') {
+                ++*digit;
+                return end;
+            }
+            *digit = '0';
+        }
+        std::copy_backward(begin, end, end + 1);
+        *begin = '1';
+        return end + 1;
+    }
+
+    // Where the first significant digit of an over- or underflowing decimal lies: > 0 means the
+    // value is too large for a double, otherwise too small. `mantissa` holds digits and at most
+    // one "."; `exponent` is the value of the exponent, saturated.
+    qint64 leadingDigitPosition(QStringView mantissa, qint64 exponent)
+    {
+        const qsizetype point = mantissa.indexOf(u'.');
+        const qsizetype intEnd = point < 0 ? mantissa.size() : point;
+        for (qsizetype i = 0; i < mantissa.size(); ++i) {
+            if (mantissa[i] != u'0' && mantissa[i] != u'.')
+                return exponent + (i < intEnd ? intEnd - i - 1 : point - i);
+        }
+        return 0;
+    }
+
+    // Reads an exponent's digits, saturating far beyond any double's range.
+    qint64 saturatedExponent(QStringView text)
+    {
+        constexpr qint64 limit = qint64(1) << 40;
+        bool negative = false;
+        if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+            negative = text.front() == u'-';
+            text = text.mid(1);
+        }
+        qint64 value = 0;
+        for (const QChar c : text)
+            value = std::min(limit, value * 10 + (c.unicode() - u'0'));
+        return negative ? -value : value;
+    }
+
+    // Converts a text that the grammar already accepted: ASCII only, no leading "+".
+    double convertValidated(QStringView text, QStringView mantissa, QStringView exponent)
+    {
+        std::array<char, stackTextLength> stackBuffer;
+        std::unique_ptr<char[]> heapBuffer;
+        char *chars = stackBuffer.data();
+        if (text.size() > stackTextLength) {
+            heapBuffer = std::make_unique_for_overwrite<char[]>(text.size());
+            chars = heapBuffer.get();
+        }
+        std::transform(text.begin(), text.end(), chars,
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+
+        double value = 0;
+        const auto result = std::from_chars(chars, chars + text.size(), value);
+        if (result.ec != std::errc::result_out_of_range)
+            return value;
+        // Like the original platform's parser: too large reads as infinity, too small as zero.
+        const bool negative = text.front() == u'-';
+        const bool overflow = leadingDigitPosition(mantissa, saturatedExponent(exponent)) > 0;
+        const double magnitude = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -magnitude : magnitude;
+    }
+
+} // namespace
+
+std::optional<double> readNumber(QStringView text)
+{
+    if (text.isEmpty() || text == u"-")
+        return 0.0;
+    if (text == u"Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (text == u"-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (text == u"NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+
+    // [+-]digits[.digits][e[+-]digits], digits on at least one side of the ".".
+    qsizetype i = 0;
+    const auto skipDigits = [&] {
+        const qsizetype start = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        return i - start;
+    };
+    if (text[0] == u'+') // from_chars refuses a "+"
+        text = text.mid(1);
+    else if (text[0] == u'-')
+        ++i;
+    const qsizetype mantissaStart = i;
+    qsizetype digits = skipDigits();
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        digits += skipDigits();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const QStringView mantissa = text.sliced(mantissaStart, i - mantissaStart);
+    QStringView exponent;
+    if (i < text.size() && text[i] == u'e') {
+        const qsizetype exponentStart = ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (skipDigits() == 0)
+            return std::nullopt;
+        exponent = text.sliced(exponentStart, i - exponentStart);
+    }
+    if (i != text.size())
+        return std::nullopt;
+    return convertValidated(text, mantissa, exponent);
+}
+
+std::optional<qint64> readWholeNumber(QStringView text)
+{
+    if (text.isEmpty() || text == u"-")
+        return 0;
+    const bool negative = text[0] == u'-';
+    if (negative || text[0] == u'+')
+        text = text.mid(1);
+    if (text.isEmpty())
+        return std::nullopt;
+    // Accumulated towards the sign, so that the most negative value fits.
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (!isDigit(c))
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        if (__builtin_mul_overflow(value, 10, &value)
+            || (negative ? __builtin_sub_overflow(value, digit, &value)
+                         : __builtin_add_overflow(value, digit, &value)))
+            return std::nullopt;
+    }
+    return value;
+}
+
+NumberText fixedText(double value, int decimals)
+{
+    if (std::isnan(value))
+        return fromLiteral(QLatin1String("NaN"));
+    if (std::isinf(value))
+        return fromLiteral(value > 0 ? QLatin1String("Infinity") : QLatin1String("-Infinity"));
+    if (std::fabs(value) >= exponentFormFrom)
+        return fromLiteral(QLatin1String(formatShortest(value).toLatin1()));
+    decimals = std::clamp(decimals, 0, maxDecimals);
+    if (value == 0)
+        value = 0.0; // negative zero is written without its sign
+
+    // to_chars rounds exact halves to even. When the value is an exact half at `decimals`, write
+    // one digit more (which is then exact, ending in "5") and round that text up by hand.
+    const bool half = value != 0 && isExactHalf(value, decimals);
+    NumberText text;
+    char *const end = text.data + sizeof text.data;
+    auto [last, error] = std::to_chars(text.data, end, value, std::chars_format::fixed,
+                                       decimals + (half ? 1 : 0));
+    Q_ASSERT(error == std::errc());
+    if (half) {
+        last -= decimals == 0 ? 2 : 1; // the "5", and the "." when no decimals remain
+        last = incrementLastDigit(text.data + (value < 0 ? 1 : 0), last);
+    }
+    text.size = last - text.data;
+    return text;
+}
+
+QString formatFixed(double value, int decimals) { return fixedText(value, decimals).view(); }
+
+void stripInnerMinus(TextHolder &holder)
+{
+    QString text = holder.text();
+    if (text != u"-" && (text.size() < 2 || text.indexOf(u'-', 1) < 0))
+        return;
+    text.remove(u'-');
+    holder.setText(text);
+}
+
+QString formatShortest(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+
+    // Shortest round-trip digits, then laid out as the original platform's double toString does.
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                       std::chars_format::scientific);
+    const QLatin1String all(scientific, written.ptr - scientific);
+    const qsizetype e = all.indexOf(QLatin1Char('e'));
+    const bool negative = all.front() == QLatin1Char('-');
+    QString digits = QLatin1String(all.sliced(negative ? 1 : 0, e - (negative ? 1 : 0)));
+    digits.remove(u'.');
+    const int exponent = QLatin1String(all.sliced(e + 1)).toInt();
+    const qsizetype point = exponent + 1; // digits before the decimal point
+    const qsizetype count = digits.size();
+
+    QString text = negative ? QStringLiteral("-") : QString();
+    if (point > 21 || point <= -6) {
+        text += digits.front();
+        if (count > 1)
+            text += u'.' + digits.sliced(1);
+        text += (exponent < 0 ? u"e-" : u"e+") + QString::number(std::abs(exponent));
+    } else if (point >= count) {
+        text += digits + QString(point - count, u'0') + u".0";
+    } else if (point > 0) {
+        text += digits.first(point) + u'.' + digits.sliced(point);
+    } else {
+        text += u"0." + QString(-point, u'0') + digits;
+    }
+    return text;
+}
 
 } // namespace kiymet

@@ -24,6 +24,16 @@ std::optional<qint64> readWholeNumber(QStringView text);
 // the exact binary value with halves away from zero. "Infinity", "-Infinity", "NaN".
 QString formatFixed(double value, int decimals);
 
+// The text of formatFixed in a fixed buffer, so that hot paths can compare it with a holder's
+// text before they allocate a QString. `decimals` outside 0..20 is clamped to that range; from
+// 1e21 on the value is written in exponent form, as formatShortest does.
+struct NumberText {
+    char data[64];
+    qsizetype size = 0;
+    QLatin1String view() const { return QLatin1String(data, size); }
+};
+NumberText fixedText(double value, int decimals);
+
 // If the text is "-", or has a "-" after its first character, removes every "-" and writes the
 // result back; otherwise leaves the holder alone.
 void stripInnerMinus(TextHolder &holder);

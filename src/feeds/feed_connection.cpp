@@ -1,0 +1,85 @@
+#include "feeds/feed_connection.h"
+
+#include "logging.h"
+
+namespace kiymet {
+
+namespace {
+
+    // A line split by TCP is normally completed within milliseconds; a rest still waiting after
+    // this long is a server that does not end its last line.
+    constexpr std::chrono::milliseconds defaultRestGrace { 150 };
+
+} // namespace
+
+FeedConnection::FeedConnection(Kind kind, QString host, quint16 port, QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
+    , m_host(std::move(host))
+    , m_port(port)
+    , m_splitter(kind == TickData ? FrameSplitter::WholeLines : FrameSplitter::FxMessages)
+{
+    m_restTimer.setSingleShot(true);
+    m_restTimer.setInterval(defaultRestGrace);
+    connect(&m_restTimer, &QTimer::timeout, this, [this] {
+        QByteArray rest = m_splitter.takeRest();
+        if (!rest.trimmed().isEmpty())
+            emit framesReceived({ std::move(rest) });
+    });
+    connect(&m_pingTimer, &QTimer::timeout, this, &FeedConnection::sendPing);
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (m_pingText)
+            m_pingTimer.start();
+        emit opened();
+    });
+    connect(&m_socket, &QTcpSocket::readyRead, this, &FeedConnection::readAvailable);
+    connect(&m_socket, &QTcpSocket::disconnected, this,
+            [this] { fail(QStringLiteral("closed by the server")); });
+    connect(&m_socket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError) { fail(m_socket.errorString()); });
+}
+
+void FeedConnection::open()
+{
+    m_socket.connectToHost(m_host, m_port);
+}
+
+void FeedConnection::setPing(std::chrono::milliseconds interval, std::function<QByteArray()> text)
+{
+    m_pingText = std::move(text);
+    m_pingTimer.setInterval(interval);
+    if (isOpen())
+        m_pingTimer.start();
+}
+
+void FeedConnection::sendPing()
+{
+    if (m_pingText && isOpen())
+        m_socket.write(m_pingText());
+}
+
+void FeedConnection::readAvailable()
+{
+    const QByteArray bytes = m_socket.readAll();
+    QList<QByteArray> frames = m_splitter.feed(bytes);
+    if (m_splitter.hasRest())
+        m_restTimer.start();
+    else
+        m_restTimer.stop();
+    if (!frames.isEmpty())
+        emit framesReceived(frames);
+}
+
+void FeedConnection::fail(const QString &reason)
+{
+    if (m_lost)
+        return;
+    m_lost = true;
+    m_pingTimer.stop();
+    m_restTimer.stop();
+    emit lost(reason);
+}
+
+} // namespace kiymet

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "feeds/frame_splitter.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+namespace kiymet {
+
+// One TCP connection to a feed: connects, turns on keep-alive, reassembles the stream into
+// frames, and for the dealer FX feed sends the ping on its own timer. Destroying it closes the
+// socket and stops the timers: nothing more is emitted.
+class FeedConnection : public QObject {
+    Q_OBJECT
+
+public:
+    enum Kind { TickData, DealerFx };
+
+    FeedConnection(Kind kind, QString host, quint16 port, QObject *parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+    bool isOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+
+    void open();
+    // From the connect on, writes `text()` every `interval`; the first ping leaves one interval
+    // after the connection opened.
+    void setPing(std::chrono::milliseconds interval, std::function<QByteArray()> text);
+    void sendPing();
+    // How long an unterminated rest waits for the rest of its line before it is handed over.
+    void setRestGrace(std::chrono::milliseconds grace) { m_restTimer.setInterval(grace); }
+
+signals:
+    void opened();
+    void framesReceived(const QList<QByteArray> &frames);
+    // Closed by the server, a socket error, or the connect failed. Emitted once.
+    void lost(const QString &reason);
+
+private:
+    void readAvailable();
+    void fail(const QString &reason);
+
+    Kind m_kind;
+    QString m_host;
+    quint16 m_port;
+    QTcpSocket m_socket;
+    FrameSplitter m_splitter;
+    QTimer m_pingTimer;
+    QTimer m_restTimer;
+    std::function<QByteArray()> m_pingText;
+    bool m_lost = false;
+};
+
+} // namespace kiymet

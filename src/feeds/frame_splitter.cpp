@@ -1,0 +1,39 @@
+#include "feeds/frame_splitter.h"
+
+namespace kiymet {
+
+QList<QByteArray> FrameSplitter::feed(QByteArrayView bytes)
+{
+    QList<QByteArray> frames;
+    const char terminator = m_mode == WholeLines ? '\n' : '>';
+    if (m_mode == WholeLines) {
+        const qsizetype end = bytes.lastIndexOf(terminator);
+        if (end < 0) {
+            m_rest.append(bytes);
+        } else {
+            frames.append(m_rest + bytes.first(end + 1));
+            m_rest = bytes.sliced(end + 1).toByteArray();
+        }
+    } else {
+        qsizetype from = 0;
+        for (qsizetype end = bytes.indexOf(terminator); end >= 0;
+             end = bytes.indexOf(terminator, from)) {
+            frames.append(m_rest + bytes.sliced(from, end + 1 - from));
+            m_rest.clear();
+            from = end + 1;
+        }
+        m_rest.append(bytes.sliced(from));
+    }
+    if (m_rest.size() >= maxRest)
+        frames.append(takeRest());
+    return frames;
+}
+
+QByteArray FrameSplitter::takeRest()
+{
+    QByteArray rest;
+    rest.swap(m_rest);
+    return rest;
+}
+
+} // namespace kiymet

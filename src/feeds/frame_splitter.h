@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+namespace kiymet {
+
+// Reassembles a byte stream into the frames the parsers take, so that a line or message that
+// TCP split across two reads is not lost. Tick data: one frame holds every whole line received
+// ("\n"-terminated). FX: one frame per message, ending at its closing ">". What follows the last
+// terminator waits for more bytes; the connection hands it over on its own after a short quiet
+// time, for servers that do not end their last line.
+class FrameSplitter {
+public:
+    enum Mode { WholeLines, FxMessages };
+
+    explicit FrameSplitter(Mode mode)
+        : m_mode(mode)
+    {
+    }
+
+    QList<QByteArray> feed(QByteArrayView bytes);
+    bool hasRest() const { return !m_rest.isEmpty(); }
+    QByteArray takeRest();
+
+    // A rest this long is handed over whole rather than held: a stream that never terminates
+    // must not grow the buffer without bound.
+    static constexpr qsizetype maxRest = 1 << 20;
+
+private:
+    Mode m_mode;
+    QByteArray m_rest;
+};
+
+} // namespace kiymet

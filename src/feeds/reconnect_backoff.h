@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+
+namespace kiymet {
+
+// Delays between reconnect attempts: the first, then doubling up to a cap, each spread by a
+// random factor so that many dealers do not reconnect to the shared server in step.
+class ReconnectBackoff {
+public:
+    struct Timing {
+        std::chrono::milliseconds initial { 1000 };
+        std::chrono::milliseconds max { 30000 };
+        double jitter = 0.25; // ± this fraction
+    };
+
+    explicit ReconnectBackoff(Timing timing = {})
+        : m_timing(timing)
+    {
+    }
+
+    // The next delay; `random01` is uniform in [0, 1).
+    std::chrono::milliseconds next(double random01);
+    void reset() { m_attempt = 0; }
+
+private:
+    Timing m_timing;
+    int m_attempt = 0;
+};
+
+} // namespace kiymet
