@@ -9,6 +9,9 @@ namespace {
     // A line split by TCP is normally completed within milliseconds; a rest still waiting after
     // this long is a server that does not end its last line.
     constexpr std::chrono::milliseconds defaultRestGrace { 150 };
+    // The platform's own connect time-out can be minutes; a dealer should see the feed down
+    // and the retries start well before that.
+    constexpr std::chrono::milliseconds connectTimeout { 10000 };
 
 } // namespace
 
@@ -27,7 +30,14 @@ FeedConnection::FeedConnection(Kind kind, QString host, quint16 port, QObject *p
             emit framesReceived({ std::move(rest) });
     });
     connect(&m_pingTimer, &QTimer::timeout, this, &FeedConnection::sendPing);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(connectTimeout);
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("connect timed out"));
+        m_socket.abort();
+    });
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        m_connectTimer.stop();
         m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (m_pingText)
@@ -41,8 +51,17 @@ FeedConnection::FeedConnection(Kind kind, QString host, quint16 port, QObject *p
             [this](QAbstractSocket::SocketError) { fail(m_socket.errorString()); });
 }
 
+FeedConnection::~FeedConnection()
+{
+    // The socket is destroyed after this body and would report its own closing to a half-gone
+    // object; a replaced connection must not be heard from again.
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
 void FeedConnection::open()
 {
+    m_connectTimer.start();
     m_socket.connectToHost(m_host, m_port);
 }
 
@@ -79,6 +98,7 @@ void FeedConnection::fail(const QString &reason)
     m_lost = true;
     m_pingTimer.stop();
     m_restTimer.stop();
+    m_connectTimer.stop();
     emit lost(reason);
 }
 

@@ -23,6 +23,7 @@ public:
     enum Kind { TickData, DealerFx };
 
     FeedConnection(Kind kind, QString host, quint16 port, QObject *parent = nullptr);
+    ~FeedConnection() override;
 
     Kind kind() const { return m_kind; }
     QString host() const { return m_host; }
@@ -54,6 +55,7 @@ private:
     FrameSplitter m_splitter;
     QTimer m_pingTimer;
     QTimer m_restTimer;
+    QTimer m_connectTimer;
     std::function<QByteArray()> m_pingText;
     bool m_lost = false;
 };

@@ -4,15 +4,17 @@
 
 namespace kiymet {
 
+struct BackoffTiming {
+    std::chrono::milliseconds initial { 1000 };
+    std::chrono::milliseconds max { 30000 };
+    double jitter = 0.25; // ± this fraction
+};
+
 // Delays between reconnect attempts: the first, then doubling up to a cap, each spread by a
 // random factor so that many dealers do not reconnect to the shared server in step.
 class ReconnectBackoff {
 public:
-    struct Timing {
-        std::chrono::milliseconds initial { 1000 };
-        std::chrono::milliseconds max { 30000 };
-        double jitter = 0.25; // ± this fraction
-    };
+    using Timing = BackoffTiming;
 
     explicit ReconnectBackoff(Timing timing = {})
         : m_timing(timing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feeds/feed_connection.h"
+#include "feeds/fx_message_parser.h"
 #include "feeds/reconnect_backoff.h"
 #include "model/cards/borsa_istanbul.h"
 #include "model/cards/price_formulas.h"
@@ -115,7 +116,7 @@ signals:
     void rebuild();
 
 private:
-    void openConnection(FeedConnection::Kind kind);
+    void openConnection(FeedConnection::Kind kind, const QString &host, quint16 port);
     void handleFrames(const QList<QByteArray> &frames);
     void recomputeCards();
     void connectionLost(const QString &reason);
