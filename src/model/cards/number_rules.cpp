@@ -2,6 +2,8 @@
 
 #include "state/text_holder.h"
 
+#include <QtNumeric>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,103 +17,108 @@ namespace kiymet {
 
 namespace {
 
-    constexpr int maxDecimals = 20;
-    // From here on formatFixed switches to exponent form, like the original platform did.
-    constexpr double exponentFormFrom = 1e21;
-    // Texts up to this length are converted on the stack.
-    constexpr qsizetype stackTextLength = 64;
+constexpr int maxDecimals = 20;
+// From here on formatFixed writes the exponent form of formatShortest; card values never
+// come near it, and 21 integer digits already fill a box.
+constexpr double exponentFormFrom = 1e21;
+// Texts up to this length are converted on the stack.
+constexpr qsizetype stackTextLength = 64;
 
-    bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
-    NumberText fromLiteral(QLatin1String literal)
-    {
-        NumberText text;
-        std::copy(literal.begin(), literal.end(), text.data);
-        text.size = literal.size();
-        return text;
-    }
+NumberText fromLiteral(QLatin1String literal)
+{
+    NumberText text;
+    std::copy(literal.begin(), literal.end(), text.data);
+    text.size = literal.size();
+    return text;
+}
 
-    // Whether value × 10^decimals lies exactly halfway between two integers. Written as m·2^e
-    // with m odd, value × 10^decimals = (m·5^decimals)·2^(e + decimals), and m·5^decimals is odd,
-    // so that is a half exactly when e + decimals == -1.
-    bool isExactHalf(double value, int decimals)
-    {
-        int exponent = 0;
-        const double fraction = std::frexp(std::fabs(value), &exponent);
-        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-        return exponent - 53 + std::countr_zero(mantissa) + decimals == -1;
-    }
+// Whether value × 10^decimals lies exactly halfway between two integers. Written as m·2^e
+// with m odd, value × 10^decimals = (m·5^decimals)·2^(e + decimals), and m·5^decimals is odd,
+// so that is a half exactly when e + decimals == -1.
+bool isExactHalf(double value, int decimals)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    return exponent - 53 + std::countr_zero(mantissa) + decimals == -1;
+}
 
-    // Adds one unit in the last digit of the unsigned digits (and ".") of [begin, end); a carry
-    // out of the first digit grows the text by one character.
-    char *incrementLastDigit(char *begin, char *end)
-    {
-        for (char *digit = end - 1; digit >= begin; --digit) {
-            if (*digit == '.')
-                continue;
-            if (*digit != '9') {
-                ++*digit;
-                return end;
-            }
-            *digit = '0';
+// Adds one unit in the last digit of the unsigned digits (and ".") of [begin, end); a carry
+// out of the first digit grows the text by one character.
+char *incrementLastDigit(char *begin, char *end)
+{
+    for (char *digit = end - 1; digit >= begin; --digit) {
+        if (*digit == '.')
+            continue;
+        if (*digit != '9') {
+            ++*digit;
+            return end;
         }
-        std::copy_backward(begin, end, end + 1);
-        *begin = '1';
-        return end + 1;
+        *digit = '0';
     }
+    std::copy_backward(begin, end, end + 1);
+    *begin = '1';
+    return end + 1;
+}
 
-    // Where the first significant digit of an over- or underflowing decimal lies: > 0 means the
-    // value is too large for a double, otherwise too small. `mantissa` holds digits and at most
-    // one "."; `exponent` is the value of the exponent, saturated.
-    qint64 leadingDigitPosition(QStringView mantissa, qint64 exponent)
-    {
-        const qsizetype point = mantissa.indexOf(u'.');
-        const qsizetype intEnd = point < 0 ? mantissa.size() : point;
-        for (qsizetype i = 0; i < mantissa.size(); ++i) {
-            if (mantissa[i] != u'0' && mantissa[i] != u'.')
-                return exponent + (i < intEnd ? intEnd - i - 1 : point - i);
-        }
-        return 0;
+// Where the first significant digit of an over- or underflowing decimal lies: > 0 means the
+// value is too large for a double, otherwise too small. `mantissa` holds digits and at most
+// one "."; `exponent` is the value of the exponent, saturated.
+qint64 leadingDigitPosition(QStringView mantissa, qint64 exponent)
+{
+    const qsizetype point = mantissa.indexOf(u'.');
+    const qsizetype intEnd = point < 0 ? mantissa.size() : point;
+    for (qsizetype i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] != u'0' && mantissa[i] != u'.')
+            return exponent + (i < intEnd ? intEnd - i - 1 : point - i);
     }
+    return 0;
+}
 
-    // Reads an exponent's digits, saturating far beyond any double's range.
-    qint64 saturatedExponent(QStringView text)
-    {
-        constexpr qint64 limit = qint64(1) << 40;
-        bool negative = false;
-        if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
-            negative = text.front() == u'-';
-            text = text.mid(1);
-        }
-        qint64 value = 0;
-        for (const QChar c : text)
-            value = std::min(limit, value * 10 + (c.unicode() - u'0'));
-        return negative ? -value : value;
+// Reads an exponent's digits, saturating far beyond any double's range.
+qint64 saturatedExponent(QStringView text)
+{
+    constexpr qint64 limit = qint64(1) << 40;
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
     }
+    qint64 value = 0;
+    for (const QChar c : text)
+        value = std::min(limit, value * 10 + (c.unicode() - u'0'));
+    return negative ? -value : value;
+}
 
-    // Converts a text that the grammar already accepted: ASCII only, no leading "+".
-    double convertValidated(QStringView text, QStringView mantissa, QStringView exponent)
-    {
-        std::array<char, stackTextLength> stackBuffer;
-        std::unique_ptr<char[]> heapBuffer;
-        char *chars = stackBuffer.data();
-        if (text.size() > stackTextLength) {
-            heapBuffer = std::make_unique_for_overwrite<char[]>(text.size());
-            chars = heapBuffer.get();
-        }
-        std::transform(text.begin(), text.end(), chars,
-                       [](QChar c) { return static_cast<char>(c.unicode()); });
-
-        double value = 0;
-        const auto result = std::from_chars(chars, chars + text.size(), value);
-        if (result.ec != std::errc::result_out_of_range)
-            return value;
-        // Like the original platform's parser: too large reads as infinity, too small as zero.
-        const bool negative = text.front() == u'-';
-        const bool overflow = leadingDigitPosition(mantissa, saturatedExponent(exponent)) > 0;
-        const double magnitude = overflow ? std::numeric_limits<double>::infinity() : 0.0;
-        return negative ? -magnitude : magnitude;
+// Converts a text that the grammar already accepted: ASCII only, no leading "+".
+double convertValidated(QStringView text, QStringView mantissa, QStringView exponent)
+{
+    std::array<char, stackTextLength> stackBuffer;
+    std::unique_ptr<char[]> heapBuffer;
+    char *chars = stackBuffer.data();
+    if (text.size() > stackTextLength) {
+        heapBuffer = std::make_unique_for_overwrite<char[]>(text.size());
+        chars = heapBuffer.get();
     }
+    std::transform(
+        text.begin(), text.end(), chars, [](QChar c) { return static_cast<char>(c.unicode()); });
+
+    double value = 0;
+    const auto result = std::from_chars(chars, chars + text.size(), value);
+    if (result.ec != std::errc::result_out_of_range)
+        return value;
+    // Too large reads as infinity and too small as zero, so a typed "1e999" shows the same
+    // way as a division by zero does.
+    const bool negative = text.front() == u'-';
+    const bool overflow = leadingDigitPosition(mantissa, saturatedExponent(exponent)) > 0;
+    const double magnitude = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
 
 } // namespace
 
@@ -126,7 +133,7 @@ std::optional<double> readNumber(QStringView text)
     if (text == u"NaN")
         return std::numeric_limits<double>::quiet_NaN();
 
-    // [+-]digits[.digits][e[+-]digits], digits on at least one side of the ".".
+    // [+-]digits[.digits][(e|E)[+-]digits], digits on at least one side of the ".".
     qsizetype i = 0;
     const auto skipDigits = [&] {
         const qsizetype start = i;
@@ -148,7 +155,7 @@ std::optional<double> readNumber(QStringView text)
         return std::nullopt;
     const QStringView mantissa = text.sliced(mantissaStart, i - mantissaStart);
     QStringView exponent;
-    if (i < text.size() && text[i] == u'e') {
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         const qsizetype exponentStart = ++i;
         if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
             ++i;
@@ -176,9 +183,9 @@ std::optional<qint64> readWholeNumber(QStringView text)
         if (!isDigit(c))
             return std::nullopt;
         const int digit = c.unicode() - u'0';
-        if (__builtin_mul_overflow(value, 10, &value)
-            || (negative ? __builtin_sub_overflow(value, digit, &value)
-                         : __builtin_add_overflow(value, digit, &value)))
+        if (qMulOverflow(value, qint64(10), &value)
+            || (negative ? qSubOverflow(value, qint64(digit), &value)
+                         : qAddOverflow(value, qint64(digit), &value)))
             return std::nullopt;
     }
     return value;
@@ -201,8 +208,8 @@ NumberText fixedText(double value, int decimals)
     const bool half = value != 0 && isExactHalf(value, decimals);
     NumberText text;
     char *const end = text.data + sizeof text.data;
-    auto [last, error] = std::to_chars(text.data, end, value, std::chars_format::fixed,
-                                       decimals + (half ? 1 : 0));
+    auto [last, error]
+        = std::to_chars(text.data, end, value, std::chars_format::fixed, decimals + (half ? 1 : 0));
     Q_ASSERT(error == std::errc());
     if (half) {
         last -= decimals == 0 ? 2 : 1; // the "5", and the "." when no decimals remain
@@ -212,7 +219,17 @@ NumberText fixedText(double value, int decimals)
     return text;
 }
 
-QString formatFixed(double value, int decimals) { return fixedText(value, decimals).view(); }
+QString formatFixed(double value, int decimals)
+{
+    return fixedText(value, decimals).view();
+}
+
+NumberText wholeText(qint64 value)
+{
+    NumberText text;
+    text.size = std::to_chars(text.data, text.data + sizeof text.data, value).ptr - text.data;
+    return text;
+}
 
 void stripInnerMinus(TextHolder &holder)
 {
@@ -230,10 +247,11 @@ QString formatShortest(double value)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
 
-    // Shortest round-trip digits, then laid out as the original platform's double toString does.
+    // Shortest round-trip digits, then laid out in plain notation with at least one decimal,
+    // switching to exponent form only where plain digits would run far past a box.
     char scientific[32];
-    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                       std::chars_format::scientific);
+    const auto written = std::to_chars(
+        scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     const QLatin1String all(scientific, written.ptr - scientific);
     const qsizetype e = all.indexOf(QLatin1Char('e'));
     const bool negative = all.front() == QLatin1Char('-');

@@ -12,8 +12,9 @@ class TextHolder;
 // The number rules of the card texts. Card values live as text; every formula step reads the
 // text that the previous step wrote, so these rules decide every digit a dealer sees.
 
-// "" and "-" read as 0; otherwise [+-]digits[.digits][e[+-]digits] with digits on at least one
-// side of the ".", or exactly "Infinity", "-Infinity", "NaN". nullopt: cannot be read.
+// "" and "-" read as 0; otherwise [+-]digits[.digits][(e|E)[+-]digits] with digits on at least
+// one side of the ".", or exactly "Infinity", "-Infinity", "NaN". nullopt: cannot be read.
+// Magnitudes beyond a double read as ±Infinity, below it as 0.
 std::optional<double> readNumber(QStringView text);
 
 // "" and "-" read as 0; otherwise an optional sign and decimal digits, as a signed 64-bit integer.
@@ -33,6 +34,9 @@ struct NumberText {
     QLatin1String view() const { return QLatin1String(data, size); }
 };
 NumberText fixedText(double value, int decimals);
+// A whole number as its digits with its sign: formatFixed(value, 0) without the detour through a
+// double, which would change digits beyond 2^53.
+NumberText wholeText(qint64 value);
 
 // If the text is "-", or has a "-" after its first character, removes every "-" and writes the
 // result back; otherwise leaves the holder alone.
