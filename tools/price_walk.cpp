@@ -12,7 +12,7 @@ struct BaseLevel {
 // Index order follows PriceWalk::Base.
 constexpr std::array<BaseLevel, 4> baseLevels { {
     { 2650.0, 0.00020 }, // ounce in dollars
-    { 34.50, 0.00006 }, // dollar in lira
+    { 42.50, 0.00006 }, // dollar in lira
     { 1.0850, 0.00008 }, // euro in dollars
     { 1.2700, 0.00008 }, // pound in dollars
 } };
@@ -35,7 +35,17 @@ void PriceWalk::step()
 
 double PriceWalk::mid(Instrument instrument) const
 {
-    const auto base = [this](Base b) { return baseLevels[b].start * std::exp(m_drift[b]); };
+    return midAt(m_drift, instrument);
+}
+
+double PriceWalk::changePercent(Instrument instrument) const
+{
+    return (midAt(m_drift, instrument) / midAt({}, instrument) - 1.0) * 100.0;
+}
+
+double PriceWalk::midAt(const Drift &drift, Instrument instrument)
+{
+    const auto base = [&drift](Base b) { return baseLevels[b].start * std::exp(drift[b]); };
     switch (instrument) {
     case Instrument::Ons:
         return base(Ons);
@@ -53,12 +63,6 @@ double PriceWalk::mid(Instrument instrument) const
         return base(EurUsd);
     }
     return 0;
-}
-
-double PriceWalk::changePercent(Instrument instrument) const
-{
-    const PriceWalk atStart(0);
-    return (mid(instrument) / atStart.mid(instrument) - 1.0) * 100.0;
 }
 
 double PriceWalk::halfSpread(Instrument instrument)

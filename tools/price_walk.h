@@ -8,6 +8,9 @@
 // real gold desk derives them, so every source agrees on the cross rates.
 enum class Instrument { Ons, UsdTry, GauUsd, GauTry, EurTry, GbpTry, EurUsd };
 
+// Gram gold from the troy ounce.
+inline constexpr double gramsPerTroyOunce = 31.1035;
+
 // A seeded random walk around realistic levels. Each step moves the ounce, the dollar in lira and
 // the euro and pound in dollars by a small log-normal step with a pull back to their starting
 // level, so a long run wanders like a market but never drifts off to nonsense prices.
@@ -23,10 +26,11 @@ public:
 
 private:
     enum Base { Ons, UsdTry, EurUsd, GbpUsd, BaseCount };
-    std::array<double, BaseCount> m_drift {}; // log distance from the starting level
+    using Drift = std::array<double, BaseCount>; // log distance from each starting level
+
+    static double midAt(const Drift &drift, Instrument instrument);
+
+    Drift m_drift {};
     std::mt19937_64 m_random;
     std::normal_distribution<double> m_normal;
 };
-
-// Gram gold from the troy ounce.
-inline constexpr double gramsPerTroyOunce = 31.1035;

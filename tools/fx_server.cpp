@@ -1,0 +1,114 @@
+#include "fx_server.h"
+
+#include "tick_sources.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+constexpr int publishesPerHeartbeat = 15;
+
+struct FxFormat {
+    int decimals;
+    bool grouped;
+};
+
+FxFormat fxFormat(Instrument instrument)
+{
+    switch (instrument) {
+    case Instrument::Ons:
+    case Instrument::GauTry:
+        return { 2, true };
+    case Instrument::GauUsd:
+        return { 3, false };
+    default:
+        return { 4, false };
+    }
+}
+
+} // namespace
+
+FxServer::FxServer(QList<FxPlace> places, const PriceWalk &walk, QObject *parent)
+    : QObject(parent)
+    , m_places(std::move(places))
+    , m_walk(walk)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &FxServer::accept);
+}
+
+QByteArray FxServer::message(char type, QTime now) const
+{
+    const QString time = QLocale::c().toString(now, u"HH:mm:ss");
+    QStringList records;
+    for (const FxPlace &place : m_places) {
+        const FxFormat format = fxFormat(place.instrument);
+        const double mid = m_walk.mid(place.instrument);
+        const double half = mid * PriceWalk::halfSpread(place.instrument);
+        records += place.place + u';' + formatPrice(mid + half, format.decimals, format.grouped)
+            + u';' + formatPrice(mid - half, format.decimals, format.grouped) + u';' + time + u';'
+            + QString::number(m_walk.changePercent(place.instrument), 'f', 2);
+    }
+    return "<{" + QByteArray(1, type) + '}' + records.join(u'|').toUtf8() + '>';
+}
+
+void FxServer::publish(QTime now)
+{
+    if (m_clients.isEmpty())
+        return;
+    const QByteArray update = message('1', now);
+    const bool heartbeat = ++m_sinceHeartbeat >= publishesPerHeartbeat;
+    if (heartbeat)
+        m_sinceHeartbeat = 0;
+    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
+        it.key()->write(update);
+        if (heartbeat)
+            it.key()->write("<{6}HB;" + QLocale::c().toString(now, u"HH:mm:ss").toLatin1() + '>');
+    }
+}
+
+void FxServer::accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_clients.insert(socket, {});
+        QTextStream(stdout) << "dealer FX " << port() << ": client connected (" << m_clients.size()
+                            << " now)" << Qt::endl;
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readPings(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+        socket->write(message('0', QTime::currentTime()));
+    }
+}
+
+void FxServer::readPings(QTcpSocket *socket)
+{
+    static const QRegularExpression ping(QStringLiteral("^<\\{2\\}([^|>]*)\\|M\\|\\1>$"));
+    Client &client = m_clients[socket];
+    client.pending += socket->readAll();
+    qsizetype end;
+    while ((end = client.pending.indexOf('>')) >= 0) {
+        const QByteArray frame = client.pending.first(end + 1).trimmed();
+        client.pending.remove(0, end + 1);
+        if (ping.match(QString::fromUtf8(frame)).hasMatch()) {
+            ++client.pings;
+            ++m_pings;
+            socket->write(frame);
+        } else {
+            QTextStream(stdout) << "dealer FX " << port()
+                                << ": ignored a message that is not a ping" << Qt::endl;
+        }
+    }
+    // A client that never closes its frames must not grow the buffer without bound.
+    if (client.pending.size() > 4096)
+        client.pending.clear();
+}
+
+void FxServer::drop(QTcpSocket *socket)
+{
+    QTextStream(stdout) << "dealer FX " << port() << ": client left after "
+                        << m_clients.value(socket).pings << " pings" << Qt::endl;
+    m_clients.remove(socket);
+    socket->deleteLater();
+}

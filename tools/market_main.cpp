@@ -1,0 +1,275 @@
+// kiymet-market: a demo market for Kıymet on one machine. It serves the account service, the
+// tick-data server's four sources and the dealer FX servers that the demo accounts name, with
+// prices from one random walk, so every feed agrees with the others.
+
+#include "account_service.h"
+#include "demo_accounts.h"
+#include "fx_server.h"
+#include "price_walk.h"
+#include "tick_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTextStream>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int badInput = 2;
+
+struct Options {
+    QHostAddress address { QHostAddress::LocalHost };
+    quint16 httpPort = 8080;
+    std::optional<quint16> tickPortBase = defaultTickPortBase; // nullopt: free ports
+    std::optional<quint16> fxPort; // nullopt: the ports the accounts name
+    QString accountsPath = QStringLiteral(KIYMET_DEMO_ACCOUNTS);
+    double rate = 3;
+    quint64 seed = QRandomGenerator::global()->generate64();
+};
+
+[[noreturn]] void refuse(const QString &message)
+{
+    QTextStream(stderr) << "kiymet-market: " << message << Qt::endl;
+    std::exit(badInput);
+}
+
+quint16 portValue(const QCommandLineParser &parser, const QString &name, uint max = 65535)
+{
+    bool ok = false;
+    const uint port = parser.value(name).toUInt(&ok);
+    if (!ok || port > max)
+        refuse(u"--" + name + u" wants a port number from 0 to " + QString::number(max));
+    return quint16(port);
+}
+
+Options parseOptions(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A demo market for Kıymet: the account service, the tick-data server (Harem, Piyasa, "
+        "Özbey, Nadir) and the dealer FX servers of the demo accounts, with moving prices.\n"
+        "Ctrl-C stops it. Port 0 means a free port, printed at start."));
+    parser.addHelpOption();
+    const QList<QCommandLineOption> options {
+        { QStringLiteral("listen"), QStringLiteral("Address to listen on (127.0.0.1)."),
+            QStringLiteral("address"), QStringLiteral("127.0.0.1") },
+        { QStringLiteral("http-port"), QStringLiteral("Port of the account service (8080)."),
+            QStringLiteral("port"), QStringLiteral("8080") },
+        { QStringLiteral("port-base"),
+            QStringLiteral("Tick-data ports: Harem base, Piyasa base+1, Özbey base+4, Nadir "
+                           "base+7 (64060); 0 puts each source on a free port."),
+            QStringLiteral("port"), QString::number(defaultTickPortBase) },
+        { QStringLiteral("fx-port"),
+            QStringLiteral("Serve every FX account on this port and answer it in their account "
+                           "data (default: the port each account names)."),
+            QStringLiteral("port") },
+        { QStringLiteral("accounts"),
+            QStringLiteral("Demo-code file (%1).").arg(QStringLiteral(KIYMET_DEMO_ACCOUNTS)),
+            QStringLiteral("file") },
+        { QStringLiteral("rate"),
+            QStringLiteral("Ticks per second for each symbol, 0.1 to 1000 (3)."),
+            QStringLiteral("ticks"), QStringLiteral("3") },
+        { QStringLiteral("seed"),
+            QStringLiteral("Seed of the price walk, to repeat a run (random)."),
+            QStringLiteral("number") },
+    };
+    parser.addOptions(options);
+    if (!parser.parse(app.arguments()))
+        refuse(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        std::exit(0);
+    }
+    if (!parser.positionalArguments().isEmpty())
+        refuse(u"unexpected argument " + parser.positionalArguments().first());
+
+    Options result;
+    if (!result.address.setAddress(parser.value(QStringLiteral("listen"))))
+        refuse(u"--listen wants an IP address, not " + parser.value(QStringLiteral("listen")));
+    result.httpPort = portValue(parser, QStringLiteral("http-port"));
+    const quint16 base = portValue(parser, QStringLiteral("port-base"), 65535 - 7);
+    result.tickPortBase = base == 0 ? std::nullopt : std::optional(base);
+    if (parser.isSet(QStringLiteral("fx-port")))
+        result.fxPort = portValue(parser, QStringLiteral("fx-port"));
+    if (parser.isSet(QStringLiteral("accounts")))
+        result.accountsPath = parser.value(QStringLiteral("accounts"));
+    bool ok = false;
+    result.rate = parser.value(QStringLiteral("rate")).toDouble(&ok);
+    if (!ok || result.rate < 0.1 || result.rate > 1000)
+        refuse(QStringLiteral("--rate wants ticks per second from 0.1 to 1000"));
+    if (parser.isSet(QStringLiteral("seed"))) {
+        result.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
+        if (!ok)
+            refuse(QStringLiteral("--seed wants a whole number"));
+    }
+    return result;
+}
+
+template<typename Server>
+void listenOrRefuse(Server &server, const QHostAddress &address, quint16 port, const QString &what)
+{
+    if (!server.listen(address, port))
+        refuse(u"cannot listen on " + address.toString() + u':' + QString::number(port) + u" for "
+            + what + u": " + server.errorString());
+}
+
+// The sources an account may choose, as the app's source menu lists them.
+QString accountSources(const QJsonObject &account)
+{
+    static const std::pair<const char *, const char *> flags[] = {
+        { "tickDataIsHarem", "Harem" },
+        { "tickDataIsIdeal", "Piyasa" },
+        { "tickDataIsNadir", "Nadir" },
+        { "tickDataIsOzbey", "Özbey" },
+    };
+    QStringList sources;
+    if (account.value(u"isFX").toBool())
+        sources += QStringLiteral("FX");
+    if (account.value(u"isTickdata").toBool()) {
+        for (const auto &[flag, name] : flags)
+            if (account.value(QLatin1StringView(flag)).toBool())
+                sources += QString::fromUtf8(name);
+    }
+    return sources.isEmpty() ? QStringLiteral("no feed") : sources.join(u", ");
+}
+
+// Ctrl-C and SIGTERM end the event loop, so the servers close their sockets on the way out.
+int signalPipe[2];
+
+void quitOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action { };
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    };
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kiymet-market"));
+    const Options options = parseOptions(app);
+
+    AccountsLoad load = loadDemoAccounts(options.accountsPath);
+    if (!load.accounts)
+        refuse(load.error);
+    DemoAccounts accounts = *load.accounts;
+    QStringList warnings = load.warnings;
+
+    QObject market;
+    PriceWalk walk(options.seed);
+
+    QList<TickServer *> tickServers;
+    for (const TickSource &source : tickSources()) {
+        auto *server = new TickServer(source, walk, &market);
+        const quint16 port = options.tickPortBase ? *options.tickPortBase + source.portOffset : 0;
+        listenOrRefuse(*server, options.address, port, source.name + u" tick data");
+        tickServers += server;
+    }
+
+    QMap<quint16, QList<FxPlace>> fxPlaces = fxPlacesByPort(accounts, warnings);
+    if (options.fxPort && !fxPlaces.isEmpty()) {
+        QList<FxPlace> all;
+        for (const QList<FxPlace> &places : std::as_const(fxPlaces))
+            for (const FxPlace &place : places)
+                if (std::none_of(all.cbegin(), all.cend(),
+                        [&place](const FxPlace &p) { return p.place == place.place; }))
+                    all += place;
+        fxPlaces = { { *options.fxPort, all } };
+    }
+    QList<FxServer *> fxServers;
+    for (auto it = fxPlaces.cbegin(); it != fxPlaces.cend(); ++it) {
+        auto *server = new FxServer(it.value(), walk, &market);
+        listenOrRefuse(*server, options.address, it.key(), QStringLiteral("a dealer FX server"));
+        fxServers += server;
+    }
+    // With --fx-port the accounts learn the port actually served from their account data.
+    if (options.fxPort && !fxServers.isEmpty()) {
+        for (QJsonObject &account : accounts)
+            if (account.value(u"isFX").toBool())
+                account.insert(u"port", QString::number(fxServers.first()->port()));
+    }
+
+    const AccountService *service = nullptr;
+    const auto status = [&] {
+        QJsonObject tick;
+        for (const TickServer *server : std::as_const(tickServers))
+            tick.insert(server->source().name, qint64(server->clientCount()));
+        qint64 pings = 0, fxClients = 0;
+        for (const FxServer *server : std::as_const(fxServers)) {
+            pings += server->pingCount();
+            fxClients += server->clientCount();
+        }
+        return QJsonObject { { QStringLiteral("lookups"), service->lookups() },
+            { QStringLiteral("tickClients"), tick }, { QStringLiteral("fxClients"), fxClients },
+            { QStringLiteral("fxPings"), pings } };
+    };
+    auto *accountService = new AccountService(accounts, status, &market);
+    service = accountService;
+    auto *httpServer = new QTcpServer(accountService);
+    listenOrRefuse(
+        *httpServer, options.address, options.httpPort, QStringLiteral("the account service"));
+    accountService->bind(httpServer);
+
+    const QString host = options.address.toString();
+    QTextStream out(stdout);
+    out << "kiymet-market: demo market on " << host << ", seed " << options.seed << ", "
+        << options.rate << " ticks/s per symbol" << Qt::endl;
+    out << "account service  http://" << host << ':' << httpServer->serverPort() << "/api/v1/Auth"
+        << Qt::endl;
+    for (const TickServer *server : std::as_const(tickServers))
+        out << "tick data " << qSetFieldWidth(7) << Qt::left << server->source().name
+            << qSetFieldWidth(0) << host << ':' << server->port() << Qt::endl;
+    for (const FxServer *server : std::as_const(fxServers)) {
+        QStringList places;
+        for (const FxPlace &place : server->places())
+            places += place.place;
+        out << "dealer FX        " << host << ':' << server->port() << " places "
+            << places.join(u' ') << Qt::endl;
+    }
+    for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
+        out << "demo code        " << qSetFieldWidth(12) << Qt::left << it.key()
+            << qSetFieldWidth(0) << accountSources(it.value()) << Qt::endl;
+    for (const QString &warning : std::as_const(warnings))
+        QTextStream(stderr) << "kiymet-market: warning: " << warning << Qt::endl;
+
+    QTimer ticker;
+    ticker.setInterval(std::max(1, int(1000 / options.rate)));
+    QObject::connect(&ticker, &QTimer::timeout, &market, [&] {
+        walk.step();
+        const QTime now = QTime::currentTime();
+        for (TickServer *server : std::as_const(tickServers))
+            server->publish(now);
+        for (FxServer *server : std::as_const(fxServers))
+            server->publish(now);
+    });
+    ticker.start();
+
+    quitOnSignals(app);
+    out << "ready; Ctrl-C stops the market" << Qt::endl;
+    const int code = app.exec();
+    qint64 pings = 0;
+    for (const FxServer *server : std::as_const(fxServers))
+        pings += server->pingCount();
+    out << "kiymet-market: stopped after " << service->lookups() << " account lookups and " << pings
+        << " FX pings" << Qt::endl;
+    return code;
+}

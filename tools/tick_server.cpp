@@ -1,0 +1,39 @@
+#include "tick_server.h"
+
+#include <QTextStream>
+
+TickServer::TickServer(const TickSource &source, const PriceWalk &walk, QObject *parent)
+    : QObject(parent)
+    , m_source(source)
+    , m_walk(walk)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &TickServer::accept);
+}
+
+void TickServer::publish(QTime now)
+{
+    if (m_clients.isEmpty())
+        return;
+    const QByteArray lines = tickLines(m_source, m_walk, now, m_sequence);
+    for (QTcpSocket *client : std::as_const(m_clients))
+        client->write(lines);
+}
+
+void TickServer::accept()
+{
+    while (QTcpSocket *client = m_server.nextPendingConnection()) {
+        client->setParent(this);
+        // A batch goes out as one write, so a reader gets whole lines in one chunk.
+        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_clients.append(client);
+        QTextStream(stdout) << "tick data " << m_source.name << ": client connected ("
+                            << m_clients.size() << " now)" << Qt::endl;
+        connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
+        connect(client, &QTcpSocket::disconnected, this, [this, client] {
+            m_clients.removeOne(client);
+            client->deleteLater();
+            QTextStream(stdout) << "tick data " << m_source.name << ": client left ("
+                                << m_clients.size() << " now)" << Qt::endl;
+        });
+    }
+}
