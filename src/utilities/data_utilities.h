@@ -18,6 +18,9 @@ StoredCode getSharedPrefs();
 bool saveSharedPrefs(const QString &code); // false when the store did not accept it
 void clearPrefs(); // removes every entry; callers do not wait for it
 
+// Where the preference store lives: a file of its own in the user's data folder.
+QString preferencesFilePath();
+
 // The request headers of the account service: exactly "Content-Type: application/json".
 QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders();
 

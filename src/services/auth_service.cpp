@@ -1,0 +1,166 @@
+#include "services/auth_service.h"
+
+#include "logging.h"
+#include "utilities/app_settings.h"
+#include "utilities/data_utilities.h"
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <memory>
+
+namespace kiymet {
+
+namespace {
+
+// A service that answers with more than this is not the account service.
+constexpr qint64 maxBodySize = 1024 * 1024;
+
+// Why a lookup was cut short by us rather than by the network.
+enum class Cut { None, TimedOut, Oversized };
+
+LookupResult failed(const QString &reason)
+{
+    return { LookupResult::Failed, {}, reason };
+}
+
+// The charset parameter of a Content-Type value, or "" when there is none.
+QByteArray declaredCharset(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts[i].trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.first(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.sliced(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.sliced(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+// The body as text in its declared charset, Latin-1 when none is declared or it is unknown.
+std::optional<QString> decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray charset = declaredCharset(contentType);
+    QStringDecoder decoder(charset.constData());
+    if (charset.isEmpty() || !decoder.isValid())
+        decoder = QStringDecoder(QStringConverter::Latin1);
+    QString text = decoder(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+LookupResult readAccountBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const auto text = decodeBody(body, contentType);
+    if (!text)
+        return failed(QStringLiteral("reply body does not match its declared charset"));
+    const nlohmann::json value = nlohmann::json::parse(text->toStdString(), nullptr, false);
+    if (value.is_discarded())
+        return failed(QStringLiteral("reply body is not valid JSON"));
+    if (value.is_null())
+        return {};
+    if (!value.is_object())
+        return failed(QStringLiteral("reply body is JSON but neither an object nor null"));
+    return { LookupResult::AccountData, value, {} };
+}
+
+// Network errors below 200 (and the protocol failure) mean no complete reply arrived; the
+// others only mirror an HTTP status, which the status check handles.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure);
+}
+
+QString transportErrorText(QNetworkReply::NetworkError error)
+{
+    // errorString() would carry the address, and with it the access code.
+    return QStringLiteral("no reply from the account service (%1)")
+        .arg(QLatin1String(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
+}
+
+LookupResult finishLookup(QNetworkReply &reply, Cut cut, const QString &code)
+{
+    if (cut == Cut::TimedOut)
+        return failed(QStringLiteral("the account service did not answer in time"));
+    if (cut == Cut::None && isTransportError(reply.error()))
+        return failed(transportErrorText(reply.error()));
+
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qCDebug(lcAccount) << "account lookup status" << status;
+    if (status != 200)
+        return {};
+
+    if (!saveSharedPrefs(code))
+        qCWarning(lcAccount) << "the access code could not be stored";
+    if (cut == Cut::Oversized)
+        return failed(QStringLiteral("reply body is larger than %1 bytes").arg(maxBodySize));
+    return readAccountBody(reply.readAll(), reply.rawHeader("Content-Type"));
+}
+
+} // namespace
+
+AuthService &AuthService::instance()
+{
+    const AppSettings &settings = AppSettings::current();
+    static auto *service = new AuthService(
+        settings.accountService, settings.lookupTimeout, QCoreApplication::instance());
+    return *service;
+}
+
+AuthService::AuthService(QUrl serviceBase, std::chrono::milliseconds timeout, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(std::move(serviceBase))
+    , m_timeout(timeout)
+{
+    QString path = m_baseUrl.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    m_baseUrl.setPath(path + QStringLiteral("/api/v1/Auth"));
+}
+
+void AuthService::checkCodeWithData(
+    const QString &code, QObject *context, std::function<void(const LookupResult &)> done)
+{
+    Q_ASSERT(context);
+    // The code is one path segment: every character outside the unreserved set is encoded, "/"
+    // and "?" included, and the address is built from encoded text so nothing decodes it back.
+    const QByteArray address
+        = m_baseUrl.toEncoded() + "/checkCodeWithData/" + QUrl::toPercentEncoding(code);
+    QNetworkRequest request(QUrl::fromEncoded(address, QUrl::StrictMode));
+    for (const auto &[name, value] : getGeneralHeaders())
+        request.setRawHeader(name, value);
+
+    QNetworkReply *reply = m_network.get(request);
+    auto cut = std::make_shared<Cut>(Cut::None);
+
+    QTimer::singleShot(m_timeout, reply, [reply, cut] {
+        *cut = Cut::TimedOut;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+        [reply, cut](qint64 received, qint64 total) {
+            if (received > maxBodySize || total > maxBodySize) {
+                *cut = Cut::Oversized;
+                reply->abort();
+            }
+        });
+    // The reply is read even when the caller is gone, so a status-200 reply still stores the code.
+    connect(reply, &QNetworkReply::finished, this,
+        [reply, cut, code, caller = QPointer<QObject>(context), done = std::move(done)] {
+            reply->deleteLater();
+            const LookupResult result = finishLookup(*reply, *cut, code);
+            if (caller)
+                done(result);
+        });
+}
+
+} // namespace kiymet

@@ -1,0 +1,166 @@
+#include "utilities/app_settings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace kiymet {
+
+namespace {
+
+AppSettings &currentSettings()
+{
+    static AppSettings settings;
+    return settings;
+}
+
+// The names shared by the INI file and the command line, so an error names the setting the
+// way the user wrote it in either place.
+const QString accountServiceKey = QStringLiteral("account-service");
+const QString tickHostKey = QStringLiteral("tick-host");
+const QString developerUrlKey = QStringLiteral("developer-url");
+const QString lookupTimeoutKey = QStringLiteral("lookup-timeout-ms");
+const QString feedSilenceKey = QStringLiteral("feed-silence-ms");
+
+QString defaultConfigPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+        + QStringLiteral("/settings.ini");
+}
+
+QString refusal(const QString &setting, const QString &value, const QString &reason)
+{
+    return QStringLiteral("invalid setting %1: \"%2\" %3").arg(setting, value, reason);
+}
+
+// An http or https address with a host; nothing after the path.
+std::optional<QUrl> readWebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()
+        || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    return url;
+}
+
+bool isHostName(const QString &text)
+{
+    QUrl url;
+    url.setHost(text, QUrl::StrictMode);
+    return !text.isEmpty() && url.isValid() && !url.host().isEmpty();
+}
+
+// Reads every setting that `value` holds into `settings`. Returns the refusal message of the first
+// bad value.
+template<typename Lookup> std::optional<QString> readSettings(AppSettings &settings, Lookup value)
+{
+    if (const auto text = value(accountServiceKey)) {
+        const auto url = readWebAddress(*text);
+        if (!url)
+            return refusal(accountServiceKey, *text, QStringLiteral("is not an http or https URL"));
+        settings.accountService = *url;
+    }
+    if (const auto text = value(tickHostKey)) {
+        if (!isHostName(*text))
+            return refusal(tickHostKey, *text, QStringLiteral("is not a host name or address"));
+        settings.tickHost = *text;
+    }
+    if (const auto text = value(developerUrlKey)) {
+        const auto url = readWebAddress(*text);
+        if (!url)
+            return refusal(developerUrlKey, *text, QStringLiteral("is not an http or https URL"));
+        settings.developerUrl = *url;
+    }
+    for (auto [key, interval] : { std::pair { lookupTimeoutKey, &settings.lookupTimeout },
+             std::pair { feedSilenceKey, &settings.feedSilence } }) {
+        if (const auto text = value(key)) {
+            bool ok = false;
+            const int milliseconds = text->toInt(&ok);
+            if (!ok || milliseconds <= 0)
+                return refusal(
+                    key, *text, QStringLiteral("is not a positive number of milliseconds"));
+            *interval = std::chrono::milliseconds(milliseconds);
+        }
+    }
+    return std::nullopt;
+}
+
+SettingsLoad refused(const QString &message)
+{
+    return { {}, 2, message };
+}
+
+} // namespace
+
+const AppSettings &AppSettings::current()
+{
+    return currentSettings();
+}
+
+void AppSettings::setCurrent(const AppSettings &settings)
+{
+    currentSettings() = settings;
+}
+
+SettingsLoad loadAppSettings(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Kıymet: price calculator for gold and currency dealers."));
+    const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") },
+        QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(
+        QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+    const QCommandLineOption accountService(accountServiceKey,
+        QStringLiteral("Account service address (scheme, host and port)."), QStringLiteral("URL"));
+    const QCommandLineOption tickHost(
+        tickHostKey, QStringLiteral("Host of the tick-data server."), QStringLiteral("HOST"));
+    const QCommandLineOption developerUrl(developerUrlKey,
+        QStringLiteral("Developer's web address shown in the warnings."), QStringLiteral("URL"));
+    const QCommandLineOption config(QStringLiteral("config"),
+        QStringLiteral("Settings file to read instead of %1.").arg(defaultConfigPath()),
+        QStringLiteral("FILE"));
+    parser.addOptions({ help, version, accountService, tickHost, developerUrl, config });
+
+    if (!parser.parse(arguments))
+        return refused(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return refused(QStringLiteral("unexpected argument \"%1\"")
+                           .arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(help))
+        return { {}, 0, parser.helpText() };
+    if (parser.isSet(version))
+        return { {}, 0, QStringLiteral("kiymet %1").arg(QStringLiteral(KIYMET_VERSION)) };
+
+    const QString configPath = parser.isSet(config) ? parser.value(config) : defaultConfigPath();
+    if (parser.isSet(config) && !QFileInfo(configPath).isFile())
+        return refused(
+            QStringLiteral("invalid setting config: \"%1\" is not a file").arg(configPath));
+
+    SettingsLoad load;
+    const QSettings file(configPath, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        return refused(
+            QStringLiteral("invalid setting config: \"%1\" cannot be read").arg(configPath));
+    const auto fromFile = [&file](const QString &key) -> std::optional<QString> {
+        if (!file.contains(key))
+            return std::nullopt;
+        return file.value(key).toString();
+    };
+    const auto fromCommandLine = [&parser](const QString &key) -> std::optional<QString> {
+        if (!parser.isSet(key))
+            return std::nullopt;
+        return parser.value(key);
+    };
+    // The command line goes second, so its values win over the file's.
+    if (const auto error = readSettings(load.settings, fromFile))
+        return refused(*error);
+    if (const auto error = readSettings(load.settings, fromCommandLine))
+        return refused(*error);
+    return load;
+}
+
+} // namespace kiymet

@@ -1,0 +1,241 @@
+#include "services/account_data.h"
+#include "view_models/main_view_model.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace kiymet;
+using json = nlohmann::json;
+
+Q_DECLARE_METATYPE(kiymet::AccountIdForm)
+
+namespace {
+
+// Every key present with a value that differs from the settings' initial state.
+const char *const completeAccount = R"({
+    "ip": "10.1.2.3", "port": "5000", "isFX": true, "isTickdata": true, "isCustom": true,
+    "fxUsdTryPlace": "USDTRY.F", "fxGauUsdPlace": "XAUUSD", "fxGauTryPlace": "GAUTRY",
+    "fxOnsPlace": "ONS", "fxAccountId": "hesap-7", "fxAccountPassword": "gizli",
+    "tickDataIsRona": true, "tickDataIsHarem": true, "tickDataIsSaglamoglu": true,
+    "tickDataIsAhlatci": true, "tickDataIsNadir": true, "tickDataIsIdeal": true,
+    "tickDataIsOzbey": true, "unknownKey": [1, 2]
+})";
+
+// What the complete account changes, in the order the keys are applied.
+const QStringList completeChanges {
+    "ip=10.1.2.3",
+    "port=5000",
+    "isFX=true",
+    "isTickdata=true",
+    "fxUsdTryPlace=USDTRY.F",
+    "fxGauUsdPlace=XAUUSD",
+    "fxGauTryPlace=GAUTRY",
+    "fxOnsPlace=ONS",
+    "fxAccountId=hesap-7",
+    "fxAccountPassword=gizli",
+    "tickDataIsHarem=true",
+    "tickDataIsNadir=true",
+    "tickDataIsIdeal=true",
+    "tickDataIsOzbey=true",
+};
+
+const QString before = QStringLiteral("önceki");
+
+void fillBefore(MainViewModel &settings)
+{
+    for (TextHolder *holder : { &settings.ip, &settings.port, &settings.fxAccountId,
+             &settings.fxAccountPassword, &settings.fxUsdTryPlace, &settings.fxGauUsdPlace,
+             &settings.fxGauTryPlace, &settings.fxOnsPlace })
+        holder->setText(before);
+}
+
+// The fields that no longer hold their earlier value, as "field=value", in key order.
+QStringList changes(const MainViewModel &settings)
+{
+    QStringList result;
+    const auto text = [&](const char *name, const TextHolder &holder) {
+        if (holder.text() != before)
+            result << QLatin1String(name) + u'=' + holder.text();
+    };
+    const auto flag = [&](const char *name, bool value) {
+        if (value)
+            result << QLatin1String(name) + QStringLiteral("=true");
+    };
+    text("ip", settings.ip);
+    text("port", settings.port);
+    flag("isFX", settings.isFX);
+    flag("isTickdata", settings.isTickdata);
+    text("fxUsdTryPlace", settings.fxUsdTryPlace);
+    text("fxGauUsdPlace", settings.fxGauUsdPlace);
+    text("fxGauTryPlace", settings.fxGauTryPlace);
+    text("fxOnsPlace", settings.fxOnsPlace);
+    text("fxAccountId", settings.fxAccountId);
+    text("fxAccountPassword", settings.fxAccountPassword);
+    flag("tickDataIsHarem", settings.tickDataIsHarem);
+    flag("tickDataIsNadir", settings.tickDataIsNadir);
+    flag("tickDataIsIdeal", settings.tickDataIsIdeal);
+    flag("tickDataIsOzbey", settings.tickDataIsOzbey);
+    return result;
+}
+
+// The complete changes with some entries replaced ("key=value") and the rest cut after `last`.
+QStringList completeWith(const QStringList &replaced, const QString &last = {})
+{
+    QStringList result;
+    for (const QString &change : completeChanges) {
+        const QString key = change.section(u'=', 0, 0);
+        const auto replacement = std::find_if(replaced.begin(), replaced.end(),
+            [&](auto &r) { return r.section(u'=', 0, 0) == key; });
+        result << (replacement != replaced.end() ? *replacement : change);
+        if (key == last)
+            break;
+    }
+    return result;
+}
+
+} // namespace
+
+class TestAccountData : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void applyAccountData_data()
+    {
+        QTest::addColumn<QByteArray>("patch"); // keys set over the complete account
+        QTest::addColumn<QStringList>("removed"); // keys taken out of it
+        QTest::addColumn<AccountIdForm>("form");
+        QTest::addColumn<QString>("stoppedAt"); // "" when every key applied
+        QTest::addColumn<QStringList>("expected");
+
+        const auto text = AccountIdForm::TextForm;
+        const auto string = AccountIdForm::StringOnly;
+
+        QTest::newRow("complete, user check")
+            << QByteArray("{}") << QStringList() << text << QString() << completeChanges;
+        QTest::newRow("complete, login page")
+            << QByteArray("{}") << QStringList() << string << QString() << completeChanges;
+        QTest::newRow("port as a number stops at port with ip already set")
+            << QByteArray(R"({"port": 5000})") << QStringList() << text << "port"
+            << QStringList { "ip=10.1.2.3" };
+        QTest::newRow("ip missing changes nothing")
+            << QByteArray("{}") << QStringList { "ip" } << text << "ip" << QStringList();
+        QTest::newRow("isFX missing keeps ip and port")
+            << QByteArray("{}") << QStringList { "isFX" } << text << "isFX"
+            << completeWith({}, "port");
+        QTest::newRow("validated-only isCustom as text stops there")
+            << QByteArray(R"({"isCustom": "true"})") << QStringList() << text << "isCustom"
+            << completeWith({}, "isTickdata");
+        QTest::newRow("boolean given as 1 is refused")
+            << QByteArray(R"({"isTickdata": 1})") << QStringList() << text << "isTickdata"
+            << completeWith({}, "isFX");
+        QTest::newRow("fxOnsPlace missing reads as null and goes on")
+            << QByteArray("{}") << QStringList { "fxOnsPlace" } << string << QString()
+            << completeWith({ "fxOnsPlace=null" });
+        QTest::newRow("place codes of any JSON type take their text form") << QByteArray(
+            R"({"fxUsdTryPlace": 12, "fxGauUsdPlace": 2750.0, "fxGauTryPlace": false, "fxOnsPlace": null})")
+                                                                           << QStringList()
+                                                                           << string << QString()
+                                                                           << completeWith(
+                                                                                  { "fxUsdTryPlace="
+                                                                                    "12",
+                                                                                      "fxGauUsdPlac"
+                                                                                      "e=2750.0",
+                                                                                      "fxGauTryPlac"
+                                                                                      "e=false",
+                                                                                      "fxOnsPlace="
+                                                                                      "null" });
+        QTest::newRow("number account id, user check: its digits")
+            << QByteArray(R"({"fxAccountId": 12345, "fxAccountPassword": 987.5})") << QStringList()
+            << text << QString()
+            << completeWith({ "fxAccountId=12345", "fxAccountPassword=987.5" });
+        QTest::newRow("number account id, login page: stops there, places applied")
+            << QByteArray(R"({"fxAccountId": 12345})") << QStringList() << string << "fxAccountId"
+            << completeWith({}, "fxOnsPlace");
+        QTest::newRow("number password, login page: account id applied")
+            << QByteArray(R"({"fxAccountPassword": 987})") << QStringList() << string
+            << "fxAccountPassword" << completeWith({}, "fxAccountId");
+        QTest::newRow("account id missing, user check: null")
+            << QByteArray("{}") << QStringList { "fxAccountId" } << text << QString()
+            << completeWith({ "fxAccountId=null" });
+        QTest::newRow("account id missing, login page: stops there")
+            << QByteArray("{}") << QStringList { "fxAccountId" } << string << "fxAccountId"
+            << completeWith({}, "fxOnsPlace");
+        QTest::newRow("validated-only flag as null stops after the password")
+            << QByteArray(R"({"tickDataIsRona": null})") << QStringList() << text
+            << "tickDataIsRona" << completeWith({}, "fxAccountPassword");
+        QTest::newRow("last key missing keeps all before it")
+            << QByteArray("{}") << QStringList { "tickDataIsOzbey" } << text << "tickDataIsOzbey"
+            << completeWith({}, "tickDataIsIdeal");
+        QTest::newRow("texts are taken unchanged, Turkish letters and spaces included")
+            << QByteArray(R"({"ip": " sunucu.kıymet ", "fxAccountId": "Özbey-ş"})") << QStringList()
+            << string << QString() << completeWith({ "ip= sunucu.kıymet ", "fxAccountId=Özbey-ş" });
+    }
+
+    void applyAccountData()
+    {
+        QFETCH(QByteArray, patch);
+        QFETCH(QStringList, removed);
+        QFETCH(AccountIdForm, form);
+        QFETCH(QString, stoppedAt);
+        QFETCH(QStringList, expected);
+
+        json data = json::parse(completeAccount);
+        data.update(json::parse(patch.toStdString()));
+        for (const QString &key : removed)
+            data.erase(key.toStdString());
+
+        MainViewModel settings;
+        fillBefore(settings);
+        QCOMPARE(kiymet::applyAccountData(data, settings, form).value_or(QString()), stoppedAt);
+        QCOMPARE(changes(settings), expected);
+    }
+
+    void dataOtherThanAnObjectStopsAtTheFirstKey()
+    {
+        MainViewModel settings;
+        fillBefore(settings);
+        for (const char *text : { "[]", "null", R"("ip")" }) {
+            QCOMPARE(kiymet::applyAccountData(json::parse(text), settings, AccountIdForm::TextForm),
+                QStringLiteral("ip"));
+        }
+        QCOMPARE(changes(settings), QStringList());
+    }
+
+    void jsonTextForm_data()
+    {
+        QTest::addColumn<QByteArray>("jsonText");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("string unchanged") << QByteArray(R"("AB ş/1")") << "AB ş/1";
+        QTest::newRow("empty string") << QByteArray(R"("")") << "";
+        QTest::newRow("integer") << QByteArray("42") << "42";
+        QTest::newRow("negative integer") << QByteArray("-7") << "-7";
+        QTest::newRow("integer beyond 63 bits")
+            << QByteArray("18446744073709551615") << "18446744073709551615";
+        QTest::newRow("whole real keeps one decimal") << QByteArray("2750.0") << "2750.0";
+        QTest::newRow("real written with an exponent") << QByteArray("1.0E2") << "100.0";
+        QTest::newRow("real shortest form") << QByteArray("0.1") << "0.1";
+        QTest::newRow("real with many digits") << QByteArray("34.12345678901") << "34.12345678901";
+        QTest::newRow("large real in exponent form") << QByteArray("1e21") << "1e+21";
+        QTest::newRow("small real in exponent form") << QByteArray("1e-7") << "1e-7";
+        QTest::newRow("negative zero") << QByteArray("-0.0") << "-0.0";
+        QTest::newRow("true") << QByteArray("true") << "true";
+        QTest::newRow("false") << QByteArray("false") << "false";
+        QTest::newRow("null") << QByteArray("null") << "null";
+        QTest::newRow("object as compact JSON")
+            << QByteArray(R"({"a": 1, "b": "ç"})") << R"({"a":1,"b":"ç"})";
+        QTest::newRow("array as compact JSON") << QByteArray("[1, 2.5, null]") << "[1,2.5,null]";
+    }
+
+    void jsonTextForm()
+    {
+        QFETCH(QByteArray, jsonText);
+        QFETCH(QString, expected);
+        QCOMPARE(kiymet::jsonTextForm(json::parse(jsonText.toStdString())), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountData)
+#include "test_account_data.moc"
