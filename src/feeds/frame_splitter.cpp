@@ -1,11 +1,20 @@
 #include "feeds/frame_splitter.h"
 
+#include "logging.h"
+
 namespace kiymet {
 
 QList<QByteArray> FrameSplitter::feed(QByteArrayView bytes)
 {
     QList<QByteArray> frames;
     const char terminator = m_mode == WholeLines ? '\n' : '>';
+    if (m_dropping) {
+        const qsizetype end = bytes.indexOf(terminator);
+        if (end < 0)
+            return frames;
+        bytes = bytes.sliced(end + 1);
+        m_dropping = false;
+    }
     if (m_mode == WholeLines) {
         const qsizetype end = bytes.lastIndexOf(terminator);
         if (end < 0) {
@@ -24,8 +33,13 @@ QList<QByteArray> FrameSplitter::feed(QByteArrayView bytes)
         }
         m_rest.append(bytes.sliced(from));
     }
-    if (m_rest.size() >= maxRest)
-        frames.append(takeRest());
+    if (m_rest.size() > maxRest) {
+        qCWarning(lcFeed) << "dropped an unterminated"
+                          << (m_mode == WholeLines ? "line" : "message") << "of more than"
+                          << maxRest << "bytes";
+        m_rest = QByteArray();
+        m_dropping = true;
+    }
     return frames;
 }
 

@@ -24,13 +24,15 @@ public:
     bool hasRest() const { return !m_rest.isEmpty(); }
     QByteArray takeRest();
 
-    // A rest this long is handed over whole rather than held: a stream that never terminates
-    // must not grow the buffer without bound.
+    // No line or message is longer than this. A rest that grows past it is dropped, and so is
+    // everything up to the next terminator: the buffer stays bounded, and the tail of a cut
+    // frame is never read as a frame of its own.
     static constexpr qsizetype maxRest = 1 << 20;
 
 private:
     Mode m_mode;
     QByteArray m_rest;
+    bool m_dropping = false;
 };
 
 } // namespace kiymet

@@ -1,8 +1,106 @@
 #include "feeds/fx_message_parser.h"
 
+#include "feeds/feed_text.h"
+
+#include <array>
+#include <string_view>
+
 namespace kiymet {
 
-std::optional<QString> getCodeToSymbolName(QStringView, const FxPlaces &) { return std::nullopt; }
-ChunkReport handleFxMessage(QByteArrayView, const FxPlaces &, QuoteStore &) { return {}; }
+namespace {
+
+// An empty place setting names no place: a record with nothing before its first ";" must
+// not become the quote of a symbol the account's server does not publish.
+template<typename Text> std::optional<QString> codeOfPlace(Text place, const FxPlaces &places)
+{
+    const auto is = [&](const QString &setting) { return !setting.isEmpty() && setting == place; };
+    if (is(places.usdTry))
+        return QStringLiteral("USDTRY");
+    if (is(places.gauUsd))
+        return QStringLiteral("GAUUSD");
+    if (is(places.gauTry))
+        return QStringLiteral("GAUTRY");
+    if (is(places.ons))
+        return QStringLiteral("ONS");
+    return std::nullopt;
+}
+
+enum class RecordResult { Stored, Skipped, TooFewFields, BadPrice };
+
+RecordResult parseRecord(std::string_view record, const FxPlaces &places, QuoteStore &store)
+{
+    if (record.empty())
+        return RecordResult::Skipped;
+    std::array<std::string_view, 4> fields;
+    const qsizetype count = feed::splitFields(record, ';', fields);
+    // The first record carries the message head before its place.
+    std::string_view place = fields[0];
+    if (const std::size_t brace = place.rfind('}'); brace != std::string_view::npos)
+        place.remove_prefix(brace + 1);
+    std::optional<QString> code
+        = codeOfPlace(QLatin1String(place.data(), qsizetype(place.size())), places);
+    if (!code)
+        return RecordResult::Skipped;
+    if (count < 4)
+        return RecordResult::TooFewFields;
+    const std::optional<double> ask = feed::readPrice(fields[1]);
+    const std::optional<double> bid = feed::readPrice(fields[2]);
+    if (!ask || !bid)
+        return RecordResult::BadPrice;
+    store.storeQuote({ std::move(*code), std::nullopt, std::nullopt, *bid, *ask,
+        feed::timeText(fields[3], { " PM ", " AM " }) });
+    return RecordResult::Stored;
+}
+
+} // namespace
+
+std::optional<QString> getCodeToSymbolName(QStringView place, const FxPlaces &places)
+{
+    return codeOfPlace(place, places);
+}
+
+ChunkReport handleFxMessage(QByteArrayView chunk, const FxPlaces &places, QuoteStore &store)
+{
+    ChunkReport report;
+    const std::string_view text = feed::trimmed({ chunk.data(), std::size_t(chunk.size()) });
+    // The type stands in braces after at least one character of head; only types 1 and 0 carry
+    // quotes.
+    const std::size_t open = text.find('{');
+    const std::size_t close = text.find('}');
+    if (open == std::string_view::npos || close == std::string_view::npos || open == 0
+        || close < open)
+        return report;
+    const std::string_view type = text.substr(open + 1, close - open - 1);
+    if (type != "1" && type != "0")
+        return report;
+    report.data = true;
+    feed::SkippedLog skipped;
+    // Records are split on the whole text, head included; a closing ">" stays in the last field.
+    std::string_view rest = text;
+    for (qsizetype index = 1;; ++index) {
+        const std::size_t end = rest.find('|');
+        const std::string_view record = rest.substr(0, end);
+        switch (parseRecord(record, places, store)) {
+        case RecordResult::Stored:
+            ++report.stored;
+            break;
+        case RecordResult::Skipped:
+            break;
+        case RecordResult::TooFewFields:
+            skipped.note(index, record, "fewer than four fields");
+            break;
+        case RecordResult::BadPrice:
+            skipped.note(index, record, "price is not a number");
+            break;
+        }
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    report.malformed = skipped.count();
+    if (report.malformed > 0)
+        skipped.write(QStringLiteral("dealer FX"), "record");
+    return report;
+}
 
 } // namespace kiymet

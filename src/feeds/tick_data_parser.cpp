@@ -1,7 +1,148 @@
 #include "feeds/tick_data_parser.h"
 
+#include "feeds/feed_sources.h"
+#include "feeds/feed_text.h"
+
+#include <array>
+#include <string_view>
+
 namespace kiymet {
 
-ChunkReport handleTickChunk(QByteArrayView, qint64, QuoteStore &) { return {}; }
+namespace {
+
+enum class Code { Ons, UsdTry, GauUsd, GauTry };
+
+QString storeCode(Code code)
+{
+    switch (code) {
+    case Code::Ons:
+        return QStringLiteral("ONS");
+    case Code::UsdTry:
+        return QStringLiteral("USDTRY");
+    case Code::GauUsd:
+        return QStringLiteral("GAUUSD");
+    case Code::GauTry:
+        return QStringLiteral("GAUTRY");
+    }
+    Q_UNREACHABLE();
+}
+
+struct Symbol {
+    std::string_view text; // compared exactly with field 1
+    Code code;
+    bool perKilogram; // quoted per kilogram: both prices are divided by 1000
+};
+
+struct Source {
+    qint64 port;
+    std::array<Symbol, 4> symbols; // tested in this order
+};
+
+constexpr Source sources[] = {
+    { HaremPort,
+        { { { "ONS", Code::Ons, false }, { "USDTRY", Code::UsdTry, false },
+            { "USDKG", Code::GauUsd, true }, { "ALTIN", Code::GauTry, false } } } },
+    { PiyasaPort,
+        { { { "GLD", Code::Ons, false }, { "USDTRY", Code::UsdTry, false },
+            { "SGLDD", Code::GauUsd, true }, { "SGLD", Code::GauTry, false } } } },
+    { OzbeyPort,
+        { { { "XAUUSD", Code::Ons, false }, { "USDTRY", Code::UsdTry, false },
+            { "KGRUSD", Code::GauUsd, true }, { "KGRTRY", Code::GauTry, true } } } },
+    { NadirPort,
+        { { { "Altin/ONS", Code::Ons, false }, { "USD/TL", Code::UsdTry, false },
+            { "AltinKG/USD", Code::GauUsd, false }, { "Altin/TL", Code::GauTry, false } } } },
+};
+
+const Source *sourceOf(qint64 tickPort)
+{
+    for (const Source &source : sources) {
+        if (source.port == tickPort)
+            return &source;
+    }
+    return nullptr;
+}
+
+const Symbol *symbolOf(const Source *source, std::string_view text)
+{
+    if (!source)
+        return nullptr;
+    for (const Symbol &symbol : source->symbols) {
+        if (symbol.text == text)
+            return &symbol;
+    }
+    return nullptr;
+}
+
+enum class LineResult { Stored, Skipped, TooFewFields, TooFewQuoteFields, BadPrice };
+
+LineResult parseLine(std::string_view line, const Source *source, QuoteStore &store)
+{
+    std::array<std::string_view, 5> fields;
+    const qsizetype count = feed::splitFields(line, ';', fields);
+    if (count < 2)
+        return LineResult::TooFewFields;
+    const Symbol *symbol = symbolOf(source, fields[1]);
+    if (!symbol)
+        return LineResult::Skipped;
+    if (count < 5)
+        return LineResult::TooFewQuoteFields;
+    const std::optional<double> ask = feed::readPrice(fields[2]);
+    const std::optional<double> bid = feed::readPrice(fields[3]);
+    if (!ask || !bid)
+        return LineResult::BadPrice;
+    const double divisor = symbol->perKilogram ? 1000 : 1;
+    // The ounce's time loses a bare "AM"/"PM" as well, wherever it stands.
+    QString time = symbol->code == Code::Ons
+        ? feed::timeText(fields[4], { " PM ", " AM ", "AM ", "PM ", "AM", "PM" })
+        : feed::timeText(fields[4], { " PM ", " AM ", "AM ", "PM " });
+    store.storeQuote({ storeCode(symbol->code), std::nullopt, std::nullopt, *bid / divisor,
+        *ask / divisor, std::move(time) });
+    return LineResult::Stored;
+}
+
+QString sourceName(qint64 tickPort, const Source *source)
+{
+    const QString name = source ? sourceLabel(tickPort) : QStringLiteral("unknown source");
+    return name % u" tick data (port " % QString::number(tickPort) % u')';
+}
+
+} // namespace
+
+ChunkReport handleTickChunk(QByteArrayView chunk, qint64 tickPort, QuoteStore &store)
+{
+    ChunkReport report;
+    report.data = true;
+    const Source *source = sourceOf(tickPort);
+    feed::SkippedLog skipped;
+    std::string_view rest = feed::trimmed({ chunk.data(), std::size_t(chunk.size()) });
+    // Lines are not trimmed: a carriage return before a line feed stays part of its line.
+    for (qsizetype index = 1;; ++index) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        switch (parseLine(line, source, store)) {
+        case LineResult::Stored:
+            ++report.stored;
+            break;
+        case LineResult::Skipped:
+            break;
+        case LineResult::TooFewFields:
+            skipped.note(index, line, "fewer than two fields");
+            break;
+        case LineResult::TooFewQuoteFields:
+            skipped.note(index, line, "fewer than five fields");
+            break;
+        case LineResult::BadPrice:
+            skipped.note(index, line, "price is not a number");
+            break;
+        }
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    report.malformed = skipped.count();
+    if (report.malformed > 0)
+        skipped.write(sourceName(tickPort, source), "line");
+    return report;
+}
 
 } // namespace kiymet

@@ -1,0 +1,124 @@
+#include "feeds/feed_text.h"
+
+#include "logging.h"
+
+#include <QVarLengthArray>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace kiymet::feed {
+
+namespace {
+
+bool isSpace(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20 || byte == 0x85 || byte == 0xA0;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Removes every occurrence of `needle` from the first `size` bytes of `text` in place and
+// returns the new size. Text joined by a removal is not searched again.
+qsizetype removeAll(char *text, qsizetype size, std::string_view needle)
+{
+    const std::string_view source(text, size);
+    qsizetype kept = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t hit = source.find(needle, from);
+        const std::size_t end = hit == std::string_view::npos ? source.size() : hit;
+        // Writes stay behind `from`, so the part still to be searched is unchanged.
+        std::memmove(text + kept, text + from, end - from);
+        kept += end - from;
+        if (hit == std::string_view::npos)
+            return kept;
+        from = hit + needle.size();
+    }
+}
+
+} // namespace
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+qsizetype splitFields(std::string_view text, char separator, std::span<std::string_view> fields)
+{
+    qsizetype count = 0;
+    for (std::string_view &field : fields) {
+        const std::size_t end = text.find(separator);
+        field = text.substr(0, end);
+        ++count;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return count;
+}
+
+std::optional<double> readPrice(std::string_view field)
+{
+    QVarLengthArray<char, 64> digits;
+    for (const char c : field) {
+        if (c != ',')
+            digits.append(c);
+    }
+    std::string_view text = trimmed({ digits.data(), std::size_t(digits.size()) });
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    // from_chars alone would also take "inf" and "nan", which no price is.
+    if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
+        return std::nullopt;
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+QString timeText(std::string_view field, std::initializer_list<std::string_view> removals)
+{
+    QVarLengthArray<char, 64> text(field.begin(), field.end());
+    qsizetype size = text.size();
+    for (const std::string_view removal : removals)
+        size = removeAll(text.data(), size, removal);
+    return QString::fromLatin1(text.data(), size);
+}
+
+void SkippedLog::note(qsizetype index, std::string_view text, const char *reason)
+{
+    if (m_count++ == 0) {
+        m_firstIndex = index;
+        m_firstText = text;
+        m_firstReason = reason;
+    }
+}
+
+void SkippedLog::write(const QString &source, const char *unit) const
+{
+    if (m_count == 0)
+        return;
+    // Enough to recognise the line; a garbage line may be megabytes long.
+    constexpr std::size_t shown = 120;
+    const std::string_view head = m_firstText.substr(0, shown);
+    qCWarning(lcFeed).nospace() << qUtf8Printable(source) << ": skipped " << m_count
+                                << " malformed " << unit << (m_count == 1 ? "" : "s") << "; first, "
+                                << unit << ' ' << m_firstIndex << " (" << m_firstReason
+                                << "): " << QString::fromLatin1(head.data(), head.size())
+                                << (m_firstText.size() > shown ? " (cut)" : "");
+}
+
+} // namespace kiymet::feed

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kiymet::feed {
+
+// Byte-level helpers of the feed parsers. Feed bytes are read one byte per character (Latin-1),
+// so working on the bytes themselves gives the same texts, and a line that is skipped is never
+// decoded or copied.
+
+// White space of a Latin-1 text at both ends removed: tab to carriage return, space, NEL and
+// no-break space, as QChar::isSpace sees them.
+std::string_view trimmed(std::string_view text);
+
+// Fills `fields` with the first fields of `text` separated by `separator` and returns how many
+// there are, at most fields.size(). Fields after those are not looked at, so a line of a million
+// separators costs no more than a short one.
+qsizetype splitFields(std::string_view text, char separator, std::span<std::string_view> fields);
+
+// A price field: every "," is a thousands separator and is removed; the rest is an optional
+// sign, decimal digits with "." as the decimal point and an optional exponent, with white space
+// around it allowed. nullopt: not a finite number.
+std::optional<double> readPrice(std::string_view field);
+
+// The field as text with every occurrence of each removal taken out, one removal after the
+// other, each in a single left-to-right pass.
+QString timeText(std::string_view field, std::initializer_list<std::string_view> removals);
+
+// Lines or records of one chunk that were skipped as unreadable. The first one is kept for the
+// log, so that a chunk of garbage gives one log line and not one per line.
+class SkippedLog {
+public:
+    void note(qsizetype index, std::string_view text, const char *reason);
+    int count() const { return m_count; }
+    // One warning in kiymet.feed naming the source, the count and the first skipped text.
+    void write(const QString &source, const char *unit) const;
+
+private:
+    int m_count = 0;
+    qsizetype m_firstIndex = 0;
+    std::string_view m_firstText;
+    const char *m_firstReason = nullptr;
+};
+
+} // namespace kiymet::feed
