@@ -1,11 +1,124 @@
 #include "views/main/main_page.h"
 
+#include "utilities/app_settings.h"
+#include "utilities/fluent_theme.h"
+#include "utilities/ui_utilities.h"
+#include "views/main/card_list.h"
+#include "views/main/card_menus.h"
+#include "views/main/main_page_state.h"
+#include "views/main/quote_header.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
 namespace kiymet {
 
-MainPage::MainPage(MainViewModel &, QWidget *parent)
+namespace {
+
+constexpr int paneWidth = 140;
+
+FeedOptions feedOptionsFromSettings()
+{
+    const AppSettings &settings = AppSettings::current();
+    FeedOptions options;
+    options.tickHost = settings.tickHost;
+    options.silenceLimit = settings.feedSilence;
+    return options;
+}
+
+} // namespace
+
+PaneAction::PaneAction(const QString &text, QRgb tint, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_tint(tint)
+{
+    setText(text);
+    setAccessibleName(QString(text).replace(u'\n', u' '));
+    setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 600 }).font());
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(sizeHint().height());
+}
+
+void PaneAction::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint(m_tint);
+    tint.setAlphaF(palette::paneActionOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    if (underMouse() || isDown()) {
+        painter.setBrush(QColor(255, 255, 255, isDown() ? 16 : 28));
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    constexpr int mark = 16;
+    const QRect text = rect().adjusted(10, 0, -(mark + 16), 0);
+    painter.setPen(QColor(palette::text));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, this->text());
+    const QRectF markRect(width() - 10 - mark, (height() - mark) / 2.0, mark, mark);
+    QSvgRenderer(assetPath(u"icons/add.svg")).render(&painter, markRect);
+}
+
+MainPage::MainPage(MainViewModel &account, QWidget *parent)
+    : MainPage(account, feedOptionsFromSettings(), parent)
+{
+}
+
+MainPage::MainPage(MainViewModel &account, const FeedOptions &options, QWidget *parent)
     : QWidget(parent)
+    , m_state(std::make_unique<MainPageState>(account, options))
+    , m_cards(new CardList(*m_state, this))
+    , m_menus(new CardMenus(*m_state, this))
+    , m_header(new QuoteHeader(*m_state, this))
 {
     setObjectName(QStringLiteral("mainPage"));
+
+    auto *borsa = new PaneAction(QStringLiteral("Borsa\nİstanbul"), palette::exchangeTryTint, this);
+    borsa->setObjectName(QStringLiteral("borsaAction"));
+    connect(borsa, &QAbstractButton::clicked, this, [this, borsa] { m_menus->openBorsa(borsa); });
+    auto *serbest = new PaneAction(QStringLiteral("Serbest\nPiyasa"), palette::accentRedDark, this);
+    serbest->setObjectName(QStringLiteral("serbestAction"));
+    connect(serbest, &QAbstractButton::clicked, this,
+        [this, serbest] { m_menus->openSerbest(serbest); });
+
+    auto *pane = new QVBoxLayout;
+    pane->setContentsMargins(6, 8, 6, 0);
+    pane->setSpacing(6);
+    pane->addWidget(borsa);
+    pane->addWidget(serbest);
+    pane->addStretch();
+    pane->addWidget(m_header);
+
+    auto *paneWidget = new QWidget(this);
+    paneWidget->setObjectName(QStringLiteral("navigationPane"));
+    paneWidget->setFixedWidth(paneWidth);
+    paneWidget->setLayout(pane);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(paneWidget);
+    row->addWidget(m_cards, 1);
+
+    connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
+    m_state->start();
+    rebuild();
+}
+
+MainPage::~MainPage() = default;
+
+void MainPage::rebuild()
+{
+    m_cards->sync();
+    m_header->sync();
+}
+
+void MainPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(palette::paneBackground));
 }
 
 } // namespace kiymet

@@ -1,17 +1,60 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QWidget>
+
+#include <memory>
 
 namespace kiymet {
 
 struct MainViewModel;
+struct FeedOptions;
+class MainPageState;
+class CardList;
+class CardMenus;
+class QuoteHeader;
 
-// The main screen: shows MainPageState and lives until the window closes.
+// A pane action: a tinted two-line label with the add mark at its right end. A tap on it opens
+// its creation menu.
+class PaneAction : public QAbstractButton {
+public:
+    PaneAction(const QString &text, QRgb tint, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return { 128, 52 }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRgb m_tint;
+};
+
+// The main screen: shows MainPageState and lives until the window closes. The compact
+// navigation pane holds the two creation actions and, at its foot, the quote header; the card
+// list fills the rest.
 class MainPage : public QWidget {
     Q_OBJECT
 
 public:
+    // Feeds as the settings of this run say (tick-data host, silence limit).
     explicit MainPage(MainViewModel &account, QWidget *parent = nullptr);
+    MainPage(MainViewModel &account, const FeedOptions &options, QWidget *parent = nullptr);
+    ~MainPage() override;
+
+    MainPageState &state() const { return *m_state; }
+    CardList *cardList() const { return m_cards; }
+    CardMenus *cardMenus() const { return m_menus; }
+    QuoteHeader *quoteHeader() const { return m_header; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+
+    std::unique_ptr<MainPageState> m_state;
+    CardList *m_cards;
+    CardMenus *m_menus;
+    QuoteHeader *m_header;
 };
 
 } // namespace kiymet

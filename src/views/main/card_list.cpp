@@ -1,0 +1,176 @@
+#include "views/main/card_list.h"
+
+#include "utilities/fluent_theme.h"
+#include "views/main/card_view.h"
+#include "views/main/main_page_state.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kiymet {
+
+namespace {
+constexpr int cardSpacing = 10;
+constexpr int markerHeight = 3;
+} // namespace
+
+CardList::CardList(MainPageState &state, QWidget *parent)
+    : QScrollArea(parent)
+    , m_state(state)
+    , m_content(new QWidget(this))
+    , m_column(new QVBoxLayout(m_content))
+    , m_dropMarker(new QWidget(m_content))
+{
+    setObjectName(QStringLiteral("cardList"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    m_column->setContentsMargins(12, 12, 12, 12);
+    m_column->setSpacing(cardSpacing);
+    m_column->addStretch();
+    setWidget(m_content);
+
+    m_dropMarker->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 1px;").arg(QColor(palette::accent).name()));
+    m_dropMarker->hide();
+}
+
+void CardList::sync()
+{
+    const QList<CardViewEntry> &entries = m_state.cardViewsProvider.items();
+    QList<CardView *> order;
+    order.reserve(entries.size());
+    for (const CardViewEntry &entry : entries) {
+        CardView *&view = m_views[entry.key];
+        if (!view) {
+            view = new CardView(m_state, entry, m_content);
+            view->installEventFilter(this);
+        }
+        order.append(view);
+    }
+    for (auto it = m_views.begin(); it != m_views.end();) {
+        if (order.contains(it.value())) {
+            ++it;
+            continue;
+        }
+        if (it.value() == m_dragged)
+            m_dragged = nullptr;
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_views.erase(it);
+    }
+    if (order != m_order) {
+        // Taking a widget out of a layout and putting it back keeps its focus and selection.
+        for (CardView *view : std::as_const(m_order))
+            m_column->removeWidget(view);
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            m_column->insertWidget(int(i), order[i]);
+            order[i]->show();
+        }
+        m_order = order;
+    }
+    for (CardView *view : std::as_const(m_order))
+        view->sync();
+}
+
+int CardList::dropPosition(int globalY) const
+{
+    const int y = m_content->mapFromGlobal(QPoint(0, globalY)).y();
+    int position = 0;
+    for (const CardView *view : m_order) {
+        if (view->geometry().center().y() < y)
+            ++position;
+    }
+    return position;
+}
+
+bool CardList::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *view = qobject_cast<CardView *>(watched);
+    if (!view)
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        startDrag(view);
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragged) {
+            dragTo(static_cast<QMouseEvent *>(event)->globalPosition().toPoint().y());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_dragged) {
+            finishDrag(static_cast<QMouseEvent *>(event)->globalPosition().toPoint().y());
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        offerRemoval(view, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void CardList::startDrag(CardView *view)
+{
+    m_dragged = view;
+    view->setLifted(true);
+}
+
+void CardList::dragTo(int globalY)
+{
+    const int position = dropPosition(globalY);
+    const int from = int(m_order.indexOf(m_dragged));
+    if (position == from || position == from + 1) {
+        m_dropMarker->hide();
+    } else {
+        const int y = position < m_order.size()
+            ? m_order[position]->geometry().top() - (cardSpacing + markerHeight) / 2
+            : m_order.last()->geometry().bottom() + (cardSpacing - markerHeight) / 2 + 1;
+        m_dropMarker->setGeometry(
+            m_column->contentsRect().left(), y, m_column->contentsRect().width(), markerHeight);
+        m_dropMarker->raise();
+        m_dropMarker->show();
+    }
+    const int contentY = m_content->mapFromGlobal(QPoint(0, globalY)).y();
+    ensureVisible(0, contentY, 0, 24);
+}
+
+void CardList::finishDrag(int globalY)
+{
+    CardView *view = m_dragged;
+    m_dragged = nullptr;
+    m_dropMarker->hide();
+    view->setLifted(false);
+    const int from = int(m_order.indexOf(view));
+    const int to = dropPosition(globalY);
+    if (from >= 0 && to != from && to != from + 1)
+        m_state.moveCardView(from, to);
+}
+
+void CardList::offerRemoval(CardView *view, const QPoint &globalPos)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Formülü kaldır"), this, [this, card = QPointer(view)] {
+        const qsizetype position = card ? m_order.indexOf(card.data()) : -1;
+        if (position >= 0)
+            m_state.removeCardView(int(position));
+    });
+    menu->popup(globalPos);
+}
+
+} // namespace kiymet

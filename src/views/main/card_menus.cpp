@@ -1,0 +1,66 @@
+#include "views/main/card_menus.h"
+
+#include "model/cards/borsa_istanbul.h"
+#include "utilities/ui_utilities.h"
+#include "views/main/main_page_state.h"
+
+#include <QIcon>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+namespace kiymet {
+
+namespace {
+constexpr int anchorGap = 4;
+}
+
+CardMenus::CardMenus(MainPageState &state, QWidget *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_borsa(new QMenu(parent))
+    , m_serbest(new QMenu(parent))
+{
+    m_borsa->setObjectName(QStringLiteral("borsaMenu"));
+    m_serbest->setObjectName(QStringLiteral("serbestMenu"));
+
+    QMenu *tryMenu = m_borsa->addMenu(QStringLiteral("KMP ALTIN- STANDART(TRY)"));
+    tryMenu->setObjectName(QStringLiteral("borsaTryMenu"));
+    addEntries(tryMenu, ExchangeTryCard, false);
+    QMenu *usdMenu = m_borsa->addMenu(QStringLiteral("KMP ALTIN- STANDART(USD)"));
+    usdMenu->setObjectName(QStringLiteral("borsaUsdMenu"));
+    addEntries(usdMenu, ExchangeUsdCard, false);
+    addEntries(m_serbest, FreeMarketCard, true);
+}
+
+void CardMenus::addEntries(QMenu *menu, qint64 cardKind, bool withIcons)
+{
+    for (const bool isBuy : { true, false }) {
+        QAction *entry = menu->addAction(isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış"),
+            this, [this, cardKind, isBuy] { m_state.createCard(cardKind, isBuy); });
+        if (withIcons)
+            entry->setIcon(
+                QIcon(isBuy ? assetPath(u"icons/buy.svg") : assetPath(u"icons/sell.svg")));
+    }
+}
+
+QPoint CardMenus::placement(const QSize &menuSize, const QRect &anchor, const QRect &screen)
+{
+    int x = anchor.center().x() - menuSize.width() / 2;
+    int y = anchor.top() - anchorGap - menuSize.height();
+    if (y < screen.top())
+        y = anchor.bottom() + 1 + anchorGap;
+    x = qBound(screen.left(), x, qMax(screen.left(), screen.right() + 1 - menuSize.width()));
+    y = qBound(screen.top(), y, qMax(screen.top(), screen.bottom() + 1 - menuSize.height()));
+    return { x, y };
+}
+
+void CardMenus::open(QMenu *menu, const QWidget *anchor)
+{
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    const QScreen *screen = anchor->screen();
+    const QRect available = screen ? screen->availableGeometry() : anchorRect;
+    menu->popup(placement(menu->sizeHint(), anchorRect, available));
+}
+
+} // namespace kiymet

@@ -1,0 +1,264 @@
+#include "views/main/card_view.h"
+
+#include "model/cards/borsa_istanbul.h"
+#include "utilities/fluent_theme.h"
+#include "utilities/ui_utilities.h"
+#include "views/main/main_page_state.h"
+#include "views/main/number_box.h"
+#include "widgets/toggle_switch.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <array>
+#include <vector>
+
+namespace kiymet {
+
+namespace {
+
+// A record flag together with its name: the name is the objectName of the switch showing it.
+struct Flag {
+    bool BorsaIstanbul::*member = nullptr;
+    const char *name = nullptr;
+};
+constexpr Flag manual1 { &BorsaIstanbul::isManual1, "isManual1" };
+constexpr Flag manual2 { &BorsaIstanbul::isManual2, "isManual2" };
+constexpr Flag manual4 { &BorsaIstanbul::isManual4, "isManual4" };
+constexpr Flag manual5 { &BorsaIstanbul::isManual5, "isManual5" };
+constexpr Flag manual6 { &BorsaIstanbul::isManual6, "isManual6" };
+
+enum class Editable { Never, Always, WhileOn, WhileOff }; // WhileOn/Off: of the row's flag
+
+enum class SwitchAction {
+    None,
+    InvertPair, // ignores the position, turns isManual2 and isManual5 over together
+    InvertOwn, // ignores the position, turns the row's own flag over
+    SetAndRebuildAll, // sets the row's flag to the position, then rebuilds the whole screen
+};
+
+constexpr const char *digits = "[0-9.,]+";
+constexpr const char *signedDigits = "[0-9.,-]+";
+
+struct BoxRow {
+    const char *caption;
+    const char *placeholder;
+    int holder; // 1..6: text1..text6
+    Editable editable;
+    Flag flag; // the flag the editable rule and the switch refer to
+    const char *filter;
+    SwitchAction switchAction = SwitchAction::None;
+};
+
+} // namespace
+
+struct CardLayout {
+    QRgb tint;
+    std::vector<BoxRow> rows;
+};
+
+namespace {
+
+const CardLayout freeMarketLayout { palette::freeMarketTint,
+    {
+        { "SPOT ONS * 31.99", "SPOT ONS", 1, Editable::Never, {}, digits },
+        { "FARK", "FARK", 2, Editable::WhileOff, manual2, signedDigits },
+        { "PİYASA FİYATI", "FARKLI XAUUSD", 3, Editable::Never, {}, digits },
+        { "FARKLI ONS", "FARKLI ONS", 4, Editable::Never, {}, digits },
+        { "ONS FARK", "ONS FARK", 5, Editable::WhileOn, manual5, signedDigits,
+            SwitchAction::InvertPair },
+    } };
+
+const CardLayout exchangeUsdLayout { palette::exchangeUsdTint,
+    {
+        { "ONS", "ONS", 3, Editable::Never, {}, digits },
+        { "FARK", "FARK", 2, Editable::WhileOff, manual5, digits },
+        { "MSRF", "MSRF", 4, Editable::Always, {}, signedDigits },
+        { "MSRF+ONS", "MSRF + ONS", 5, Editable::WhileOn, manual5, digits,
+            SwitchAction::InvertPair },
+    } };
+
+const CardLayout exchangeTryLayout { palette::exchangeTryTint,
+    {
+        { "XAUTRY", "XAUTRY", 1, Editable::WhileOn, manual1, digits,
+            SwitchAction::SetAndRebuildAll },
+        { "USDTRY", "USDTRY", 2, Editable::WhileOn, manual2, digits, SwitchAction::InvertOwn },
+        { "XAUUSD", "XAUUSD", 3, Editable::Never, {}, digits },
+        { "MSRF", "MSRF", 4, Editable::WhileOn, manual4, signedDigits, SwitchAction::InvertOwn },
+        { "MASRAF + ONS", "MASRAF + ONS", 5, Editable::WhileOn, manual5, digits },
+        { "ONS FARK", "ONS FARK", 6, Editable::WhileOn, manual6, digits, SwitchAction::InvertOwn },
+    } };
+
+const CardLayout &layoutFor(qint64 cardKind)
+{
+    switch (cardKind) {
+    case FreeMarketCard:
+        return freeMarketLayout;
+    case ExchangeUsdCard:
+        return exchangeUsdLayout;
+    default:
+        return exchangeTryLayout;
+    }
+}
+
+TextHolder &holder(BorsaIstanbul &card, int number)
+{
+    const std::array holders { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
+        &card.text6 };
+    return *holders[static_cast<size_t>(number - 1)];
+}
+
+bool isEditable(const BoxRow &row, const BorsaIstanbul &card)
+{
+    switch (row.editable) {
+    case Editable::Never:
+        return false;
+    case Editable::Always:
+        return true;
+    case Editable::WhileOn:
+        return card.*row.flag.member;
+    case Editable::WhileOff:
+        return !(card.*row.flag.member);
+    }
+    return false;
+}
+
+constexpr int panelRadius = 8;
+
+} // namespace
+
+CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *parent)
+    : QFrame(parent)
+    , m_state(state)
+    , m_layout(layoutFor(entry.cardKind))
+    , m_key(entry.key)
+    , m_cardId(entry.cardId)
+{
+    setObjectName(QStringLiteral("cardView"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }"
+                                 "QLineEdit[invalid=\"true\"] { border: 2px solid %2; }")
+                      .arg(QColor(palette::text).name(), QColor(palette::invalidInput).name()));
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(14, 8, 10, 12);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+
+    BorsaIstanbul &card = record();
+    for (int column = 0; column < int(m_layout.rows.size()); ++column) {
+        const BoxRow &row = m_layout.rows[size_t(column)];
+        const QString caption = QString::fromUtf8(row.caption);
+
+        auto *head = new QHBoxLayout;
+        head->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(caption, this);
+        label->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
+        head->addWidget(label);
+        head->addStretch();
+
+        Box box;
+        if (row.switchAction != SwitchAction::None) {
+            box.toggle = new ToggleSwitch(caption, this);
+            box.toggle->setObjectName(QString::fromLatin1(row.flag.name));
+            connect(box.toggle, &ToggleSwitch::clicked, this,
+                [this, column](bool position) { flip(column, position); });
+            head->addWidget(box.toggle);
+        }
+        grid->addLayout(head, 0, column);
+
+        box.edit = new NumberBox(holder(card, row.holder), QString::fromLatin1(row.filter), this);
+        box.edit->setObjectName(QStringLiteral("text%1").arg(row.holder));
+        box.edit->setPlaceholderText(QString::fromUtf8(row.placeholder));
+        box.edit->setAccessibleName(caption);
+        box.edit->setMinimumWidth(60);
+        grid->addWidget(box.edit, 1, column);
+        grid->setColumnStretch(column, 1);
+        m_boxes.append(box);
+    }
+
+    auto *sideMark = new QLabel(entry.isBuy ? QStringLiteral("A") : QStringLiteral("S"), this);
+    sideMark->setObjectName(QStringLiteral("sideMark"));
+    sideMark->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 700 }).font());
+    grid->addWidget(sideMark, 0, int(m_layout.rows.size()), Qt::AlignRight | Qt::AlignTop);
+
+    sync();
+}
+
+CardView::~CardView() = default;
+
+BorsaIstanbul &CardView::record() const
+{
+    return m_state.card(m_cardId);
+}
+
+void CardView::flip(int column, bool position)
+{
+    const BoxRow &row = m_layout.rows[size_t(column)];
+    BorsaIstanbul &card = record();
+    switch (row.switchAction) {
+    case SwitchAction::None:
+        break;
+    case SwitchAction::InvertPair:
+        card.isManual2 = !card.isManual2;
+        card.isManual5 = !card.isManual5;
+        break;
+    case SwitchAction::InvertOwn:
+        card.*row.flag.member = !(card.*row.flag.member);
+        break;
+    case SwitchAction::SetAndRebuildAll:
+        card.*row.flag.member = position;
+        break;
+    }
+    sync(); // the local rebuild: this card alone, at once
+    if (row.switchAction == SwitchAction::SetAndRebuildAll)
+        m_state.setAllState();
+}
+
+void CardView::sync()
+{
+    const BorsaIstanbul &card = record();
+    const CalcOutcome outcome = m_state.cardOutcome(m_cardId);
+    const int unreadable = outcome.status == CalcOutcome::Unreadable ? outcome.holder : 0;
+    for (size_t i = 0; i < m_layout.rows.size(); ++i) {
+        const BoxRow &row = m_layout.rows[i];
+        const Box &box = m_boxes[qsizetype(i)];
+        const bool editable = isEditable(row, card);
+        if (box.edit->isEnabled() != editable)
+            box.edit->setEnabled(editable);
+        box.edit->setInvalid(row.holder == unreadable);
+        if (box.toggle && box.toggle->isChecked() != card.*row.flag.member) {
+            const QSignalBlocker quiet(box.toggle);
+            box.toggle->setChecked(card.*row.flag.member);
+        }
+    }
+}
+
+void CardView::setLifted(bool lifted)
+{
+    if (lifted == m_lifted)
+        return;
+    m_lifted = lifted;
+    update();
+}
+
+void CardView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor tint(m_layout.tint);
+    if (m_lifted) {
+        painter.setPen(QPen(tint, 1.5, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+    } else {
+        tint.setAlphaF(palette::cardTintOpacity);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+    }
+    painter.drawRoundedRect(panel, panelRadius, panelRadius);
+}
+
+} // namespace kiymet

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+
+namespace kiymet {
+
+class MainPageState;
+class NumberBox;
+class ToggleSwitch;
+struct BorsaIstanbul;
+struct CardViewEntry;
+struct CardLayout;
+
+// One calculation card on screen: a tinted panel with a row of captioned boxes bound to the
+// record's text holders, the switches that choose which boxes the dealer types into, and the
+// side mark. The same view serves all six layouts; the layout's table says what each box is.
+// The view holds no value: it finds its record by cardId on every sync.
+class CardView : public QFrame {
+    Q_OBJECT
+
+public:
+    CardView(MainPageState &state, const CardViewEntry &entry, QWidget *parent = nullptr);
+    ~CardView() override;
+
+    quint64 key() const { return m_key; }
+    qint64 cardId() const { return m_cardId; }
+
+    // Brings editable flags, switch positions and the invalid-input mark in line with the record
+    // and the last computation. Box texts follow their holders on their own.
+    void sync();
+    // While dragged the panel drops its tint, so only the boxes travel over the list.
+    void setLifted(bool lifted);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Box {
+        NumberBox *edit = nullptr;
+        ToggleSwitch *toggle = nullptr;
+    };
+
+    BorsaIstanbul &record() const;
+    void flip(int row, bool position);
+
+    MainPageState &m_state;
+    const CardLayout &m_layout;
+    quint64 m_key;
+    qint64 m_cardId;
+    QList<Box> m_boxes;
+    bool m_lifted = false;
+};
+
+} // namespace kiymet

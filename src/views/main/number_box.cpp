@@ -1,0 +1,73 @@
+#include "views/main/number_box.h"
+
+#include "state/text_holder.h"
+
+#include <QStyle>
+
+namespace kiymet {
+
+RunFilter::RunFilter(const QString &pattern, QObject *parent)
+    : QValidator(parent)
+    , m_run(pattern)
+{
+}
+
+QValidator::State RunFilter::validate(QString &input, int &position) const
+{
+    QString kept;
+    kept.reserve(input.size());
+    int keptBeforeCursor = 0;
+    for (auto it = m_run.globalMatch(input); it.hasNext();) {
+        const auto match = it.next();
+        kept += match.captured();
+        const qsizetype start = match.capturedStart();
+        if (start < position)
+            keptBeforeCursor
+                += static_cast<int>(qMin(match.capturedEnd(), qsizetype(position)) - start);
+    }
+    if (kept.size() != input.size()) {
+        input = kept;
+        position = keptBeforeCursor;
+    }
+    return Acceptable;
+}
+
+NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent)
+    : QLineEdit(parent)
+    , m_holder(holder)
+    , m_filter(filterPattern)
+{
+    showText(holder.text());
+    setValidator(&m_filter);
+    // textEdited fires for the dealer's changes only, so a text shown from the holder is never
+    // written back, and the holder only announces real changes: no loop either way.
+    connect(this, &QLineEdit::textEdited, &m_holder, &TextHolder::setText);
+    connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
+}
+
+void NumberBox::showText(const QString &text)
+{
+    if (text == this->text())
+        return;
+    // The filter is for typed and pasted text; the formulas' texts ("-0.5", "Infinity") are shown
+    // as written. The cursor stays where the dealer left it.
+    const int cursor = cursorPosition();
+    setValidator(nullptr);
+    setText(text);
+    setValidator(&m_filter);
+    if (hasFocus())
+        setCursorPosition(qMin(cursor, int(text.size())));
+}
+
+void NumberBox::setInvalid(bool invalid)
+{
+    if (invalid == m_invalid)
+        return;
+    m_invalid = invalid;
+    setProperty("invalid", invalid);
+    setToolTip(invalid ? QStringLiteral("Geçersiz sayı") : QString());
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+} // namespace kiymet

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace kiymet {
+
+class TextHolder;
+
+// Keeps only the runs of the typed or pasted text that match the pattern ("[0-9.,]+" lets
+// digits, "." and "," through); everything else is dropped and the cursor stays after the last
+// kept character the dealer typed.
+class RunFilter : public QValidator {
+public:
+    explicit RunFilter(const QString &pattern, QObject *parent = nullptr);
+    State validate(QString &input, int &position) const override;
+
+private:
+    QRegularExpression m_run;
+};
+
+// A card box bound to a text holder both ways: typing writes the holder, and whatever the holder
+// is given (the formulas' results included) is shown as written. The filter applies to the
+// dealer's input only.
+class NumberBox : public QLineEdit {
+public:
+    NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
+
+    // Marks the box whose text the formulas could not read, with the reason in its tooltip.
+    void setInvalid(bool invalid);
+    bool isInvalid() const { return m_invalid; }
+
+private:
+    void showText(const QString &text);
+
+    TextHolder &m_holder;
+    RunFilter m_filter;
+    bool m_invalid = false;
+};
+
+} // namespace kiymet

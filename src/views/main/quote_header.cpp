@@ -1,0 +1,274 @@
+#include "views/main/quote_header.h"
+
+#include "feeds/feed_sources.h"
+#include "model/cards/number_rules.h"
+#include "utilities/data_utilities.h"
+#include "utilities/fluent_theme.h"
+#include "utilities/ui_utilities.h"
+#include "view_models/main_view_model.h"
+#include "views/main/main_page_state.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QSvgRenderer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kiymet {
+
+namespace {
+
+constexpr int glyphSize = 20;
+const QString dash = QStringLiteral("—");
+
+// The refresh glyph drawn once in white at the device's pixel ratio; painted in any colour
+// by filling over its shape.
+QImage glyphImage(qreal pixelRatio, const QColor &color)
+{
+    const int side = qCeil(glyphSize * pixelRatio);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(assetPath(u"icons/refresh.svg")).render(&painter);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    painter.end();
+    image.setDevicePixelRatio(pixelRatio);
+    return image;
+}
+
+QString prices(const PriceModel *quote, int decimals)
+{
+    if (!quote)
+        return dash;
+    return formatFixed(quote->ask, decimals) % QStringLiteral("  ")
+        % formatFixed(quote->bid, decimals);
+}
+
+QLabel *headerLine(const QString &name, double fontSize, int fontWeight, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFont(fixedTextStyle({ .fontSize = fontSize, .fontWeight = fontWeight }).font());
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+} // namespace
+
+RefreshButton::RefreshButton(MainPageState &state, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("refreshButton"));
+    setAccessibleName(QStringLiteral("Yenile"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+    connect(&m_state._animationController, &QVariantAnimation::valueChanged, this,
+        qOverload<>(&QWidget::update));
+}
+
+QColor RefreshButton::glyphColor() const
+{
+    // The accent highlight of a press wins over the stale red, so the press is always answered.
+    if (m_state.refreshIconColor != QColor(Qt::white))
+        return m_state.refreshIconColor;
+    if (m_state.feedDown() || m_state.feedSilent())
+        return QColor(palette::feedDown);
+    return m_state.refreshIconColor;
+}
+
+void RefreshButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (underMouse() || isDown()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, isDown() ? 20 : 32));
+        painter.drawRoundedRect(rect(), 4, 4);
+    }
+    const qreal turn = m_state._animationController.currentValue().toReal();
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(turn * 360.0);
+    painter.drawImage(
+        QPointF(-glyphSize / 2.0, -glyphSize / 2.0), glyphImage(devicePixelRatioF(), glyphColor()));
+}
+
+LongPressLabel::LongPressLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+    , m_interval(QGuiApplication::styleHints()->mousePressAndHoldInterval())
+{
+}
+
+void LongPressLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QLabel::mousePressEvent(event);
+    m_pressed = true;
+    m_pressedAt = std::chrono::steady_clock::now();
+}
+
+void LongPressLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return QLabel::mouseReleaseEvent(event);
+    m_pressed = false;
+    if (std::chrono::steady_clock::now() - m_pressedAt >= m_interval
+        && rect().contains(event->position().toPoint()))
+        emit longPressed();
+}
+
+QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_refresh(new RefreshButton(state, this))
+    , m_sourceDropDown(new QToolButton(this))
+    , m_sourceMenu(new QMenu(m_sourceDropDown))
+    , m_sourceLabel(new QLabel(this))
+    , m_quotes(new QWidget(this))
+    , m_time(headerLine(QStringLiteral("quoteTime"), 12, 500, m_quotes))
+    , m_usdTry(headerLine(QStringLiteral("usdTryPrices"), 13, 500, m_quotes))
+    , m_xauUsd(headerLine(QStringLiteral("xauUsdPrices"), 13, 500, m_quotes))
+    , m_ons(headerLine(QStringLiteral("onsPrices"), 13, 500, m_quotes))
+    , m_support(new LongPressLabel(QStringLiteral("DESTEK FORMÜL"), m_quotes))
+{
+    setObjectName(QStringLiteral("quoteHeader"));
+    connect(m_refresh, &QAbstractButton::clicked, &m_state, &MainPageState::refresh);
+
+    m_sourceDropDown->setObjectName(QStringLiteral("sourceDropDown"));
+    m_sourceDropDown->setAccessibleName(QStringLiteral("Kaynak"));
+    m_sourceDropDown->setIcon(QIcon(assetPath(u"icons/chevron.svg")));
+    m_sourceDropDown->setIconSize({ 14, 14 });
+    m_sourceDropDown->setFixedSize(26, 26);
+    m_sourceDropDown->setPopupMode(QToolButton::InstantPopup);
+    m_sourceDropDown->setMenu(m_sourceMenu);
+    m_sourceDropDown->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 32); }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }"));
+
+    m_sourceLabel->setObjectName(QStringLiteral("sourceLabel"));
+    m_sourceLabel->setFont(fixedTextStyle({ .underline = true }).font());
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(2);
+    top->addWidget(m_refresh);
+    top->addStretch();
+    top->addWidget(m_sourceDropDown);
+    top->addWidget(m_sourceLabel);
+
+    auto quoteLabel = [this](const QString &text) {
+        QLabel *label = headerLine({}, 12, 700, m_quotes);
+        label->setText(text);
+        label->setProperty("accent", true);
+        return label;
+    };
+    auto *rule = new QFrame(m_quotes);
+    rule->setObjectName(QStringLiteral("quoteRule"));
+    rule->setFixedHeight(1);
+    auto *logo = new QLabel(m_quotes);
+    logo->setPixmap(logoPixmap(34, devicePixelRatioF()));
+    m_support->setObjectName(QStringLiteral("supportLabel"));
+    m_support->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
+    connect(m_support, &LongPressLabel::longPressed, this, [] { clearPrefs(); });
+
+    auto *lines = new QVBoxLayout(m_quotes);
+    lines->setContentsMargins(4, 2, 0, 0);
+    lines->setSpacing(1);
+    lines->addWidget(m_time);
+    lines->addSpacing(3);
+    for (auto [name, line] : { std::pair { "USDTRY", m_usdTry }, std::pair { "XAUUSD", m_xauUsd },
+             std::pair { "ONS", m_ons } }) {
+        lines->addWidget(quoteLabel(QString::fromLatin1(name)));
+        lines->addWidget(line);
+        lines->addSpacing(3);
+    }
+    lines->addSpacing(3);
+    lines->addWidget(rule);
+    lines->addSpacing(6);
+    lines->addWidget(logo);
+    lines->addSpacing(4);
+    lines->addWidget(m_support);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 0, 0, 10);
+    column->setSpacing(4);
+    column->addLayout(top);
+    column->addWidget(m_quotes);
+
+    m_sourceLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::text).name()));
+    setDimmed(false);
+    sync();
+}
+
+void QuoteHeader::setLongPressInterval(std::chrono::milliseconds interval)
+{
+    m_support->setInterval(interval);
+}
+
+void QuoteHeader::sync()
+{
+    syncSourceMenu();
+    const QuoteStore &store = m_state.priceListProvider;
+    m_quotes->setVisible(!store.isEmpty());
+    const PriceModel *ons = store.findQuote(u"ONS");
+    m_time->setText(ons ? ons->time : dash);
+    m_usdTry->setText(prices(store.findQuote(u"USDTRY"), 4));
+    m_xauUsd->setText(prices(store.findQuote(u"GAUUSD"), 4));
+    m_ons->setText(prices(ons, 2));
+    setDimmed(m_state.feedDown() || m_state.feedSilent());
+    m_refresh->update();
+}
+
+void QuoteHeader::syncSourceMenu()
+{
+    const bool shown = m_state.mainViewModel.isTickdata;
+    m_sourceDropDown->setVisible(shown);
+    m_sourceLabel->setVisible(shown);
+    if (!shown)
+        return;
+    m_sourceLabel->setText(sourceLabel(m_state.tickPort));
+    QStringList labels;
+    for (const SourceMenuItem &item : std::as_const(m_state.sourceMenuItems))
+        labels.append(item.label);
+    if (labels == m_menuLabels)
+        return;
+    m_menuLabels = labels;
+    m_sourceMenu->clear();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        m_sourceMenu->addAction(labels[i], this, [this, i] {
+            if (i < m_state.sourceMenuItems.size())
+                m_state.sourceMenuItems[i].choose();
+        });
+    }
+}
+
+void QuoteHeader::setDimmed(bool dimmed)
+{
+    if (dimmed == m_dimmed && !m_quotes->styleSheet().isEmpty())
+        return;
+    m_dimmed = dimmed;
+    const int alpha = dimmed ? qRound(palette::staleOpacity * 255) : 255;
+    auto rgba = [alpha](QRgb rgb) {
+        const QColor c(rgb);
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(alpha);
+    };
+    m_quotes->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: "
+                       "%2; } QFrame#quoteRule { background: %1; }"
+                       "QLabel#supportLabel { color: %3; }")
+            .arg(rgba(palette::text), rgba(palette::accent), QColor(palette::text).name()));
+}
+
+} // namespace kiymet

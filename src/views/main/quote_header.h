@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QWidget>
+
+#include <chrono>
+
+class QToolButton;
+class QMenu;
+
+namespace kiymet {
+
+class MainPageState;
+
+// The refresh glyph, turned by the state's animation value (0 → 1 is one full turn).
+class RefreshButton : public QAbstractButton {
+public:
+    explicit RefreshButton(MainPageState &state, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return { 32, 32 }; }
+    QColor glyphColor() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    MainPageState &m_state;
+};
+
+// A label that reports a press held at least `interval` when it is released.
+class LongPressLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit LongPressLabel(const QString &text, QWidget *parent = nullptr);
+    void setInterval(std::chrono::milliseconds interval) { m_interval = interval; }
+
+signals:
+    void longPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::chrono::milliseconds m_interval;
+    std::chrono::steady_clock::time_point m_pressedAt {};
+    bool m_pressed = false;
+};
+
+// The block at the bottom left: refresh button, source drop-down and label (tick-data accounts
+// only), and the quote header with the dealer's three quotes. A symbol that has not arrived
+// shows a dash; while the feed is down or silent the quote lines are dimmed and the glyph is red.
+class QuoteHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QuoteHeader(MainPageState &state, QWidget *parent = nullptr);
+
+    void sync();
+    void setLongPressInterval(std::chrono::milliseconds interval);
+    bool isDimmed() const { return m_dimmed; }
+
+private:
+    void syncSourceMenu();
+    void setDimmed(bool dimmed);
+
+    MainPageState &m_state;
+    RefreshButton *m_refresh;
+    QToolButton *m_sourceDropDown;
+    QMenu *m_sourceMenu;
+    QLabel *m_sourceLabel;
+    QWidget *m_quotes;
+    QLabel *m_time;
+    QLabel *m_usdTry;
+    QLabel *m_xauUsd;
+    QLabel *m_ons;
+    LongPressLabel *m_support;
+    QStringList m_menuLabels;
+    bool m_dimmed = false;
+};
+
+} // namespace kiymet
