@@ -1,0 +1,181 @@
+#include "model/cards/borsa_istanbul.h"
+#include "model/price_model/quote_store.h"
+#include "view_models/auth_view_model.h"
+#include "view_models/main_view_model.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace kiymet;
+
+namespace {
+
+PriceModel quote(const QString &code, double bid, double ask = 0)
+{
+    PriceModel model;
+    model.code = code;
+    model.bid = bid;
+    model.ask = ask;
+    return model;
+}
+
+} // namespace
+
+class TestModels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // A box writes back what it shows; only a real change may be announced.
+    void textHolderAnnouncesRealChangesOnly()
+    {
+        TextHolder holder;
+        QSignalSpy changes(&holder, &TextHolder::textChanged);
+        holder.setText(QString());
+        QCOMPARE(changes.count(), 0);
+        holder.setText(QStringLiteral("2400.0000"));
+        holder.setText(QStringLiteral("2400.0000"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toString(), "2400.0000");
+        QVERIFY(holder.setProperty("text", QStringLiteral("32.0000")));
+        QCOMPARE(holder.text(), "32.0000");
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void priceModelMapKeepsKeyOrder()
+    {
+        PriceModel model = quote(QStringLiteral("ONS"), 2330.0, 2330.25);
+        model.time = QStringLiteral("12:00:01");
+        nlohmann::ordered_json map = model.toMap();
+        QStringList keys;
+        for (const auto &item : map.items())
+            keys << QString::fromStdString(item.key());
+        QCOMPARE(keys, QStringList({ "Code", "Category", "Description", "Bid", "Ask", "Time" }));
+        QVERIFY(map["Category"].is_null());
+        QVERIFY(map["Description"].is_null());
+        QVERIFY(map["Bid"].is_number_float());
+        QCOMPARE(map["Bid"].get<double>(), 2330.0);
+        QCOMPARE(map["Ask"].get<double>(), 2330.25);
+        QCOMPARE(QString::fromStdString(map["Code"].get<std::string>()), "ONS");
+
+        model.category = QStringLiteral("Altın");
+        QCOMPARE(QString::fromStdString(model.toMap()["Category"].get<std::string>()), "Altın");
+    }
+
+    void priceModelText_data()
+    {
+        QTest::addColumn<std::optional<QString>>("category");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("absent fields print as null")
+            << std::optional<QString>()
+            << "PriceModel(code: ONS, category: null, description: null, bid: 2330.0, "
+               "ask: 2330.25, time: 12:00:01)";
+        QTest::newRow("present category")
+            << std::optional<QString>(QStringLiteral("Altın"))
+            << "PriceModel(code: ONS, category: Altın, description: null, bid: 2330.0, "
+               "ask: 2330.25, time: 12:00:01)";
+    }
+
+    void priceModelText()
+    {
+        QFETCH(std::optional<QString>, category);
+        QFETCH(QString, text);
+        PriceModel model = quote(QStringLiteral("ONS"), 2330.0, 2330.25);
+        model.category = category;
+        model.time = QStringLiteral("12:00:01");
+        QCOMPARE(model.toString(), text);
+    }
+
+    void quoteStoreKeepsLatestPerCodeInStoringOrder_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("same code twice leaves the later one at the end")
+            << QStringList { "USDTRY", "ONS", "USDTRY" } << QStringList { "ONS", "USDTRY" };
+        QTest::newRow("ONS, USDTRY, ONS again")
+            << QStringList { "ONS", "USDTRY", "ONS" } << QStringList { "USDTRY", "ONS" };
+        QTest::newRow("four codes, at most four quotes")
+            << QStringList { "USDTRY", "GAUUSD", "GAUTRY", "ONS", "GAUUSD", "USDTRY" }
+            << QStringList { "GAUTRY", "ONS", "GAUUSD", "USDTRY" };
+        QTest::newRow("codes compare case-sensitively")
+            << QStringList { "ONS", "ons" } << QStringList { "ONS", "ons" };
+    }
+
+    void quoteStoreKeepsLatestPerCodeInStoringOrder()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, order);
+        QuoteStore store;
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            store.storeQuote(quote(stored[i], double(i)));
+        QStringList codes;
+        for (const PriceModel &model : store.quotes())
+            codes << model.code;
+        QCOMPARE(codes, order);
+        for (const QString &code : order) {
+            const PriceModel *found = store.findQuote(code);
+            QVERIFY(found);
+            QCOMPARE(found->code, code);
+            QCOMPARE(found->bid, double(stored.lastIndexOf(code)));
+        }
+    }
+
+    void emptyStoreFindsNothing()
+    {
+        QuoteStore store;
+        QVERIFY(store.isEmpty());
+        for (const char *code : { "USDTRY", "GAUUSD", "GAUTRY", "ONS", "" })
+            QCOMPARE(store.findQuote(QString::fromLatin1(code)), nullptr);
+        store.storeQuote(quote(QStringLiteral("ONS"), 1));
+        QVERIFY(!store.isEmpty());
+        QCOMPARE(store.findQuote(u"USDTRY"), nullptr);
+        QCOMPARE(store.findQuote(u"ons"), nullptr);
+    }
+
+    void newCardRecordDefaults()
+    {
+        const BorsaIstanbul card;
+        for (const TextHolder *holder :
+            { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 })
+            QVERIFY(holder->text().isEmpty());
+        QVERIFY(!card.isManual1 && !card.isManual2 && !card.isManual4 && !card.isManual5
+            && !card.isManual6);
+        QVERIFY(card.isBuy);
+        QCOMPARE(card.cardKind, qint64(0));
+        QCOMPARE(card.cardId, qint64(0));
+    }
+
+    void accountSettingsStartEmpty()
+    {
+        const MainViewModel settings;
+        QVERIFY(!settings.isFX && !settings.isTickdata && !settings.tickDataIsHarem
+            && !settings.tickDataIsIdeal && !settings.tickDataIsOzbey && !settings.tickDataIsNadir);
+        for (const TextHolder *holder : { &settings.ip, &settings.port, &settings.fxAccountId,
+                 &settings.fxAccountPassword, &settings.fxUsdTryPlace, &settings.fxGauUsdPlace,
+                 &settings.fxGauTryPlace, &settings.fxOnsPlace })
+            QVERIFY(holder->text().isEmpty());
+        QVERIFY(AuthViewModel().codeController.text().isEmpty());
+    }
+
+    // Every use reaches the same record: a value set through one is seen through the other.
+    void singletonsAreOneInstance()
+    {
+        MainViewModel &first = MainViewModel::instance();
+        MainViewModel &second = MainViewModel::instance();
+        QCOMPARE(&first, &second);
+        first.ip.setText(QStringLiteral("127.0.0.1"));
+        first.isFX = true;
+        QCOMPARE(second.ip.text(), "127.0.0.1");
+        QVERIFY(second.isFX);
+
+        AuthViewModel &form = AuthViewModel::instance();
+        QCOMPARE(&form, &AuthViewModel::instance());
+        form.codeController.setText(QStringLiteral("ABC123"));
+        QCOMPARE(AuthViewModel::instance().codeController.text(), "ABC123");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModels)
+#include "test_models.moc"
