@@ -1,0 +1,409 @@
+// The demo market as a running process, checked from the outside and read with the app's own
+// parsers: the market and the app are written apart, so this is where they must agree.
+#include "feeds/feed_sources.h"
+#include "feeds/fx_message_parser.h"
+#include "feeds/tick_data_parser.h"
+#include "model/price_model/quote_store.h"
+#include "services/account_data.h"
+#include "view_models/main_view_model.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kiymet;
+
+namespace {
+
+const QString marketPath = QStringLiteral(KIYMET_MARKET);
+// Every port free and chosen by the system, so the test never meets another market.
+const QStringList freePorts { QStringLiteral("--http-port"), QStringLiteral("0"),
+    QStringLiteral("--port-base"), QStringLiteral("0"), QStringLiteral("--fx-port"),
+    QStringLiteral("0") };
+
+// A kiymet-market process and the endpoints it printed at start.
+class Market {
+public:
+    explicit Market(const QStringList &arguments)
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+            [this] { m_output += QString::fromUtf8(m_process.readAllStandardOutput()); });
+        m_process.start(marketPath, arguments);
+    }
+    ~Market()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QProcess &process() { return m_process; }
+    const QString &output() const { return m_output; }
+    bool ready() const { return m_output.contains(u"\nready"); }
+
+    QString printed(const QString &pattern) const
+    {
+        return QRegularExpression(pattern).match(m_output).captured(1);
+    }
+    QString accountService() const { return printed(QStringLiteral("account service +(\\S+)")); }
+    quint16 tickPort(const QString &source) const
+    {
+        return printed(u"tick data " + source + u" +[^:]+:(\\d+)").toUShort();
+    }
+    quint16 fxPort() const { return printed(QStringLiteral("dealer FX +[^:]+:(\\d+)")).toUShort(); }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+struct HttpReply {
+    int status = 0;
+    QByteArray body;
+};
+
+// The lines or messages that arrive on one TCP connection, one entry per read.
+class Reader {
+public:
+    explicit Reader(quint16 port)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket,
+            [this] { m_chunks += m_socket.readAll(); });
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    QTcpSocket &socket() { return m_socket; }
+    const QList<QByteArray> &chunks() const { return m_chunks; }
+    // The stream cut at every closing ">", for FX messages.
+    QList<QByteArray> messages() const
+    {
+        QList<QByteArray> messages = m_chunks.join().split('>');
+        messages.removeLast(); // after the last ">": an unfinished message or nothing
+        for (QByteArray &message : messages)
+            message += '>';
+        return messages;
+    }
+
+private:
+    QTcpSocket m_socket;
+    QList<QByteArray> m_chunks;
+};
+
+bool near(double value, double expected)
+{
+    return std::abs(value / expected - 1) < 0.005;
+}
+
+} // namespace
+
+class TestDemoMarket : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void accountService_data();
+    void accountService();
+    void tickSource_data();
+    void tickSource();
+    void tickPricesMove();
+    void fxServer();
+    void refusesBusyPort_data();
+    void refusesBusyPort();
+    void refusesBadDemoFile_data();
+    void refusesBadDemoFile();
+    void stopsCleanlyOnTerminate();
+
+private:
+    HttpReply get(const QString &url);
+    std::unique_ptr<MainViewModel> lookUp(const QString &code);
+
+    std::unique_ptr<Market> m_market;
+    QNetworkAccessManager m_network;
+};
+
+void TestDemoMarket::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(QFile::exists(marketPath), qPrintable(marketPath));
+    QStringList arguments = freePorts;
+    arguments << QStringLiteral("--rate") << QStringLiteral("20") << QStringLiteral("--seed")
+              << QStringLiteral("7");
+    m_market = std::make_unique<Market>(arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(m_market->ready(), 10000);
+    QVERIFY(!m_market->accountService().isEmpty());
+    QVERIFY(m_market->fxPort() != 0);
+}
+
+void TestDemoMarket::cleanupTestCase()
+{
+    m_market.reset();
+}
+
+HttpReply TestDemoMarket::get(const QString &url)
+{
+    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(url))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(5000);
+    return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
+}
+
+// The account data of a demo code as the app would take it in; nullptr when it would not.
+std::unique_ptr<MainViewModel> TestDemoMarket::lookUp(const QString &code)
+{
+    const HttpReply reply = get(m_market->accountService() + u"/checkCodeWithData/" + code);
+    if (reply.status != 200)
+        return nullptr;
+    const nlohmann::json data = nlohmann::json::parse(reply.body.toStdString());
+    auto account = std::make_unique<MainViewModel>();
+    for (AccountIdForm form : { AccountIdForm::TextForm, AccountIdForm::StringOnly }) {
+        if (const std::optional<QString> stoppedAt = applyAccountData(data, *account, form)) {
+            qWarning() << code << "stops at" << *stoppedAt;
+            return nullptr;
+        }
+    }
+    return account;
+}
+
+void TestDemoMarket::accountService_data()
+{
+    QTest::addColumn<QString>("code"); // as it stands in the path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("sources"); // as the app's source menu lists them
+
+    QTest::newRow("tick-data account, all four sources")
+        << "DEMO-TICK" << 200 << QStringList { "Harem", "Piyasa", "Nadir", "Özbey" };
+    QTest::newRow("FX-only account") << "DEMO-FX" << 200 << QStringList { "FX" };
+    QTest::newRow("FX and two sources")
+        << "DEMO-MIX" << 200 << QStringList { "FX", "Harem", "Özbey" };
+    QTest::newRow("percent-encoded code") << "DEMO%2DFX" << 200 << QStringList { "FX" };
+    QTest::newRow("unknown code") << "NOPE" << 404 << QStringList {};
+    QTest::newRow("codes are case-sensitive") << "demo-fx" << 404 << QStringList {};
+    QTest::newRow("encoded slash stays inside the code") << "DEMO%2FFX" << 404 << QStringList {};
+    QTest::newRow("a second segment is not a code") << "DEMO-FX/x" << 404 << QStringList {};
+}
+
+void TestDemoMarket::accountService()
+{
+    QFETCH(QString, code);
+    QFETCH(int, status);
+    QFETCH(QStringList, sources);
+
+    const HttpReply reply = get(m_market->accountService() + u"/checkCodeWithData/" + code);
+    QCOMPARE(reply.status, status);
+    if (status != 200)
+        return;
+    const std::unique_ptr<MainViewModel> account = lookUp(code);
+    QVERIFY(account);
+    QStringList labels;
+    for (const FeedSource &source : menuSources(*account))
+        labels += source.label;
+    QCOMPARE(labels, sources);
+    if (account->isFX) {
+        // The FX server was put on a free port; the account data must name that one.
+        QCOMPARE(account->ip.text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(account->port.text(), QString::number(m_market->fxPort()));
+    }
+}
+
+void TestDemoMarket::tickSource_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<qint64>("tickPort"); // the app's port of the source, choosing its symbols
+    QTest::addColumn<QByteArray>("kilogramSymbol"); // quoted per kilogram; empty: none
+    QTest::addColumn<bool>("thousandsCommas");
+
+    QTest::newRow("Harem") << "Harem" << qint64(HaremPort) << QByteArray(";USDKG;") << true;
+    QTest::newRow("Piyasa") << "Piyasa" << qint64(PiyasaPort) << QByteArray(";SGLDD;") << false;
+    QTest::newRow("Özbey") << "Özbey" << qint64(OzbeyPort) << QByteArray(";KGRTRY;") << true;
+    QTest::newRow("Nadir") << "Nadir" << qint64(NadirPort) << QByteArray() << false;
+}
+
+void TestDemoMarket::tickSource()
+{
+    QFETCH(QString, source);
+    QFETCH(qint64, tickPort);
+    QFETCH(QByteArray, kilogramSymbol);
+    QFETCH(bool, thousandsCommas);
+
+    Reader reader(m_market->tickPort(source));
+    QTRY_VERIFY(!reader.chunks().isEmpty());
+    const QByteArray chunk = reader.chunks().first();
+
+    // The app takes every read as whole lines, so a write must hold whole lines only.
+    QVERIFY2(chunk.endsWith('\n'), chunk.constData());
+    const QList<QByteArray> lines = chunk.trimmed().split('\n');
+    QVERIFY2(lines.size() >= 4, chunk.constData());
+    for (const QByteArray &line : lines)
+        QVERIFY2(line.split(';').size() >= 5, line.constData());
+    QCOMPARE(chunk.contains(','), thousandsCommas);
+    if (!kilogramSymbol.isEmpty()) {
+        const QByteArray line = lines.at(chunk.first(chunk.indexOf(kilogramSymbol)).count('\n'));
+        QByteArray ask = line.split(';').at(2);
+        QVERIFY2(ask.replace(",", "").toDouble() > 10000, line.constData());
+    }
+
+    QuoteStore store;
+    const ChunkReport report = handleTickChunk(chunk, tickPort, store);
+    QVERIFY(report.data);
+    QCOMPARE(report.malformed, 0);
+    QCOMPARE(report.stored, 4); // the source's other symbols are skipped
+
+    const PriceModel *usdTry = store.findQuote(u"USDTRY");
+    const PriceModel *ons = store.findQuote(u"ONS");
+    const PriceModel *gauUsd = store.findQuote(u"GAUUSD");
+    const PriceModel *gauTry = store.findQuote(u"GAUTRY");
+    QVERIFY(usdTry && ons && gauUsd && gauTry);
+    for (const PriceModel *quote : { usdTry, ons, gauUsd, gauTry })
+        QVERIFY2(quote->ask > quote->bid, qPrintable(quote->toString()));
+    QVERIFY(usdTry->ask > 30 && usdTry->ask < 60);
+    QVERIFY(ons->ask > 2000 && ons->ask < 3500);
+    // Gram gold follows from the ounce and the dollar, whatever unit the source quotes it in.
+    QVERIFY2(near(gauUsd->ask, ons->ask / 31.1035), qPrintable(gauUsd->toString()));
+    QVERIFY2(near(gauTry->ask, gauUsd->ask * usdTry->ask), qPrintable(gauTry->toString()));
+    // The header shows the ounce's time: after the app strips the AM/PM marks it is a clock.
+    static const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(clock.match(ons->time.trimmed()).hasMatch(), qPrintable(ons->time));
+}
+
+void TestDemoMarket::tickPricesMove()
+{
+    Reader reader(m_market->tickPort(QStringLiteral("Harem")));
+    QTRY_VERIFY(!reader.chunks().isEmpty());
+    QuoteStore store;
+    handleTickChunk(reader.chunks().first(), HaremPort, store);
+    const double first = store.findQuote(u"ONS")->ask;
+    QTRY_VERIFY([&] {
+        handleTickChunk(reader.chunks().last(), HaremPort, store);
+        return store.findQuote(u"ONS")->ask != first;
+    }());
+}
+
+void TestDemoMarket::fxServer()
+{
+    const std::unique_ptr<MainViewModel> account = lookUp(QStringLiteral("DEMO-MIX"));
+    QVERIFY(account);
+    const FxPlaces places { account->fxUsdTryPlace.text(), account->fxGauUsdPlace.text(),
+        account->fxGauTryPlace.text(), account->fxOnsPlace.text() };
+
+    Reader reader(account->port.text().toUShort());
+    QTRY_VERIFY(reader.messages().size() >= 2);
+    const QList<QByteArray> messages = reader.messages();
+    QVERIFY2(messages.at(0).startsWith("<{0}"), messages.at(0).constData()); // the snapshot
+    QVERIFY2(messages.at(1).startsWith("<{1}"), messages.at(1).constData()); // an update
+    for (const QByteArray &message : messages.first(2)) {
+        QuoteStore store;
+        const ChunkReport report = handleFxMessage(message, places, store);
+        QVERIFY(report.data);
+        QCOMPARE(report.stored, 4);
+        QCOMPARE(report.malformed, 0);
+        const PriceModel *usdTry = store.findQuote(u"USDTRY");
+        const PriceModel *gauTry = store.findQuote(u"GAUTRY");
+        QVERIFY(usdTry && gauTry && store.findQuote(u"GAUUSD") && store.findQuote(u"ONS"));
+        QVERIFY(usdTry->ask > usdTry->bid);
+        QVERIFY2(near(gauTry->ask, store.findQuote(u"GAUUSD")->ask * usdTry->ask),
+            qPrintable(gauTry->toString()));
+        // The closing ">" must not end up in the time the app stores.
+        QVERIFY2(!store.findQuote(u"ONS")->time.contains(u'>'), message.constData());
+    }
+
+    // Pings are answered in a type the app ignores, and counted.
+    const QByteArray ping = "<{2}" + account->fxAccountId.text().toUtf8() + "|M|"
+        + account->fxAccountId.text().toUtf8() + '>';
+    for (int i = 0; i < 3; ++i)
+        reader.socket().write(ping);
+    QTRY_COMPARE(reader.messages().count(ping), 3);
+    QuoteStore store;
+    QVERIFY(!handleFxMessage(ping, places, store).data);
+    const HttpReply status
+        = get(m_market->accountService().section(u'/', 0, 2) + u"/market/status");
+    QCOMPARE(status.status, 200);
+    QCOMPARE(nlohmann::json::parse(status.body.toStdString()).at("fxPings").get<int>(), 3);
+}
+
+void TestDemoMarket::refusesBusyPort_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("account service") << "--http-port";
+    QTest::newRow("tick data") << "--port-base";
+    QTest::newRow("dealer FX") << "--fx-port";
+}
+
+void TestDemoMarket::refusesBusyPort()
+{
+    QFETCH(QString, option);
+    QTcpServer occupant;
+    QVERIFY(occupant.listen(QHostAddress::LocalHost));
+    const QString busy = QString::number(occupant.serverPort());
+    QStringList arguments = freePorts;
+    arguments[arguments.indexOf(option) + 1] = busy;
+
+    Market market(arguments);
+    QVERIFY(market.process().waitForFinished(10000));
+    QCOMPARE(market.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(market.process().exitCode(), 2);
+    const QString error = QString::fromUtf8(market.process().readAllStandardError()).trimmed();
+    QVERIFY2(error.contains(u"cannot listen on 127.0.0.1:" + busy), qPrintable(error));
+    QVERIFY2(!error.contains(u'\n'), qPrintable(error));
+    QVERIFY(!market.ready());
+}
+
+void TestDemoMarket::refusesBadDemoFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // after the file name
+
+    QTest::newRow("double comma, line and column")
+        << QByteArray("{\n  \"A\": {\n    \"ip\": \"x\",,\n  }\n}\n") << ":3:16: not valid JSON";
+    QTest::newRow("column counts characters, not bytes")
+        << QByteArray("{\n  \"Kıymet\": {\"ip\": \"ş\",, }\n}\n") << ":2:25: not valid JSON";
+    QTest::newRow("cut off at the end") << QByteArray("{\n  \"A\": {\n") << ":3:1: not valid JSON";
+    QTest::newRow("not an object of codes")
+        << QByteArray("[]") << ": must hold one JSON object of access codes";
+    QTest::newRow("account data not an object")
+        << QByteArray("{\"A\": 1}") << ": the account data of \"A\" is not an object";
+}
+
+void TestDemoMarket::refusesBadDemoFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("accounts.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    Market market(QStringList(freePorts) << QStringLiteral("--accounts") << path);
+    QVERIFY(market.process().waitForFinished(10000));
+    QCOMPARE(market.process().exitCode(), 2);
+    const QString error = QString::fromUtf8(market.process().readAllStandardError());
+    QVERIFY2(error.contains(path + message), qPrintable(error));
+}
+
+void TestDemoMarket::stopsCleanlyOnTerminate()
+{
+    Market market(freePorts);
+    QTRY_VERIFY_WITH_TIMEOUT(market.ready(), 10000);
+    Reader client(market.tickPort(QStringLiteral("Nadir")));
+    QTRY_VERIFY(!client.chunks().isEmpty());
+    market.process().terminate();
+    QVERIFY(market.process().waitForFinished(10000));
+    QCOMPARE(market.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(market.process().exitCode(), 0);
+    QTRY_COMPARE(client.socket().state(), QAbstractSocket::UnconnectedState);
+}
+
+QTEST_GUILESS_MAIN(TestDemoMarket)
+#include "test_demo_market.moc"
