@@ -75,7 +75,7 @@ private slots:
             labels << source.label;
             ports << source.port;
             // The menu and the header name a source alike.
-            QCOMPARE(sourceLabel(source.port), source.label);
+            QCOMPARE(kiymet::sourceLabel(source.port), source.label);
         }
         QCOMPARE(labels, menuLabels);
         QCOMPARE(ports, menuPorts);
