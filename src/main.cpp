@@ -1,7 +1,64 @@
+#include "services/auth_service.h"
+#include "utilities/app_settings.h"
+#include "utilities/fluent_theme.h"
+#include "utilities/ui_functions.h"
+#include "view_models/auth_view_model.h"
+#include "view_models/main_view_model.h"
+#include "views/splash/splash_page.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// The locales the frame supports; Qt's own texts (dialogs, context menus of text boxes) follow
+// the system locale when it is one of them. The screens' texts are Turkish whatever the locale.
+bool isSupportedLocale(const QLocale &locale)
+{
+    // Chinese covers both "zh" and "zh-Hant".
+    static const QStringList languages = QStringLiteral(
+        "en ar be bn cs de el es fa fr he hi hu id it ja ko ku ms my nl pl pt ro ru sk sv ta th "
+        "tr uk ur uz vi zh")
+                                             .split(u' ');
+    return languages.contains(QLocale::languageToCode(locale.language()));
+}
+
+void installQtTranslations(QApplication &app)
+{
+    const QLocale locale = QLocale::system();
+    if (!isSupportedLocale(locale))
+        return;
+    auto *translator = new QTranslator(&app);
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("kiymet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kıymet"));
+
+    const kiymet::SettingsLoad load = kiymet::loadAppSettings(QApplication::arguments());
+    if (load.exitCode) {
+        std::fputs(qPrintable(load.message + u'\n'), *load.exitCode == 0 ? stdout : stderr);
+        return *load.exitCode;
+    }
+    kiymet::AppSettings::setCurrent(load.settings);
+
+    installQtTranslations(app);
+    kiymet::applyFluentTheme(app);
+
+    kiymet::AppFrame frame;
+    frame.setFirstScreen(std::make_unique<kiymet::SplashPage>(kiymet::AuthService::instance(),
+        kiymet::MainViewModel::instance(), kiymet::AuthViewModel::instance()));
+    kiymet::showApplicationWindow(frame);
+    return QApplication::exec();
 }

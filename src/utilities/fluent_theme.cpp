@@ -1,9 +1,111 @@
 #include "utilities/fluent_theme.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QPalette>
 
 namespace kiymet {
 
-void applyFluentTheme(QApplication &) { }
+namespace {
+
+QString css(QRgb argb)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRed(argb))
+        .arg(qGreen(argb))
+        .arg(qBlue(argb))
+        .arg(qAlpha(argb));
+}
+
+// The dark ground with light controls: boxes, menus and bars are light with black text.
+QPalette fluentPalette()
+{
+    using namespace palette;
+    QPalette p;
+    p.setColor(QPalette::Window, QColor::fromRgba(paneBackground));
+    p.setColor(QPalette::WindowText, QColor::fromRgba(text));
+    p.setColor(QPalette::Base, QColor::fromRgba(controlBackground));
+    p.setColor(QPalette::AlternateBase, QColor::fromRgba(controlBackgroundDisabled));
+    p.setColor(QPalette::Text, QColor::fromRgba(controlText));
+    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(controlTextDisabled));
+    p.setColor(QPalette::Button, QColor::fromRgba(controlBackground));
+    p.setColor(QPalette::ButtonText, QColor::fromRgba(controlText));
+    p.setColor(QPalette::BrightText, QColor::fromRgba(text));
+    p.setColor(QPalette::Highlight, QColor::fromRgba(accent));
+    p.setColor(QPalette::HighlightedText, QColor::fromRgba(text));
+    p.setColor(QPalette::Link, QColor::fromRgba(accent));
+    p.setColor(QPalette::ToolTipBase, QColor::fromRgba(controlBackground));
+    p.setColor(QPalette::ToolTipText, QColor::fromRgba(controlText));
+    for (auto role : { QPalette::Base, QPalette::Button })
+        p.setColor(QPalette::Disabled, role, QColor::fromRgba(controlBackgroundDisabled));
+    for (auto role : { QPalette::Text, QPalette::ButtonText })
+        p.setColor(QPalette::Disabled, role, QColor::fromRgba(controlTextDisabled));
+    return p;
+}
+
+QString fluentStyleSheet()
+{
+    using namespace palette;
+    // Text colours stay in the palette so that fixedTextStyle can set them per widget.
+    return QStringLiteral(R"(
+QLineEdit {
+    background: %1;
+    border: 1px solid %2;
+    border-bottom: 1px solid %3;
+    border-radius: 4px;
+    padding: 4px 10px;
+    selection-background-color: %4;
+}
+QLineEdit:focus { border-bottom: 2px solid %4; padding-bottom: 3px; }
+QLineEdit:read-only, QLineEdit:disabled { background: %5; border-color: %2; }
+QMenu {
+    background: %1;
+    border: 1px solid %2;
+    border-radius: 8px;
+    padding: 4px;
+}
+QMenu::item { color: %6; padding: 6px 28px 6px 12px; border-radius: 4px; }
+QMenu::item:selected { background: %5; }
+QMenu::separator { height: 1px; background: %2; margin: 4px 0; }
+QToolTip { background: %1; color: %6; border: 1px solid %2; border-radius: 4px; padding: 4px; }
+QLineEdit#codeField {
+    background: %12;
+    border: 1px solid %4;
+    padding: 0 14px;
+}
+QLineEdit#codeField:hover { background: %13; }
+QLineEdit#codeField:focus { border-bottom: 2px solid %4; padding-bottom: -1px; }
+QPushButton#signInButton { background: %4; color: %7; border: none; border-radius: 4px; }
+QPushButton#signInButton:hover { background: %8; }
+QPushButton#signInButton:pressed { background: %9; }
+QPushButton#signInButton:focus { border: 1px solid %7; }
+#infoBar {
+    background: %10;
+    border: 1px solid %11;
+    border-radius: 4px;
+}
+#infoBar QLabel { color: %6; background: transparent; }
+#infoBar QToolButton { background: transparent; border: none; border-radius: 4px; }
+#infoBar QToolButton:hover { background: %11; }
+)")
+        .arg(css(controlBackground), css(hairline), css(0x72000000), css(accent),
+            css(controlBackgroundDisabled), css(controlText), css(text), css(accentHover),
+            css(accentPressed))
+        .arg(css(warningBackground), css(warningBorder), css(darkFieldFill), css(darkFieldHover));
+}
+
+} // namespace
+
+void applyFluentTheme(QApplication &app)
+{
+    // Fusion draws every control from the palette and the style sheet, the same on every platform.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(fluentPalette());
+    QFont font = QApplication::font();
+    font.setFamilies({ QStringLiteral("Inter") }); // the platform default stands in when missing
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+    app.setStyleSheet(fluentStyleSheet());
+}
 
 } // namespace kiymet

@@ -28,6 +28,14 @@ inline constexpr QRgb feedDown = 0xFFE81123; // the toolkit's red: refresh glyph
 inline constexpr double staleOpacity = 0.45; // quote lines while the feed is down or silent
 inline constexpr QRgb warningBackground = 0xFFFFF4CE; // Fluent warning info bar
 inline constexpr QRgb warningIcon = 0xFF9D5D00;
+inline constexpr QRgb warningBorder = 0x24000000; // the bar's hairline, 14 % black
+inline constexpr QRgb accentHover = 0xFF4F8CC0; // the accent button under the pointer
+inline constexpr QRgb accentPressed = 0xFF3A6F9D;
+inline constexpr QRgb darkFieldFill = 0x0FFFFFFF; // a text box on the dark ground, 6 % white
+inline constexpr QRgb darkFieldHover = 0x1AFFFFFF;
+inline constexpr QRgb toggleOffOutline = 0xFFC5C5C5; // a switch that is off, on a dark card
+inline constexpr QRgb progressBarrier = 0x8A000000; // behind the progress spinner
+inline constexpr QRgb menuShadow = 0x40000000;
 
 } // namespace kiymet::palette
 

@@ -1,0 +1,119 @@
+#include "utilities/ui_functions.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+
+namespace kiymet {
+
+AppFrame::AppFrame(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appFrame"));
+}
+
+void AppFrame::setFirstScreen(std::unique_ptr<QWidget> screen)
+{
+    QWidget *page = screen.release();
+    page->setParent(this);
+    page->setGeometry(rect());
+    m_screens.append(page);
+    page->show();
+}
+
+void AppFrame::replace(std::unique_ptr<QWidget> screen)
+{
+    QWidget *page = screen.release();
+    page->setParent(this);
+    page->setGeometry(rect());
+    m_screens.append(page);
+    auto *route = new FadeRoute(*page);
+    connect(route, &FadeRoute::finished, this, [this, page] { dropScreensBelow(page); });
+    page->show();
+    keepOverlaysOnTop();
+    route->start();
+}
+
+AppFrame *AppFrame::of(const QWidget *widget)
+{
+    for (auto *w = widget; w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<AppFrame *>(const_cast<QWidget *>(w)))
+            return frame;
+    }
+    return nullptr;
+}
+
+void AppFrame::resizeEvent(QResizeEvent *event)
+{
+    for (const auto &screen : std::as_const(m_screens)) {
+        if (screen)
+            screen->setGeometry(QRect(QPoint(), event->size()));
+    }
+}
+
+void AppFrame::keepOverlaysOnTop()
+{
+    // Info bars and other overlays lie over the window, not over a screen: a screen that comes
+    // in goes beneath them.
+    for (auto *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!m_screens.contains(child) && !child->isWindow())
+            child->raise();
+    }
+}
+
+void AppFrame::dropScreensBelow(QWidget *screen)
+{
+    const auto at = m_screens.indexOf(screen);
+    for (qsizetype i = 0; i < at; ++i)
+        delete m_screens[i].data();
+    m_screens.remove(0, at);
+}
+
+FadeRoute::FadeRoute(QWidget &page)
+    : QObject(&page)
+    , m_page(page)
+{
+    m_animation.setDuration(static_cast<int>(transitionDuration.count()));
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
+    auto *opacity = new QGraphicsOpacityEffect(&m_page);
+    opacity->setOpacity(0.0);
+    m_page.setGraphicsEffect(opacity);
+    connect(&m_animation, &QVariantAnimation::valueChanged, opacity,
+        [opacity](const QVariant &value) { opacity->setOpacity(value.toDouble()); });
+    connect(&m_animation, &QVariantAnimation::finished, this, [this] {
+        // A fully opaque page draws faster without the effect.
+        m_page.setGraphicsEffect(nullptr);
+        emit finished();
+        deleteLater();
+    });
+}
+
+void FadeRoute::start()
+{
+    m_animation.start();
+}
+
+void pushTopushReplacement(std::unique_ptr<QWidget> page, const QWidget &context)
+{
+    AppFrame *frame = AppFrame::of(&context);
+    Q_ASSERT_X(frame, "pushTopushReplacement", "the context is not inside the application frame");
+    if (frame)
+        frame->replace(std::move(page));
+}
+
+void showApplicationWindow(QWidget &window)
+{
+    // Whatever state the platform left the window in, it comes up restored.
+    window.setWindowState(Qt::WindowNoState);
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    window.setGeometry(QStyle::alignedRect(
+        Qt::LeftToRight, Qt::AlignCenter, applicationWindowSize, screen->availableGeometry()));
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace kiymet

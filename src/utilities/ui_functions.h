@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+
+namespace kiymet {
+
+// The application frame: the navigation stack of the one window. It holds exactly one screen
+// once every transition has finished; screens fill it. Its other children (info bars) stay above
+// the screens.
+class AppFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AppFrame(QWidget *parent = nullptr);
+
+    // The first screen, shown without a transition.
+    void setFirstScreen(std::unique_ptr<QWidget> screen);
+    // Lays `screen` over the current one through a FadeRoute; the screens below it are destroyed
+    // when its fade has finished.
+    void replace(std::unique_ptr<QWidget> screen);
+
+    // The screen on top (the one fading in while a transition runs).
+    QWidget *currentScreen() const { return m_screens.isEmpty() ? nullptr : m_screens.last(); }
+    // The frame that `widget` is shown in, or nullptr.
+    static AppFrame *of(const QWidget *widget);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void keepOverlaysOnTop();
+    void dropScreensBelow(QWidget *screen);
+
+    QList<QPointer<QWidget>> m_screens; // bottom to top
+};
+
+// The transition of a screen change: the page's opacity follows the route animation from 0 to 1.
+// It belongs to the page and removes itself when the fade has finished.
+class FadeRoute : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds transitionDuration { 300 };
+
+    explicit FadeRoute(QWidget &page);
+    void start();
+
+signals:
+    void finished(); // the page is fully in place
+
+private:
+    QWidget &m_page;
+    QVariantAnimation m_animation;
+};
+
+// Replaces the screen that `context` belongs to with `page` through a FadeRoute. Does not wait
+// for the transition; the old screen is destroyed once the new one is in place, so there is no
+// way back.
+void pushTopushReplacement(std::unique_ptr<QWidget> page, const QWidget &context);
+
+// The size of the application window.
+inline constexpr QSize applicationWindowSize { 1200, 422 };
+// Restores `window` (never maximised, minimised or full screen), gives it the application size,
+// centres it on its screen, shows it and gives it the keyboard focus.
+void showApplicationWindow(QWidget &window);
+
+} // namespace kiymet

@@ -1,0 +1,96 @@
+#include "utilities/ui_utilities.h"
+
+#include "widgets/progress_host.h"
+
+#include <QPalette>
+#include <QWidget>
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void registerAssets()
+{
+    Q_INIT_RESOURCE(kiymet);
+}
+
+namespace kiymet {
+
+namespace {
+
+QFont::Weight weightFor(int fontWeight)
+{
+    switch (fontWeight) {
+    case 100:
+    case 200:
+    case 300:
+    case 400:
+    case 500:
+    case 600:
+    case 700:
+    case 800:
+        return static_cast<QFont::Weight>(fontWeight);
+    default:
+        return QFont::Black;
+    }
+}
+
+} // namespace
+
+QFont TextStyle::font(const QFont &base) const
+{
+    QFont result = base;
+    result.setFamilies({ QStringLiteral("Inter") });
+    result.setPixelSize(qMax(1, qRound(fontSize)));
+    result.setWeight(weight);
+    result.setUnderline(underline);
+    return result;
+}
+
+void TextStyle::applyTo(QWidget &widget) const
+{
+    widget.setFont(font(widget.font()));
+    QPalette palette = widget.palette();
+    for (auto role :
+        { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText })
+        palette.setColor(role, color);
+    widget.setPalette(palette);
+}
+
+TextStyle fixedTextStyle(const TextStyleArgs &args)
+{
+    return { .color = QColor::fromRgba(static_cast<QRgb>(args.colorCode & 0xFFFFFFFF)),
+        .fontSize = args.fontSize,
+        .weight = weightFor(args.fontWeight),
+        .underline = args.underline };
+}
+
+double getWidth(const QWidget &context)
+{
+    return context.window()->width();
+}
+
+double getHeight(const QWidget &context)
+{
+    return context.window()->height();
+}
+
+std::unique_ptr<ProgressHost> customProgressHUD(std::unique_ptr<QWidget> page)
+{
+    return std::make_unique<ProgressHost>(std::move(page));
+}
+
+QString assetPath(QStringView relativePath)
+{
+    static const bool registered = (registerAssets(), true);
+    Q_UNUSED(registered);
+    return u":/assets/" + relativePath;
+}
+
+QPixmap logoPixmap(int logicalHeight, qreal devicePixelRatio)
+{
+    const QPixmap source(assetPath(u"images/logo.png"));
+    QPixmap scaled
+        = source.scaledToHeight(qRound(logicalHeight * devicePixelRatio), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    return scaled;
+}
+
+} // namespace kiymet

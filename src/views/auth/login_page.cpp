@@ -1,0 +1,165 @@
+#include "views/auth/login_page.h"
+
+#include "logging.h"
+#include "services/account_data.h"
+#include "services/auth_service.h"
+#include "utilities/app_settings.h"
+#include "utilities/data_utilities.h"
+#include "utilities/fluent_theme.h"
+#include "utilities/ui_functions.h"
+#include "utilities/ui_utilities.h"
+#include "view_models/auth_view_model.h"
+#include "views/main/main_page.h"
+#include "widgets/info_bar.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace kiymet {
+
+namespace {
+
+constexpr int topMargin = 40;
+constexpr int logoHeight = 120;
+constexpr int logoGap = 28;
+constexpr int controlHeight = 44;
+constexpr int controlGap = 14;
+constexpr int entranceRise = 40; // how far below its place an item starts
+
+} // namespace
+
+LoginPage::LoginPage(AuthService &authService, AuthViewModel &authViewModel,
+    MainViewModel &mainViewModel, LoginTimings timings, QWidget *parent)
+    : QWidget(parent)
+    , authService(authService)
+    , authViewModel(authViewModel)
+    , mainViewModel(mainViewModel)
+    , m_timings(timings)
+    , m_logo(new QLabel(this))
+    , m_codeField(new QLineEdit(this))
+    , m_signInButton(new QPushButton(QStringLiteral("Giriş Yap"), this))
+{
+    setObjectName(QStringLiteral("loginPage"));
+
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setPixmap(logoPixmap(logoHeight, devicePixelRatioF()));
+
+    // One line, any characters, in clear, unfiltered and untrimmed; Enter starts nothing.
+    m_codeField->setObjectName(QStringLiteral("codeField"));
+    m_codeField->setPlaceholderText(QStringLiteral("Giriş Kodu"));
+    m_codeField->setAccessibleName(QStringLiteral("Giriş Kodu"));
+    fixedTextStyle({ .colorCode = palette::text }).applyTo(*m_codeField);
+    TextHolder &code = authViewModel.codeController;
+    m_codeField->setText(code.text());
+    connect(m_codeField, &QLineEdit::textEdited, &code, &TextHolder::setText);
+    connect(&code, &TextHolder::textChanged, m_codeField, [this](const QString &text) {
+        if (m_codeField->text() != text)
+            m_codeField->setText(text);
+    });
+
+    m_signInButton->setObjectName(QStringLiteral("signInButton"));
+    m_signInButton->setCursor(Qt::PointingHandCursor);
+    fixedTextStyle({ .colorCode = palette::text, .fontWeight = 600 }).applyTo(*m_signInButton);
+    connect(m_signInButton, &QPushButton::clicked, this, &LoginPage::signIn);
+
+    startEntrance(m_entrances[0], m_logo, m_timings.logoEntrance);
+    startEntrance(m_entrances[1], m_codeField, m_timings.fieldEntrance);
+    startEntrance(m_entrances[2], m_signInButton, m_timings.buttonEntrance);
+}
+
+void LoginPage::signIn()
+{
+    authService.checkCodeWithData(
+        authViewModel.codeController.text(), this, [this](const LookupResult &result) {
+            if (m_leaving)
+                return; // a repeated tap succeeded too; the main screen is already coming
+            switch (result.kind) {
+            case LookupResult::Nothing:
+                InfoBar::showWarning(*this,
+                    QStringLiteral("Lütfen geliştirici ile iletişime geçiniz."),
+                    AppSettings::current().developerUrl.toString(), m_timings.infoBar);
+                return;
+            case LookupResult::Failed:
+                qCWarning(lcAccount) << "sign-in failed:" << result.error;
+                return;
+            case LookupResult::AccountData:
+                break;
+            }
+            if (!saveSharedPrefs(authViewModel.codeController.text())) {
+                qCWarning(lcAccount) << "sign-in: the access code could not be stored";
+                return;
+            }
+            if (const auto stoppedAt
+                = applyAccountData(result.data, mainViewModel, AccountIdForm::StringOnly)) {
+                qCWarning(lcAccount) << "sign-in: account data unusable at key" << *stoppedAt;
+                return;
+            }
+            m_leaving = true;
+            pushTopushReplacement(std::make_unique<MainPage>(mainViewModel), *this);
+        });
+}
+
+void LoginPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor::fromRgba(palette::paneBackground));
+}
+
+void LoginPage::resizeEvent(QResizeEvent *)
+{
+    placeItems();
+}
+
+void LoginPage::mousePressEvent(QMouseEvent *event)
+{
+    // A tap on the page outside the controls ends the typing.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+void LoginPage::startEntrance(Entrance &entrance, QWidget *item, std::chrono::milliseconds duration)
+{
+    auto *opacity = new QGraphicsOpacityEffect(item);
+    opacity->setOpacity(0.0);
+    item->setGraphicsEffect(opacity);
+
+    entrance.item = item;
+    entrance.progress = new QVariantAnimation(this);
+    entrance.progress->setDuration(static_cast<int>(duration.count()));
+    entrance.progress->setStartValue(0.0);
+    entrance.progress->setEndValue(1.0);
+    entrance.progress->setEasingCurve(QEasingCurve::OutCubic);
+    connect(entrance.progress, &QVariantAnimation::valueChanged, this,
+        [this, opacity](const QVariant &value) {
+            opacity->setOpacity(value.toDouble());
+            placeItems();
+        });
+    // In place and opaque, the item draws faster without the effect.
+    connect(entrance.progress, &QVariantAnimation::finished, item,
+        [item] { item->setGraphicsEffect(nullptr); });
+    entrance.progress->start();
+}
+
+void LoginPage::placeItems()
+{
+    const int width = qRound(getWidth(*this) / 2);
+    const int left = (this->width() - width) / 2;
+    const auto rise = [this](int index) {
+        const auto *progress = m_entrances[static_cast<size_t>(index)].progress;
+        const double done = progress ? progress->currentValue().toDouble() : 1.0;
+        return qRound((1.0 - done) * entranceRise);
+    };
+    int y = topMargin;
+    m_logo->setGeometry(0, y + rise(0), this->width(), logoHeight);
+    y += logoHeight + logoGap;
+    m_codeField->setGeometry(left, y + rise(1), width, controlHeight);
+    y += controlHeight + controlGap;
+    m_signInButton->setGeometry(left, y + rise(2), width, controlHeight);
+}
+
+} // namespace kiymet

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kiymet {
+
+class AuthService;
+struct AuthViewModel;
+struct MainViewModel;
+
+struct LoginTimings {
+    std::chrono::milliseconds logoEntrance { 1900 };
+    std::chrono::milliseconds fieldEntrance { 1800 };
+    std::chrono::milliseconds buttonEntrance { 1900 };
+    std::chrono::milliseconds infoBar { 3000 }; // life of the warning bar of a failed sign-in
+};
+
+// Asks for the access code, looks it up and, on account data, stores the code, fills the account
+// settings and opens the main screen.
+class LoginPage : public QWidget {
+    Q_OBJECT
+
+public:
+    LoginPage(AuthService &authService, AuthViewModel &authViewModel, MainViewModel &mainViewModel,
+        LoginTimings timings = {}, QWidget *parent = nullptr);
+
+    // The sign-in button: one lookup of the code field's current text.
+    void signIn();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    // One item that fades in while rising into place.
+    struct Entrance {
+        QWidget *item = nullptr;
+        QVariantAnimation *progress = nullptr;
+    };
+    void startEntrance(Entrance &entrance, QWidget *item, std::chrono::milliseconds duration);
+    void placeItems();
+
+    AuthService &authService;
+    AuthViewModel &authViewModel;
+    MainViewModel &mainViewModel;
+    LoginTimings m_timings;
+    QLabel *m_logo;
+    QLineEdit *m_codeField;
+    QPushButton *m_signInButton;
+    std::array<Entrance, 3> m_entrances;
+    bool m_leaving = false; // the main screen is on its way; later lookups are dropped
+};
+
+} // namespace kiymet

@@ -1,0 +1,115 @@
+#include "widgets/info_bar.h"
+
+#include "utilities/ui_utilities.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kiymet {
+
+namespace {
+
+constexpr int bottomMargin = 24;
+constexpr int sideMargin = 16;
+
+} // namespace
+
+InfoBar *InfoBar::showWarning(const QWidget &anchor, const QString &title, const QString &content,
+    std::chrono::milliseconds duration)
+{
+    auto *bar = new InfoBar(title, content, anchor.window());
+    bar->m_lifetime.start(duration);
+    bar->show();
+    bar->raise();
+    return bar;
+}
+
+InfoBar::InfoBar(const QString &title, const QString &content, QWidget *window)
+    : QFrame(window)
+    , m_title(new QLabel(title, this))
+    , m_content(new QLabel(content, this))
+{
+    setObjectName(QStringLiteral("infoBar"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    setAccessibleName(title);
+    setAccessibleDescription(content);
+
+    auto *icon = new QLabel(this);
+    icon->setPixmap(
+        QIcon(assetPath(u"icons/warning.svg")).pixmap(QSize(16, 16), devicePixelRatio()));
+    icon->setFixedSize(16, 16);
+
+    m_title->setFont(fixedTextStyle({ .fontSize = 14, .fontWeight = 600 }).font(font()));
+    m_content->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 400 }).font(font()));
+    m_content->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("infoBarClose"));
+    close->setIcon(QIcon(assetPath(u"icons/close.svg")));
+    close->setIconSize(QSize(16, 16));
+    close->setFixedSize(32, 32);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setAccessibleName(QStringLiteral("Kapat"));
+    connect(close, &QToolButton::clicked, this, &InfoBar::close);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_content);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 8, 10);
+    row->setSpacing(12);
+    row->addWidget(icon, 0, Qt::AlignTop | Qt::AlignHCenter);
+    row->addLayout(texts, 1);
+    row->addSpacing(16);
+    row->addWidget(close, 0, Qt::AlignTop);
+
+    m_lifetime.setSingleShot(true);
+    connect(&m_lifetime, &QTimer::timeout, this, &InfoBar::close);
+
+    window->installEventFilter(this);
+    placeOverWindow();
+}
+
+QString InfoBar::title() const
+{
+    return m_title->text();
+}
+
+QString InfoBar::content() const
+{
+    return m_content->text();
+}
+
+bool InfoBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeOverWindow();
+    return QFrame::eventFilter(watched, event);
+}
+
+void InfoBar::closeEvent(QCloseEvent *event)
+{
+    m_lifetime.stop();
+    emit closed();
+    QFrame::closeEvent(event);
+}
+
+void InfoBar::placeOverWindow()
+{
+    const QWidget *window = parentWidget();
+    adjustSize();
+    const int width = qMin(sizeHint().width(), window->width() - 2 * sideMargin);
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry(
+        (window->width() - width) / 2, window->height() - bottomMargin - height, width, height);
+}
+
+} // namespace kiymet
