@@ -239,6 +239,26 @@ private slots:
             QVERIFY2(sameNumber(*read, value), describe(*read).constData());
     }
 
+    // Random decimal texts, short and long, against the correctly rounded conversion.
+    void readNumberRoundsCorrectly()
+    {
+        QRandomGenerator random(1234);
+        for (int i = 0; i < 20000; ++i) {
+            std::string text = random.bounded(2) ? "-" : "";
+            const int digits = random.bounded(1, 24);
+            const int point = random.bounded(0, digits + 1);
+            for (int d = 0; d < digits; ++d) {
+                if (d == point)
+                    text += '.';
+                text += char('0' + random.bounded(10));
+            }
+            double expected = 0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            const std::optional<double> read = kiymet::readNumber(QString::fromStdString(text));
+            QVERIFY2(read && *read == expected, text.c_str());
+        }
+    }
+
     void readWholeNumber_data()
     {
         QTest::addColumn<QString>("text");

@@ -48,6 +48,74 @@ bool isExactHalf(double value, int decimals)
     return exponent - 53 + std::countr_zero(mantissa) + decimals == -1;
 }
 
+// The decimals the cards write (0 to 4), by integer arithmetic: with |value| = m·2^e exactly,
+// |value| × 10^decimals = m·5^decimals / 2^shift, and m < 2^53 times 5^decimals < 2^11 fits in
+// 64 bits, so the quotient and the remainder that decides the rounding are exact. False when the
+// value lies outside that range (very large or very small); the general path then writes it.
+bool writeFixedExactly(double value, int decimals, NumberText &text)
+{
+    constexpr std::uint64_t powersOfFive[] = { 1, 5, 25, 125, 625 };
+    if (decimals >= int(std::size(powersOfFive)))
+        return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent - decimals;
+    if (shift <= 0 || shift >= 64)
+        return false;
+    const std::uint64_t scaled = mantissa * powersOfFive[decimals];
+    std::uint64_t units = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t(1) << shift) - 1);
+    if (rest >= std::uint64_t(1) << (shift - 1)) // a half goes away from zero
+        ++units;
+
+    char digits[24];
+    const int count = int(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
+    const int wholeDigits = count - decimals;
+    char *out = text.data;
+    if (value < 0)
+        *out++ = '-';
+    if (wholeDigits > 0) {
+        out = std::copy(digits, digits + wholeDigits, out);
+    } else {
+        *out++ = '0';
+    }
+    if (decimals > 0) {
+        *out++ = '.';
+        out = std::fill_n(out, std::max(0, -wholeDigits), '0');
+        out = std::copy(digits + std::max(0, wholeDigits), digits + count, out);
+    }
+    text.size = out - text.data;
+    return true;
+}
+
+// Plain decimal texts of up to 15 significant digits and 22 decimals, the card texts, read as
+// one correctly rounded division of two exactly representable doubles. nullopt: leave the text to
+// from_chars.
+std::optional<double> readDecimalQuickly(QStringView mantissa, bool negative)
+{
+    constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
+    std::uint64_t digits = 0;
+    qsizetype decimals = 0;
+    bool afterPoint = false;
+    for (const QChar c : mantissa) {
+        if (c == u'.') {
+            afterPoint = true;
+            continue;
+        }
+        if (digits >= exactLimit / 10)
+            return std::nullopt;
+        digits = digits * 10 + (c.unicode() - u'0');
+        decimals += afterPoint ? 1 : 0;
+    }
+    if (decimals >= qsizetype(std::size(powersOfTen)))
+        return std::nullopt;
+    const double value = double(digits) / powersOfTen[decimals];
+    return negative ? -value : value;
+}
+
 // Adds one unit in the last digit of the unsigned digits (and ".") of [begin, end); a carry
 // out of the first digit grows the text by one character.
 char *incrementLastDigit(char *begin, char *end)
@@ -165,6 +233,10 @@ std::optional<double> readNumber(QStringView text)
     }
     if (i != text.size())
         return std::nullopt;
+    if (exponent.isEmpty()) {
+        if (const std::optional<double> quick = readDecimalQuickly(mantissa, text[0] == u'-'))
+            return quick;
+    }
     return convertValidated(text, mantissa, exponent);
 }
 
@@ -203,10 +275,13 @@ NumberText fixedText(double value, int decimals)
     if (value == 0)
         value = 0.0; // negative zero is written without its sign
 
+    NumberText text;
+    if (writeFixedExactly(value, decimals, text))
+        return text;
+
     // to_chars rounds exact halves to even. When the value is an exact half at `decimals`, write
     // one digit more (which is then exact, ending in "5") and round that text up by hand.
     const bool half = value != 0 && isExactHalf(value, decimals);
-    NumberText text;
     char *const end = text.data + sizeof text.data;
     auto [last, error]
         = std::to_chars(text.data, end, value, std::chars_format::fixed, decimals + (half ? 1 : 0));

@@ -1,0 +1,155 @@
+// The cost of one tick on the cards: calculateAll over a column of cards, and the number rules
+// it spends its time in. Two alternating quote sets make every computation write new texts, as a
+// live feed does. "allocs/card" counts heap allocations per card; the texts written account for
+// all of them.
+
+#include "model/cards/number_rules.h"
+#include "model/cards/price_formulas.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <deque>
+
+using namespace kiymet;
+
+namespace {
+
+std::atomic<long> allocations { 0 };
+
+} // namespace
+
+// Counts every heap allocation of the process, Qt's QString data included (it calls malloc, not
+// operator new), by wrapping glibc's allocator.
+extern "C" void *__libc_malloc(std::size_t size);
+extern "C" void *malloc(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+namespace {
+
+constexpr int cardCount = 100;
+
+QuoteStore tick(double shift)
+{
+    QuoteStore store;
+    const auto add = [&](const char *code, double bid, double ask) {
+        PriceModel quote;
+        quote.code = QString::fromLatin1(code);
+        quote.bid = bid + shift;
+        quote.ask = ask + shift;
+        quote.time = QStringLiteral("14:03:27");
+        store.storeQuote(quote);
+    };
+    add("USDTRY", 32.4512, 32.4618);
+    add("GAUUSD", 74.1093, 74.1521);
+    add("GAUTRY", 2404.8817, 2407.2209);
+    add("ONS", 2330.17, 2330.69);
+    return store;
+}
+
+// Cards as a dealer sets them up: typed differences and expenses, some switches on.
+void addCard(std::deque<BorsaIstanbul> &cards, qint64 kind, int index)
+{
+    BorsaIstanbul &card = cards.emplace_back();
+    card.cardKind = kind;
+    card.cardId = index;
+    card.isBuy = index % 2 == 0;
+    switch (kind) {
+    case ExchangeTryCard:
+        card.text4.setText(QStringLiteral("150"));
+        card.text6.setText(QStringLiteral("2.5"));
+        card.isManual6 = index % 4 == 0;
+        break;
+    case FreeMarketCard:
+        card.text2.setText(QStringLiteral("100"));
+        card.text5.setText(QStringLiteral("3.25"));
+        card.isManual2 = card.isManual5 = index % 3 == 0;
+        break;
+    default:
+        card.text2.setText(QStringLiteral("2"));
+        card.text4.setText(QStringLiteral("150"));
+        card.text5.setText(QStringLiteral("2340"));
+        card.isManual2 = card.isManual5 = index % 3 == 0;
+        break;
+    }
+}
+
+void runCards(benchmark::State &state, std::deque<BorsaIstanbul> &cards)
+{
+    const QuoteStore ticks[] = { tick(0), tick(0.0137) };
+    for (BorsaIstanbul &card : cards) // settle the typed texts first
+        calculateAll(card, ticks[0]);
+
+    long allocationsBefore = allocations.load();
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const QuoteStore &quotes = ticks[++turn % 2];
+        for (BorsaIstanbul &card : cards)
+            benchmark::DoNotOptimize(calculateAll(card, quotes));
+    }
+    const double cardsComputed = double(state.iterations()) * double(cards.size());
+    state.SetItemsProcessed(std::int64_t(cardsComputed));
+    // Shown in seconds per card ("520n" is 520 ns).
+    state.counters["time/card"] = benchmark::Counter(
+        cardsComputed, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/card"] = double(allocations.load() - allocationsBefore) / cardsComputed;
+}
+
+void calculateAllMixed(benchmark::State &state)
+{
+    std::deque<BorsaIstanbul> cards;
+    const qint64 kinds[] = { ExchangeTryCard, FreeMarketCard, ExchangeUsdCard };
+    for (int i = 0; i < cardCount; ++i)
+        addCard(cards, kinds[i % 3], i);
+    runCards(state, cards);
+}
+BENCHMARK(calculateAllMixed);
+
+void calculateAllOfKind(benchmark::State &state)
+{
+    std::deque<BorsaIstanbul> cards;
+    for (int i = 0; i < cardCount; ++i)
+        addCard(cards, state.range(0), i);
+    runCards(state, cards);
+}
+BENCHMARK(calculateAllOfKind)
+    ->ArgName("kind")
+    ->Arg(ExchangeTryCard)
+    ->Arg(FreeMarketCard)
+    ->Arg(ExchangeUsdCard);
+
+const double values[] = { 2407.2209, 32.4618, 74.625, 2332.760241, -0.00049, 95.97, 2.5 };
+
+void formatFixedToQString(benchmark::State &state)
+{
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatFixed(values[++i % std::size(values)], 4));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(formatFixedToQString);
+
+void fixedTextInBuffer(benchmark::State &state)
+{
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixedText(values[++i % std::size(values)], 4));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(fixedTextInBuffer);
+
+void readNumberOfCardTexts(benchmark::State &state)
+{
+    const QString texts[] = { QStringLiteral("2407.2209"), QStringLiteral("32.4618"),
+        QStringLiteral("74.625"), QStringLiteral("150"), QStringLiteral("-0.0005"),
+        QStringLiteral("Infinity"), QString() };
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readNumber(texts[++i % std::size(texts)]));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(readNumberOfCardTexts);
+
+} // namespace
