@@ -16,9 +16,12 @@ struct FxPlaces {
 };
 
 // The store code of an FX place: the first of USDTRY, GAUUSD, GAUTRY, ONS whose place equals it.
+// A place setting left empty names no place.
 std::optional<QString> getCodeToSymbolName(QStringView place, const FxPlaces &places);
 
-// One chunk of the dealer FX feed, taken as one framed message "…{type}record|record|…".
+// One chunk of the dealer FX feed, taken as one framed message "…{type}record|record|…". Only
+// types 1 and 0 are data. A record of a known place that is malformed is skipped, counted and
+// logged to kiymet.feed; the records around it are still read.
 ChunkReport handleFxMessage(QByteArrayView chunk, const FxPlaces &places, QuoteStore &store);
 
 } // namespace kiymet
