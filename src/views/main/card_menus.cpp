@@ -46,7 +46,7 @@ void CardMenus::addEntries(QMenu *menu, qint64 cardKind, bool withIcons)
 
 QPoint CardMenus::placement(const QSize &menuSize, const QRect &anchor, const QRect &screen)
 {
-    int x = anchor.center().x() - menuSize.width() / 2;
+    int x = anchor.x() + (anchor.width() - menuSize.width()) / 2;
     int y = anchor.top() - anchorGap - menuSize.height();
     if (y < screen.top())
         y = anchor.bottom() + 1 + anchorGap;

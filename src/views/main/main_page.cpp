@@ -38,6 +38,8 @@ PaneAction::PaneAction(const QString &text, QRgb tint, QWidget *parent)
     setAccessibleName(QString(text).replace(u'\n', u' '));
     setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 600 }).font());
     setCursor(Qt::PointingHandCursor);
+    // A click opens the menu without taking focus from the box the dealer is typing in.
+    setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(sizeHint().height());
 }
 

@@ -68,6 +68,7 @@ RefreshButton::RefreshButton(MainPageState &state, QWidget *parent)
     setObjectName(QStringLiteral("refreshButton"));
     setAccessibleName(QStringLiteral("Yenile"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
     connect(&m_state._animationController, &QVariantAnimation::valueChanged, this,
         qOverload<>(&QWidget::update));

@@ -1,0 +1,684 @@
+// The main screen's widgets driven as a dealer drives them: creation menus, card boxes and their
+// filters, switches, reordering and removal, the quote header against a real feed on 127.0.0.1.
+#include "feeds/feed_sources.h"
+#include "support/test_feed_server.h"
+#include "utilities/data_utilities.h"
+#include "utilities/fluent_theme.h"
+#include "view_models/main_view_model.h"
+#include "views/main/card_list.h"
+#include "views/main/card_menus.h"
+#include "views/main/card_view.h"
+#include "views/main/main_page.h"
+#include "views/main/main_page_state.h"
+#include "views/main/number_box.h"
+#include "views/main/quote_header.h"
+#include "widgets/toggle_switch.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace kiymet;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Harem's way of writing the four symbols: USDTRY 32.5/32.4, GAUUSD 75/74.9, GAUTRY 2437.5/2430,
+// ONS 2332.8/2331.9.
+const QByteArray haremChunk
+    = "1;USDTRY;32.5000;32.4000;14:05:09\n2;USDKG;75,000.00;74,900.00;14:05:09\n"
+      "3;ALTIN;2,437.50;2,430.00;14:05:09\n4;ONS;2,332.80;2,331.90;14:05:09\n";
+
+struct Kind {
+    qint64 cardKind;
+    bool isBuy;
+};
+
+} // namespace
+
+class TestMainPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menusCreateEachLayout_data();
+    void menusCreateEachLayout();
+    void menuPlacement_data();
+    void menuPlacement();
+    void pairedSwitchTurnsBothFlags_data();
+    void pairedSwitchTurnsBothFlags();
+    void exchangeTrySwitchesAreIndependent();
+    void filtersKeepMatchingRuns_data();
+    void filtersKeepMatchingRuns();
+    void pasteIsFilteredAndCursorStays();
+    void formulaTextShownAsWritten();
+    void dragReordersViewsOnly_data();
+    void dragReordersViewsOnly();
+    void removeKeepsRecordComputed();
+    void unreadableBoxMarkedUntilReadAgain();
+    void rebuildKeepsViewsAndFocus();
+    void headerShowsQuotesAndDashes();
+    void sourceSelectorPerAccount_data();
+    void sourceSelectorPerAccount();
+    void dropDownChoiceReconnects();
+    void feedDownLook();
+    void refreshHighlightsAndReconnects();
+    void supportLongPressClearsCode();
+
+private:
+    void makePage(bool isTickdata = true);
+    CardView *create(Kind kind);
+    QList<CardView *> views() const { return m_page->cardList()->views(); }
+    NumberBox *box(CardView *view, int holder) const;
+    ToggleSwitch *toggle(CardView *view, const char *flag) const;
+    void feed(const QByteArray &chunk);
+    void drag(CardView *view, CardView *target, bool below);
+
+    std::unique_ptr<MainViewModel> m_account;
+    std::unique_ptr<TestFeedServer> m_harem, m_piyasa;
+    std::unique_ptr<MainPage> m_page;
+};
+
+void TestMainPage::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestMainPage::init()
+{
+    makePage();
+}
+
+void TestMainPage::cleanup()
+{
+    m_page.reset();
+    m_harem.reset();
+    m_piyasa.reset();
+    m_account.reset();
+}
+
+void TestMainPage::makePage(bool isTickdata)
+{
+    m_page.reset();
+    m_account = std::make_unique<MainViewModel>();
+    m_account->isTickdata = isTickdata;
+    m_account->tickDataIsHarem = true;
+    m_account->tickDataIsIdeal = true;
+    m_harem = std::make_unique<TestFeedServer>();
+    m_piyasa = std::make_unique<TestFeedServer>();
+    FeedOptions options;
+    options.tickPortOverrides
+        = { { HaremPort, m_harem->port() }, { PiyasaPort, m_piyasa->port() } };
+    options.backoff = { 20ms, 200ms, 0.25 };
+    options.refreshHighlight = 50ms;
+    m_page = std::make_unique<MainPage>(*m_account, options);
+    m_page->resize(1200, 422);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    if (isTickdata)
+        QTRY_COMPARE(m_harem->connectionCount(), 1);
+}
+
+CardView *TestMainPage::create(Kind kind)
+{
+    const qsizetype before = views().size();
+    const bool exchange = kind.cardKind != FreeMarketCard;
+    auto *action = m_page->findChild<QAbstractButton *>(
+        exchange ? QStringLiteral("borsaAction") : QStringLiteral("serbestAction"));
+    if (!action)
+        return nullptr;
+    QTest::mouseClick(action, Qt::LeftButton);
+    QMenu *menu = exchange ? m_page->cardMenus()->borsaMenu() : m_page->cardMenus()->serbestMenu();
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return nullptr;
+    if (exchange)
+        menu = menu->actions().at(kind.cardKind == ExchangeTryCard ? 0 : 1)->menu();
+    menu->actions().at(kind.isBuy ? 0 : 1)->trigger();
+    if (!QTest::qWaitFor([&] { return views().size() == before + 1; }))
+        return nullptr;
+    return views().last();
+}
+
+NumberBox *TestMainPage::box(CardView *view, int holder) const
+{
+    return view->findChild<NumberBox *>(QStringLiteral("text%1").arg(holder));
+}
+
+ToggleSwitch *TestMainPage::toggle(CardView *view, const char *flag) const
+{
+    return view->findChild<ToggleSwitch *>(QString::fromLatin1(flag));
+}
+
+void TestMainPage::feed(const QByteArray &chunk)
+{
+    QSignalSpy rebuilt(&m_page->state(), &MainPageState::rebuild);
+    QVERIFY(m_harem->write(chunk));
+    QVERIFY(rebuilt.wait());
+}
+
+void TestMainPage::menusCreateEachLayout_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<bool>("isBuy");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QList<int>>("shown"); // holders, left to right
+    QTest::addColumn<QList<int>>("editable");
+    QTest::addColumn<QStringList>("switches");
+
+    const QList<int> freeShown { 1, 2, 3, 4, 5 }, usdShown { 3, 2, 4, 5 },
+        tryShown { 1, 2, 3, 4, 5, 6 };
+    const QStringList freeSwitches { "isManual5" },
+        trySwitches { "isManual1", "isManual2", "isManual4", "isManual6" };
+    QTest::newRow("free-market buy")
+        << qint64(FreeMarketCard) << true << "A" << freeShown << QList<int> { 2 } << freeSwitches;
+    QTest::newRow("free-market sell")
+        << qint64(FreeMarketCard) << false << "S" << freeShown << QList<int> { 2 } << freeSwitches;
+    QTest::newRow("exchange USD buy") << qint64(ExchangeUsdCard) << true << "A" << usdShown
+                                      << QList<int> { 2, 4 } << freeSwitches;
+    QTest::newRow("exchange USD sell") << qint64(ExchangeUsdCard) << false << "S" << usdShown
+                                       << QList<int> { 2, 4 } << freeSwitches;
+    QTest::newRow("exchange TRY buy")
+        << qint64(ExchangeTryCard) << true << "A" << tryShown << QList<int> {} << trySwitches;
+    QTest::newRow("exchange TRY sell")
+        << qint64(ExchangeTryCard) << false << "S" << tryShown << QList<int> {} << trySwitches;
+}
+
+void TestMainPage::menusCreateEachLayout()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(bool, isBuy);
+    QFETCH(QString, mark);
+    QFETCH(QList<int>, shown);
+    QFETCH(QList<int>, editable);
+    QFETCH(QStringList, switches);
+
+    create({ FreeMarketCard, true }); // so the new card is not the first record
+    CardView *view = create({ cardKind, isBuy });
+    QVERIFY(view);
+    MainPageState &state = m_page->state();
+    QCOMPARE(state.cardCounter, 2);
+    QCOMPARE(state.cards.size(), size_t(2));
+    QCOMPARE(state.cards[1].cardKind, cardKind);
+    QCOMPARE(state.cards[1].isBuy, isBuy);
+    QCOMPARE(view->cardId(), 1);
+
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("sideMark"))->text(), mark);
+    QList<NumberBox *> boxes = view->findChildren<NumberBox *>();
+    std::sort(boxes.begin(), boxes.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+    QList<int> holders, enabled;
+    for (NumberBox *b : boxes) {
+        holders << b->objectName().mid(4).toInt();
+        if (b->isEnabled())
+            enabled << holders.last();
+        QVERIFY(b->text().isEmpty()); // nothing computed before the next chunk
+        QVERIFY(!b->placeholderText().isEmpty());
+    }
+    QCOMPARE(holders, shown);
+    std::sort(enabled.begin(), enabled.end());
+    QCOMPARE(enabled, editable);
+    QStringList names;
+    for (ToggleSwitch *s : view->findChildren<ToggleSwitch *>()) {
+        names << s->objectName();
+        QVERIFY(!s->isChecked());
+    }
+    names.sort();
+    QCOMPARE(names, switches);
+}
+
+void TestMainPage::menuPlacement_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QPoint>("expected");
+    // Screen 0,0 1000×800; menu 100×60.
+    QTest::newRow("room above: above and centred") << QRect(200, 300, 128, 52) << QPoint(214, 236);
+    QTest::newRow("no room above: below") << QRect(200, 20, 128, 52) << QPoint(214, 76);
+    QTest::newRow("at the left edge: kept on screen") << QRect(0, 300, 40, 52) << QPoint(0, 236);
+    QTest::newRow("at the right edge: kept on screen")
+        << QRect(960, 300, 40, 52) << QPoint(900, 236);
+}
+
+void TestMainPage::menuPlacement()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CardMenus::placement({ 100, 60 }, anchor, QRect(0, 0, 1000, 800)), expected);
+}
+
+void TestMainPage::pairedSwitchTurnsBothFlags_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<QList<int>>("editableOff");
+    QTest::addColumn<QList<int>>("editableOn");
+    QTest::newRow("free-market") << qint64(FreeMarketCard) << QList<int> { 2 } << QList<int> { 5 };
+    QTest::newRow("exchange USD") << qint64(ExchangeUsdCard) << QList<int> { 2, 4 }
+                                  << QList<int> { 4, 5 };
+}
+
+void TestMainPage::pairedSwitchTurnsBothFlags()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(QList<int>, editableOff);
+    QFETCH(QList<int>, editableOn);
+
+    CardView *view = create({ cardKind, false });
+    QVERIFY(view);
+    BorsaIstanbul &card = m_page->state().card(view->cardId());
+    card.text2.setText(QStringLiteral("12"));
+    card.text5.setText(QStringLiteral("3.5"));
+    auto editable = [&] {
+        QList<int> result;
+        for (int holder = 1; holder <= 6; ++holder) {
+            if (NumberBox *b = box(view, holder); b && b->isEnabled())
+                result << holder;
+        }
+        return result;
+    };
+    QCOMPARE(editable(), editableOff);
+    QTest::mouseClick(toggle(view, "isManual5"), Qt::LeftButton);
+    QVERIFY(card.isManual2 && card.isManual5);
+    QVERIFY(toggle(view, "isManual5")->isChecked());
+    QCOMPARE(editable(), editableOn);
+    QTest::mouseClick(toggle(view, "isManual5"), Qt::LeftButton);
+    QVERIFY(!card.isManual2 && !card.isManual5);
+    QCOMPARE(editable(), editableOff);
+    QCOMPARE(card.text2.text(), QStringLiteral("12"));
+    QCOMPARE(card.text5.text(), QStringLiteral("3.5"));
+}
+
+void TestMainPage::exchangeTrySwitchesAreIndependent()
+{
+    CardView *view = create({ ExchangeTryCard, true });
+    QVERIFY(view);
+    BorsaIstanbul &card = m_page->state().card(view->cardId());
+    QCoreApplication::processEvents(); // let the creation's rebuild pass
+    QSignalSpy rebuilt(&m_page->state(), &MainPageState::rebuild);
+
+    QTest::mouseClick(toggle(view, "isManual2"), Qt::LeftButton);
+    QVERIFY(card.isManual2);
+    QVERIFY(!card.isManual1 && !card.isManual4 && !card.isManual6);
+    for (int holder : { 1, 3, 4, 5, 6 })
+        QVERIFY2(!box(view, holder)->isEnabled(), qPrintable(QString::number(holder)));
+    QVERIFY(box(view, 2)->isEnabled());
+    QCoreApplication::processEvents();
+    QCOMPARE(rebuilt.size(), 0); // only the card itself was rebuilt
+
+    for (const char *flag : { "isManual4", "isManual6" })
+        QTest::mouseClick(toggle(view, flag), Qt::LeftButton);
+    QVERIFY(
+        card.isManual4 && card.isManual6 && box(view, 4)->isEnabled() && box(view, 6)->isEnabled());
+    QVERIFY(!box(view, 5)->isEnabled()); // "MASRAF + ONS" never takes input
+    QVERIFY(!box(view, 3)->isEnabled());
+
+    QTest::mouseClick(toggle(view, "isManual1"), Qt::LeftButton);
+    QVERIFY(card.isManual1 && box(view, 1)->isEnabled());
+    QVERIFY(rebuilt.wait()); // "XAUTRY" rebuilds the whole screen as well
+    QTest::mouseClick(toggle(view, "isManual1"), Qt::LeftButton);
+    QVERIFY(!card.isManual1 && !box(view, 1)->isEnabled());
+    QVERIFY(rebuilt.wait());
+}
+
+void TestMainPage::filtersKeepMatchingRuns_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<bool>("pairedOn");
+    QTest::addColumn<int>("holder");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("free-market FARK keeps the minus")
+        << qint64(FreeMarketCard) << false << 2 << "-1a2.5,x"
+        << "-12.5,";
+    QTest::newRow("free-market ONS FARK keeps the minus")
+        << qint64(FreeMarketCard) << true << 5 << "x-0.75"
+        << "-0.75";
+    QTest::newRow("exchange USD FARK drops the minus")
+        << qint64(ExchangeUsdCard) << false << 2 << "-12 TL"
+        << "12";
+    QTest::newRow("exchange USD MSRF keeps the minus")
+        << qint64(ExchangeUsdCard) << false << 4 << "-5e3"
+        << "-53";
+    QTest::newRow("exchange USD MSRF+ONS drops the minus")
+        << qint64(ExchangeUsdCard) << true << 5 << "-2,3"
+        << "2,3";
+}
+
+void TestMainPage::filtersKeepMatchingRuns()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(bool, pairedOn);
+    QFETCH(int, holder);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+
+    CardView *view = create({ cardKind, true });
+    QVERIFY(view);
+    if (pairedOn)
+        QTest::mouseClick(toggle(view, "isManual5"), Qt::LeftButton);
+    NumberBox *b = box(view, holder);
+    QVERIFY(b->isEnabled());
+    b->setFocus();
+    QTest::keyClicks(b, typed);
+    QCOMPARE(b->text(), kept);
+    const BorsaIstanbul &card = m_page->state().card(view->cardId());
+    const TextHolder *holders[]
+        = { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 };
+    QCOMPARE(holders[holder - 1]->text(), kept);
+}
+
+void TestMainPage::pasteIsFilteredAndCursorStays()
+{
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view);
+    NumberBox *fark = box(view, 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "15");
+    fark->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("fark: 2.5 TL"));
+    QTest::keyClick(fark, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(fark->text(), QStringLiteral("12.55"));
+    QCOMPARE(fark->cursorPosition(), 4); // right after the pasted digits
+    QTest::keyClicks(fark, "a0");
+    QCOMPARE(fark->text(), QStringLiteral("12.505"));
+    QCOMPARE(fark->cursorPosition(), 5);
+    QCOMPARE(m_page->state().card(view->cardId()).text2.text(), QStringLiteral("12.505"));
+}
+
+void TestMainPage::formulaTextShownAsWritten()
+{
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view);
+    BorsaIstanbul &card = m_page->state().card(view->cardId());
+    // "[0-9.,]+" boxes show a negative or infinite result as the formulas wrote it.
+    card.text4.setText(QStringLiteral("-12.50"));
+    QCOMPARE(box(view, 4)->text(), QStringLiteral("-12.50"));
+    card.text3.setText(QStringLiteral("Infinity"));
+    QCOMPARE(box(view, 3)->text(), QStringLiteral("Infinity"));
+
+    // A box being typed in keeps its cursor when its holder is rewritten.
+    NumberBox *fark = box(view, 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "1234");
+    fark->setCursorPosition(2);
+    card.text2.setText(QStringLiteral("1235"));
+    QCOMPARE(fark->text(), QStringLiteral("1235"));
+    QCOMPARE(fark->cursorPosition(), 2);
+}
+
+void TestMainPage::dragReordersViewsOnly_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("onto");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<QList<qint64>>("order"); // cardIds of the views after the drop
+
+    QTest::newRow("first to the end lands last") << 0 << 2 << true << QList<qint64> { 1, 2, 0 };
+    QTest::newRow("last to the top lands first") << 2 << 0 << false << QList<qint64> { 2, 0, 1 };
+    QTest::newRow("first below the second") << 0 << 1 << true << QList<qint64> { 1, 0, 2 };
+    QTest::newRow("dropped on itself stays") << 1 << 1 << true << QList<qint64> { 0, 1, 2 };
+}
+
+void TestMainPage::drag(CardView *view, CardView *target, bool below)
+{
+    // Pressed on the card's own ground (its top margin), not on a box.
+    const QPoint start(view->width() / 3, 3);
+    const QPoint startGlobal = view->mapToGlobal(start);
+    const QPoint endGlobal
+        = target->mapToGlobal(QPoint(target->width() / 3, below ? target->height() - 2 : 2));
+    QMouseEvent press(QEvent::MouseButtonPress, start, startGlobal, Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    const QPoint endLocal = view->mapFromGlobal(endGlobal);
+    QMouseEvent move(
+        QEvent::MouseMove, endLocal, endGlobal, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, endLocal, endGlobal, Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+}
+
+void TestMainPage::dragReordersViewsOnly()
+{
+    QFETCH(int, from);
+    QFETCH(int, onto);
+    QFETCH(bool, below);
+    QFETCH(QList<qint64>, order);
+
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(create({ FreeMarketCard, true }));
+    const QList<CardView *> before = views();
+    drag(before[from], before[onto], below);
+    QTRY_COMPARE(views().size(), 3);
+    QList<qint64> ids;
+    QTRY_VERIFY([&] {
+        ids.clear();
+        for (CardView *v : views())
+            ids << v->cardId();
+        return ids == order;
+    }());
+    for (CardView *v : views())
+        QVERIFY(before.contains(v)); // moved, never remade
+    const MainPageState &state = m_page->state();
+    for (size_t i = 0; i < state.cards.size(); ++i)
+        QCOMPARE(state.cards[i].cardId, qint64(i));
+
+    // Each view still edits its own record.
+    NumberBox *fark = box(views().first(), 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "7");
+    QCOMPARE(m_page->state().card(order.first()).text2.text(), QStringLiteral("7"));
+    QTRY_VERIFY(views()[0]->y() < views()[1]->y() && views()[1]->y() < views()[2]->y());
+}
+
+void TestMainPage::removeKeepsRecordComputed()
+{
+    for (Kind kind : { Kind { FreeMarketCard, true }, Kind { ExchangeUsdCard, true },
+             Kind { FreeMarketCard, false } })
+        QVERIFY(create(kind));
+    QPointer<CardView> second = views()[1];
+    QContextMenuEvent menuEvent(
+        QContextMenuEvent::Mouse, QPoint(5, 3), second->mapToGlobal(QPoint(5, 3)));
+    QApplication::sendEvent(second, &menuEvent);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Formülü kaldır"));
+    menu->actions().first()->trigger();
+    menu->close();
+
+    QTRY_COMPARE(views().size(), 2);
+    QTRY_VERIFY(second.isNull());
+    MainPageState &state = m_page->state();
+    QCOMPARE(state.cards.size(), size_t(3));
+    QCOMPARE(views()[0]->cardId(), 0);
+    QCOMPARE(views()[1]->cardId(), 2);
+
+    feed(haremChunk);
+    QVERIFY(!state.cards[1].text3.text().isEmpty()); // the unseen card is still computed
+    CardView *next = create({ ExchangeTryCard, true });
+    QVERIFY(next);
+    QCOMPARE(next->cardId(), 3);
+    QCOMPARE(state.cardCounter, 4);
+}
+
+void TestMainPage::unreadableBoxMarkedUntilReadAgain()
+{
+    CardView *other = create({ ExchangeUsdCard, true });
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view && other);
+    NumberBox *fark = box(view, 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "1,5");
+    feed(haremChunk);
+    QTRY_VERIFY(fark->isInvalid());
+    QCOMPARE(fark->property("invalid").toBool(), true);
+    QCOMPARE(fark->toolTip(), QStringLiteral("Geçersiz sayı"));
+    for (int holder : { 1, 3, 4, 5 })
+        QVERIFY(!box(view, holder)->isInvalid());
+    QVERIFY(!box(other, 3)->text().isEmpty()); // other cards keep working
+
+    fark->selectAll();
+    QTest::keyClicks(fark, "1.5");
+    QVERIFY(fark->isInvalid()); // until a computation reads it
+    feed(haremChunk);
+    QTRY_VERIFY(!fark->isInvalid());
+    QVERIFY(fark->toolTip().isEmpty());
+}
+
+void TestMainPage::rebuildKeepsViewsAndFocus()
+{
+    CardView *first = create({ FreeMarketCard, true });
+    QVERIFY(first);
+    QPointer<CardView> kept = first;
+    NumberBox *fark = box(first, 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "123");
+    fark->setCursorPosition(1);
+    QVERIFY(fark->hasFocus());
+
+    feed(haremChunk);
+    QVERIFY(create({ ExchangeTryCard, false }));
+    feed(haremChunk);
+    m_page->state().setAllState();
+    QCoreApplication::processEvents();
+
+    QVERIFY(!kept.isNull());
+    QCOMPARE(views().first(), first);
+    QCOMPARE(box(first, 2), fark);
+    QCOMPARE(fark->text(), QStringLiteral("123"));
+    QCOMPARE(QApplication::focusWidget(), fark);
+    QCOMPARE(fark->cursorPosition(), 1);
+}
+
+void TestMainPage::headerShowsQuotesAndDashes()
+{
+    auto *time = m_page->findChild<QLabel *>(QStringLiteral("quoteTime"));
+    auto *usdTry = m_page->findChild<QLabel *>(QStringLiteral("usdTryPrices"));
+    auto *xauUsd = m_page->findChild<QLabel *>(QStringLiteral("xauUsdPrices"));
+    auto *ons = m_page->findChild<QLabel *>(QStringLiteral("onsPrices"));
+    auto *support = m_page->findChild<QLabel *>(QStringLiteral("supportLabel"));
+    QVERIFY(time && usdTry && xauUsd && ons && support);
+    QVERIFY(!time->isVisible() && !support->isVisible()); // empty store: no header at all
+
+    feed("1;USDTRY;32.5;32.45678;14:05:09\n");
+    QTRY_VERIFY(usdTry->isVisible());
+    QCOMPARE(usdTry->text(), QStringLiteral("32.5000  32.4568"));
+    QCOMPARE(xauUsd->text(), QStringLiteral("—"));
+    QCOMPARE(ons->text(), QStringLiteral("—"));
+    QCOMPARE(time->text(), QStringLiteral("—"));
+
+    feed(haremChunk);
+    QTRY_COMPARE(ons->text(), QStringLiteral("2332.80  2331.90"));
+    QCOMPARE(usdTry->text(), QStringLiteral("32.5000  32.4000"));
+    QCOMPARE(xauUsd->text(), QStringLiteral("75.0000  74.9000"));
+    QCOMPARE(time->text(), QStringLiteral("14:05:09"));
+    QVERIFY(support->isVisible());
+    QCOMPARE(support->text(), QStringLiteral("DESTEK FORMÜL"));
+}
+
+void TestMainPage::sourceSelectorPerAccount_data()
+{
+    QTest::addColumn<bool>("isTickdata");
+    QTest::newRow("tick-data account sees the selector") << true;
+    QTest::newRow("FX-only account sees neither") << false;
+}
+
+void TestMainPage::sourceSelectorPerAccount()
+{
+    QFETCH(bool, isTickdata);
+    makePage(isTickdata);
+    auto *dropDown = m_page->findChild<QToolButton *>(QStringLiteral("sourceDropDown"));
+    auto *label = m_page->findChild<QLabel *>(QStringLiteral("sourceLabel"));
+    QVERIFY(dropDown && label);
+    QTRY_COMPARE(dropDown->isVisible(), isTickdata);
+    QCOMPARE(label->isVisible(), isTickdata);
+    if (!isTickdata)
+        return;
+    QCOMPARE(label->text(), QStringLiteral("Harem"));
+    QVERIFY(label->font().underline());
+    QStringList items;
+    for (QAction *action : dropDown->menu()->actions())
+        items << action->text();
+    QCOMPARE(items, (QStringList { "Harem", "Piyasa" }));
+    // The label names any port that is not a tick-data source "FX".
+    m_page->state().setState([this] { m_page->state().tickPort = 0; });
+    QTRY_COMPARE(label->text(), QStringLiteral("FX"));
+}
+
+void TestMainPage::dropDownChoiceReconnects()
+{
+    auto *dropDown = m_page->findChild<QToolButton *>(QStringLiteral("sourceDropDown"));
+    auto *label = m_page->findChild<QLabel *>(QStringLiteral("sourceLabel"));
+    QMenu *menu = dropDown->menu();
+    QTimer::singleShot(0, menu, [menu] {
+        // The menu opens below its button; choose "Piyasa" as a dealer would.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(dropDown, Qt::LeftButton);
+    QTRY_COMPARE(m_piyasa->connectionCount(), 1);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(m_page->state().tickPort, qint64(PiyasaPort));
+    QTRY_COMPARE(label->text(), QStringLiteral("Piyasa"));
+}
+
+void TestMainPage::feedDownLook()
+{
+    auto *header = m_page->quoteHeader();
+    auto *refresh = m_page->findChild<RefreshButton *>(QStringLiteral("refreshButton"));
+    QVERIFY(refresh);
+    feed(haremChunk);
+    QVERIFY(!header->isDimmed());
+    QCOMPARE(refresh->glyphColor(), QColor(Qt::white));
+
+    m_harem->latest()->disconnectFromHost();
+    QTRY_VERIFY(header->isDimmed());
+    QCOMPARE(refresh->glyphColor(), QColor(palette::feedDown));
+
+    QTRY_COMPARE(m_harem->connectionCount(), 2); // the state reconnects by itself
+    QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
+    feed(haremChunk);
+    QTRY_VERIFY(!header->isDimmed());
+    QCOMPARE(refresh->glyphColor(), QColor(Qt::white));
+}
+
+void TestMainPage::refreshHighlightsAndReconnects()
+{
+    auto *refresh = m_page->findChild<RefreshButton *>(QStringLiteral("refreshButton"));
+    QVERIFY(refresh);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(refresh->glyphColor(), QColor(palette::accent));
+    QTRY_COMPARE(m_harem->connectionCount(), 2);
+    QTRY_COMPARE(refresh->glyphColor(), QColor(Qt::white));
+}
+
+void TestMainPage::supportLongPressClearsCode()
+{
+    QVERIFY(saveSharedPrefs(QStringLiteral("TEST-CODE")));
+    feed(haremChunk);
+    auto *support = m_page->findChild<LongPressLabel *>(QStringLiteral("supportLabel"));
+    QVERIFY(support && support->isVisible());
+    support->setInterval(std::chrono::hours(1));
+    QTest::mouseClick(support, Qt::LeftButton); // a short tap does nothing
+    QCOMPARE(getSharedPrefs().code, std::optional<QString>(QStringLiteral("TEST-CODE")));
+    m_page->quoteHeader()->setLongPressInterval(0ms);
+    QTest::mouseClick(support, Qt::LeftButton);
+    QTRY_VERIFY(!getSharedPrefs().code.has_value());
+}
+
+QTEST_MAIN(TestMainPage)
+#include "test_main_page.moc"
