@@ -1,0 +1,331 @@
+#include "utilities/ui_functions.h"
+#include "utilities/ui_utilities.h"
+#include "widgets/info_bar.h"
+#include "widgets/progress_host.h"
+#include "widgets/toggle_switch.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTest>
+
+using namespace kiymet;
+
+namespace {
+
+std::unique_ptr<QWidget> screenNamed(const QString &name)
+{
+    auto screen = std::make_unique<QWidget>();
+    screen->setObjectName(name);
+    return screen;
+}
+
+double opacityOf(const QWidget &page)
+{
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(page.graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+// Centred within `slack` pixels: odd sizes round, and a platform frame may shift the client area.
+bool centredIn(const QRect &inner, const QRect &outer, int slack)
+{
+    const auto off = [](int nearGap, int farGap) { return qAbs(nearGap - farGap); };
+    return off(inner.left() - outer.left(), outer.right() - inner.right()) <= 2 * slack
+        && off(inner.top() - outer.top(), outer.bottom() - inner.bottom()) <= 2 * slack;
+}
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void fixedTextStyle_data();
+    void fixedTextStyle();
+    void textStyleKeepsTheRestOfTheSurroundingFont();
+
+    void fadeRouteReplacesAndDestroysTheOldScreen();
+    void replacingDuringAFadeLeavesOnlyTheLastScreen();
+    void infoBarStaysAboveAScreenThatComesIn();
+
+    void windowComesUpRestoredSizedAndCentred_data();
+    void windowComesUpRestoredSizedAndCentred();
+    void sizeQueriesFollowTheWindow();
+
+    void infoBarLiesAtTheBottomCentreAndClosesItself();
+    void infoBarClosesOnItsButton();
+
+    void toggleSwitchTogglesOnClick();
+    void progressOverlayBlocksThePage();
+};
+
+void TestShell::fixedTextStyle_data()
+{
+    QTest::addColumn<qint64>("colorCode");
+    QTest::addColumn<double>("fontSize");
+    QTest::addColumn<int>("fontWeight");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QRgb>("expectedColour");
+    QTest::addColumn<int>("expectedWeight");
+
+    const TextStyleArgs d;
+    QTest::newRow("defaults: opaque black, 15, 500")
+        << d.colorCode << d.fontSize << d.fontWeight << d.underline << QRgb(0xFF000000) << 500;
+    for (int weight = 100; weight <= 800; weight += 100) {
+        QTest::addRow("weight %d kept", weight)
+            << d.colorCode << d.fontSize << weight << false << QRgb(0xFF000000) << weight;
+    }
+    QTest::newRow("weight 900 kept")
+        << d.colorCode << 15.0 << 900 << false << QRgb(0xFF000000) << 900;
+    QTest::newRow("weight 450 between steps gives 900")
+        << d.colorCode << 15.0 << 450 << false << QRgb(0xFF000000) << 900;
+    QTest::newRow("weight 1000 above the scale gives 900")
+        << d.colorCode << 15.0 << 1000 << false << QRgb(0xFF000000) << 900;
+    QTest::newRow("weight 0 gives 900")
+        << d.colorCode << 15.0 << 0 << false << QRgb(0xFF000000) << 900;
+    QTest::newRow("bits above the low 32 of the colour dropped")
+        << qint64(0x1FF4380B4) << 15.0 << 500 << false << QRgb(0xFF4380B4) << 500;
+    QTest::newRow("translucent white")
+        << qint64(0x80FFFFFF) << 15.0 << 500 << false << QRgb(0x80FFFFFF) << 500;
+    QTest::newRow("size 22 underlined")
+        << d.colorCode << 22.0 << 600 << true << QRgb(0xFF000000) << 600;
+}
+
+void TestShell::fixedTextStyle()
+{
+    QFETCH(qint64, colorCode);
+    QFETCH(double, fontSize);
+    QFETCH(int, fontWeight);
+    QFETCH(bool, underline);
+    QFETCH(QRgb, expectedColour);
+    QFETCH(int, expectedWeight);
+
+    const TextStyle style = kiymet::fixedTextStyle({ .colorCode = colorCode,
+        .fontSize = fontSize,
+        .fontWeight = fontWeight,
+        .underline = underline });
+    QCOMPARE(style.color.rgba(), expectedColour);
+    QCOMPARE(style.fontSize, fontSize);
+    QCOMPARE(int(style.weight), expectedWeight);
+    QCOMPARE(style.underline, underline);
+
+    const QFont font = style.font();
+    QCOMPARE(font.families().value(0), QStringLiteral("Inter"));
+    QCOMPARE(font.pixelSize(), qRound(fontSize));
+    QCOMPARE(int(font.weight()), expectedWeight);
+    QCOMPARE(font.underline(), underline);
+}
+
+void TestShell::textStyleKeepsTheRestOfTheSurroundingFont()
+{
+    QFont base;
+    base.setItalic(true);
+    base.setUnderline(true);
+    base.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    const QFont font = kiymet::fixedTextStyle().font(base);
+    QVERIFY(font.italic());
+    QCOMPARE(font.letterSpacing(), 2.0);
+    QVERIFY2(!font.underline(), "no underline asked: the decoration is off");
+
+    QLabel label;
+    kiymet::fixedTextStyle({ .colorCode = 0xFFFFFFFF }).applyTo(label);
+    QCOMPARE(label.palette().color(QPalette::WindowText).rgba(), QRgb(0xFFFFFFFF));
+    QCOMPARE(label.font().families().value(0), QStringLiteral("Inter"));
+}
+
+void TestShell::fadeRouteReplacesAndDestroysTheOldScreen()
+{
+    AppFrame frame;
+    frame.resize(600, 300);
+    frame.setFirstScreen(screenNamed(QStringLiteral("old")));
+    frame.show();
+    QPointer<QWidget> old = frame.currentScreen();
+    auto *button = new QPushButton(old); // the context is any widget inside the old screen
+
+    pushTopushReplacement(screenNamed(QStringLiteral("new")), *button);
+    QPointer<QWidget> incoming = frame.currentScreen();
+    QCOMPARE(incoming->objectName(), QStringLiteral("new"));
+    QCOMPARE(incoming->geometry(), frame.rect());
+    QVERIFY2(old, "the old screen stays beneath while the new one fades in");
+    QCOMPARE(opacityOf(*incoming), 0.0);
+
+    QTRY_VERIFY(opacityOf(*incoming) > 0.0);
+    QTRY_VERIFY2(old.isNull(), "the old screen is destroyed once the new one is in place");
+    QVERIFY(incoming);
+    QCOMPARE(opacityOf(*incoming), 1.0);
+    QCOMPARE(incoming->graphicsEffect(), nullptr);
+    QCOMPARE(frame.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+void TestShell::replacingDuringAFadeLeavesOnlyTheLastScreen()
+{
+    AppFrame frame;
+    frame.resize(600, 300);
+    frame.setFirstScreen(screenNamed(QStringLiteral("a")));
+    frame.show();
+    QPointer<QWidget> a = frame.currentScreen();
+    pushTopushReplacement(screenNamed(QStringLiteral("b")), *a);
+    QPointer<QWidget> b = frame.currentScreen();
+    pushTopushReplacement(screenNamed(QStringLiteral("c")), *b);
+    QPointer<QWidget> c = frame.currentScreen();
+
+    QTRY_VERIFY(a.isNull() && b.isNull());
+    QVERIFY(c);
+    QCOMPARE(
+        frame.findChildren<QWidget *>(Qt::FindDirectChildrenOnly), QList<QWidget *> { c.data() });
+}
+
+void TestShell::infoBarStaysAboveAScreenThatComesIn()
+{
+    AppFrame frame;
+    frame.resize(800, 400);
+    frame.setFirstScreen(screenNamed(QStringLiteral("old")));
+    frame.show();
+    QPointer<InfoBar> bar = InfoBar::showWarning(*frame.currentScreen(), QStringLiteral("Başlık"),
+        QStringLiteral("https://example.test"), std::chrono::minutes(1));
+    pushTopushReplacement(screenNamed(QStringLiteral("new")), *frame.currentScreen());
+    QTRY_COMPARE(frame.currentScreen()->graphicsEffect(), nullptr);
+
+    QVERIFY(bar);
+    QCOMPARE(bar->parentWidget(), &frame);
+    const QWidget *atBar = frame.childAt(bar->geometry().center());
+    QVERIFY2(atBar == bar || bar->isAncestorOf(atBar), "the new screen covers the info bar");
+}
+
+void TestShell::windowComesUpRestoredSizedAndCentred_data()
+{
+    QTest::addColumn<Qt::WindowState>("leftBy");
+    QTest::newRow("normal") << Qt::WindowNoState;
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("minimised") << Qt::WindowMinimized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+void TestShell::windowComesUpRestoredSizedAndCentred()
+{
+    QFETCH(Qt::WindowState, leftBy);
+    AppFrame window;
+    window.resize(300, 200);
+    window.setWindowState(leftBy);
+
+    showApplicationWindow(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(
+        window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen),
+        Qt::WindowStates());
+    QCOMPARE(window.size(), QSize(1200, 422));
+    QVERIFY2(centredIn(window.geometry(), window.screen()->availableGeometry(), 2),
+        qPrintable(QStringLiteral("window at %1,%2")
+                       .arg(window.geometry().x())
+                       .arg(window.geometry().y())));
+}
+
+void TestShell::sizeQueriesFollowTheWindow()
+{
+    QWidget window;
+    auto *inner = new QWidget(&window);
+    window.resize(640, 320);
+    QCOMPARE(getWidth(*inner), 640.0);
+    QCOMPARE(getHeight(*inner), 320.0);
+    window.resize(1000, 500);
+    QCOMPARE(getWidth(*inner), 1000.0);
+    QCOMPARE(getHeight(*inner), 500.0);
+}
+
+void TestShell::infoBarLiesAtTheBottomCentreAndClosesItself()
+{
+    QWidget window;
+    window.resize(1200, 422);
+    auto *screen = new QWidget(&window);
+    window.show();
+    QPointer<InfoBar> bar = InfoBar::showWarning(*screen, QStringLiteral("Başlık"),
+        QStringLiteral("https://example.test"), std::chrono::milliseconds(50));
+    QCOMPARE(bar->objectName(), QStringLiteral("infoBar"));
+    QCOMPARE(bar->parentWidget(), &window);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->title(), QStringLiteral("Başlık"));
+    QCOMPARE(bar->content(), QStringLiteral("https://example.test"));
+    const auto atBottomCentre = [&] {
+        const QRect bar_ = bar->geometry();
+        return qAbs(bar_.left() - (window.width() - 1 - bar_.right())) <= 1
+            && bar_.bottom() < window.height() && bar_.top() > window.height() / 2;
+    };
+    QVERIFY(atBottomCentre());
+    window.resize(800, 600);
+    QVERIFY2(atBottomCentre(), "the bar follows the window");
+
+    QSignalSpy closed(bar.data(), &InfoBar::closed);
+    QTRY_VERIFY(bar.isNull());
+    QCOMPARE(closed.size(), 1);
+}
+
+void TestShell::infoBarClosesOnItsButton()
+{
+    QWidget window;
+    window.resize(800, 400);
+    window.show();
+    QPointer<InfoBar> bar = InfoBar::showWarning(
+        window, QStringLiteral("Başlık"), QString(), std::chrono::minutes(1));
+    auto *close = bar->findChild<QAbstractButton *>(QStringLiteral("infoBarClose"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(bar.isNull());
+}
+
+void TestShell::toggleSwitchTogglesOnClick()
+{
+    ToggleSwitch toggle(QStringLiteral("Manuel"));
+    toggle.show();
+    QCOMPARE(toggle.size(), QSize(40, 20));
+    QCOMPARE(toggle.accessibleName(), QStringLiteral("Manuel"));
+    QVERIFY(!toggle.isChecked());
+
+    QSignalSpy toggled(&toggle, &ToggleSwitch::toggled);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    QVERIFY(toggle.isChecked());
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    QVERIFY(!toggle.isChecked());
+    toggle.setChecked(true);
+    QCOMPARE(toggled.size(), 3);
+    QCOMPARE(toggled.at(0).value(0).toBool(), true);
+    QCOMPARE(toggled.at(1).value(0).toBool(), false);
+    QCOMPARE(toggled.at(2).value(0).toBool(), true);
+}
+
+void TestShell::progressOverlayBlocksThePage()
+{
+    auto page = std::make_unique<QWidget>();
+    auto *button = new QPushButton(QStringLiteral("Tap"), page.get());
+    button->setGeometry(10, 10, 100, 30);
+    auto host = customProgressHUD(std::move(page));
+    host->resize(400, 200);
+    host->show();
+    QVERIFY(!host->progressShown());
+    QCOMPARE(ProgressHost::of(button), host.get());
+
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(host->childAt(button->geometry().center()), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicked.size(), 1);
+
+    host->showProgress();
+    QVERIFY(host->progressShown());
+    QWidget *atButton = host->childAt(button->geometry().center());
+    QVERIFY(atButton != button);
+    QTest::mouseClick(
+        atButton, Qt::LeftButton, {}, atButton->mapFrom(host.get(), button->geometry().center()));
+    QCOMPARE(clicked.size(), 1);
+
+    host->hideProgress();
+    QCOMPARE(host->childAt(button->geometry().center()), button);
+}
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
