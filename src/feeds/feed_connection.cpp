@@ -75,7 +75,10 @@ void FeedConnection::setPing(std::chrono::milliseconds interval, std::function<Q
 
 void FeedConnection::sendPing()
 {
-    if (m_pingText && isOpen())
+    // A server that never reads must not grow our send buffer without bound; a ping that cannot
+    // leave is worth nothing anyway.
+    constexpr qint64 maxUnsent = 64 * 1024;
+    if (m_pingText && isOpen() && m_socket.bytesToWrite() < maxUnsent)
         m_socket.write(m_pingText());
 }
 
