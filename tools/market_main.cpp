@@ -29,7 +29,7 @@ constexpr int badInput = 2;
 struct Options {
     QHostAddress address { QHostAddress::LocalHost };
     quint16 httpPort = 8080;
-    std::optional<quint16> tickPortBase = defaultTickPortBase; // nullopt: free ports
+    QList<quint16> tickPorts; // in the order of tickSources(); 0: a free port
     std::optional<quint16> fxPort; // nullopt: the ports the accounts name
     QString accountsPath = QStringLiteral(KIYMET_DEMO_ACCOUNTS);
     double rate = 3;
@@ -68,6 +68,10 @@ Options parseOptions(const QCoreApplication &app)
             QStringLiteral("Tick-data ports: Harem base, Piyasa base+1, Özbey base+4, Nadir "
                            "base+7 (64060); 0 puts each source on a free port."),
             QStringLiteral("port"), QString::number(defaultTickPortBase) },
+        { QStringLiteral("tick-ports"),
+            QStringLiteral("The four tick-data ports one by one, Harem,Piyasa,Özbey,Nadir, "
+                           "instead of --port-base (to restart on the ports a run printed)."),
+            QStringLiteral("ports") },
         { QStringLiteral("fx-port"),
             QStringLiteral("Serve every FX account on this port and answer it in their account "
                            "data (default: the port each account names)."),
@@ -97,7 +101,20 @@ Options parseOptions(const QCoreApplication &app)
         refuse(u"--listen wants an IP address, not " + parser.value(QStringLiteral("listen")));
     result.httpPort = portValue(parser, QStringLiteral("http-port"));
     const quint16 base = portValue(parser, QStringLiteral("port-base"), 65535 - 7);
-    result.tickPortBase = base == 0 ? std::nullopt : std::optional(base);
+    for (const TickSource &source : tickSources())
+        result.tickPorts += base == 0 ? 0 : base + source.portOffset;
+    if (parser.isSet(QStringLiteral("tick-ports"))) {
+        const QStringList ports = parser.value(QStringLiteral("tick-ports")).split(u',');
+        if (ports.size() != result.tickPorts.size())
+            refuse(QStringLiteral("--tick-ports wants four ports: Harem,Piyasa,Özbey,Nadir"));
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            bool ok = false;
+            const uint port = ports[i].toUInt(&ok);
+            if (!ok || port > 65535)
+                refuse(u"--tick-ports: " + ports[i] + u" is not a port number");
+            result.tickPorts[i] = quint16(port);
+        }
+    }
     if (parser.isSet(QStringLiteral("fx-port")))
         result.fxPort = portValue(parser, QStringLiteral("fx-port"));
     if (parser.isSet(QStringLiteral("accounts")))
@@ -178,10 +195,10 @@ int main(int argc, char *argv[])
     PriceWalk walk(options.seed);
 
     QList<TickServer *> tickServers;
-    for (const TickSource &source : tickSources()) {
+    for (qsizetype i = 0; i < tickSources().size(); ++i) {
+        const TickSource &source = tickSources()[i];
         auto *server = new TickServer(source, walk, &market);
-        const quint16 port = options.tickPortBase ? *options.tickPortBase + source.portOffset : 0;
-        listenOrRefuse(*server, options.address, port, source.name + u" tick data");
+        listenOrRefuse(*server, options.address, options.tickPorts[i], source.name + u" tick data");
         tickServers += server;
     }
 

@@ -333,22 +333,22 @@ void TestDemoMarket::fxServer()
 
 void TestDemoMarket::refusesBusyPort_data()
 {
-    QTest::addColumn<QString>("option");
-    QTest::newRow("account service") << "--http-port";
-    QTest::newRow("tick data") << "--port-base";
-    QTest::newRow("dealer FX") << "--fx-port";
+    QTest::addColumn<QStringList>("options"); // BUSY stands for the taken port
+    QTest::newRow("account service") << QStringList { "--http-port", "BUSY" };
+    QTest::newRow("tick data, ports from the base") << QStringList { "--port-base", "BUSY" };
+    QTest::newRow("tick data, ports one by one") << QStringList { "--tick-ports", "0,0,0,BUSY" };
+    QTest::newRow("dealer FX") << QStringList { "--fx-port", "BUSY" };
 }
 
 void TestDemoMarket::refusesBusyPort()
 {
-    QFETCH(QString, option);
+    QFETCH(QStringList, options);
     QTcpServer occupant;
     QVERIFY(occupant.listen(QHostAddress::LocalHost));
     const QString busy = QString::number(occupant.serverPort());
-    QStringList arguments = freePorts;
-    arguments[arguments.indexOf(option) + 1] = busy;
+    options.replaceInStrings(QStringLiteral("BUSY"), busy);
 
-    Market market(arguments);
+    Market market(freePorts + options); // the later value of an option counts
     QVERIFY(market.process().waitForFinished(10000));
     QCOMPARE(market.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(market.process().exitCode(), 2);
