@@ -191,8 +191,8 @@ int main(int argc, char *argv[])
     DemoAccounts accounts = *load.accounts;
     QStringList warnings = load.warnings;
 
-    QObject market;
     PriceWalk walk(options.seed);
+    QObject market; // owns the servers, which read the walk
 
     QList<TickServer *> tickServers;
     for (qsizetype i = 0; i < tickSources().size(); ++i) {
