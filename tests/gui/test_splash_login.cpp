@@ -1,0 +1,384 @@
+#include "services/auth_service.h"
+#include "utilities/app_settings.h"
+#include "utilities/data_utilities.h"
+#include "utilities/ui_functions.h"
+#include "view_models/auth_view_model.h"
+#include "view_models/main_view_model.h"
+#include "views/auth/login_page.h"
+#include "views/main/main_page.h"
+#include "views/splash/splash_page.h"
+#include "widgets/info_bar.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using namespace kiymet;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString developerUrl = QStringLiteral("https://developer.example/destek");
+const QString contactTitle = QStringLiteral("Lütfen geliştirici ile iletişime geçiniz.");
+
+// Account data as the service sends it, with the keys the rows change.
+QByteArray accountData(const QByteArray &fxAccountId = "\"fx-7\"", bool withIsFx = true)
+{
+    return R"({"ip":"10.0.0.5","port":"5001",)" + QByteArray(withIsFx ? R"("isFX":false,)" : "")
+        + R"("isTickdata":true,"isCustom":false,"fxUsdTryPlace":"U","fxGauUsdPlace":"G",)"
+          R"("fxGauTryPlace":"T","fxOnsPlace":"O","fxAccountId":)"
+        + fxAccountId
+        + R"(,"fxAccountPassword":"pw","tickDataIsRona":false,"tickDataIsHarem":true,)"
+          R"("tickDataIsSaglamoglu":false,"tickDataIsAhlatci":false,"tickDataIsNadir":false,)"
+          R"("tickDataIsIdeal":false,"tickDataIsOzbey":false})";
+}
+
+// The account service on 127.0.0.1: answers every lookup with `status` and `body` and keeps the
+// codes it was asked for.
+struct AccountServiceDouble {
+    int status = 200;
+    QByteArray body = "null";
+    QStringList codes;
+    QHttpServer server;
+    quint16 port = 0;
+
+    AccountServiceDouble()
+    {
+        server.setMissingHandler(
+            [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                const QString path = request.url().path(QUrl::FullyEncoded);
+                codes << QUrl::fromPercentEncoding(path.section(u'/', -1).toLatin1());
+                responder.write(body, "application/json", QHttpServerResponder::StatusCode(status));
+            });
+        port = server.listen(QHostAddress::LocalHost, 0);
+    }
+    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+};
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Counts the main screens ever laid into a frame, including any destroyed since.
+struct MainScreenCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded
+            && qobject_cast<MainPage *>(static_cast<QChildEvent *>(event)->child()))
+            ++count;
+        return false;
+    }
+};
+
+constexpr LoginTimings quickLogin { 1ms, 1ms, 1ms, 60s };
+constexpr SplashTimings quickSplash { 1ms, 1ms, 60s, quickLogin };
+
+} // namespace
+
+class TestSplashLogin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void checkUser_data();
+    void checkUser();
+
+    void signIn_data();
+    void signIn();
+    void enterStartsNothing();
+    void repeatedSuccessfulTapsOpenOneMainScreen();
+    void clickOutsideTakesTheFocusAway();
+    void codeFieldFollowsTheLoginForm();
+
+private:
+    LoginPage *showLoginPage();
+    QList<InfoBar *> infoBars() const { return m_frame->findChildren<InfoBar *>(); }
+
+    std::unique_ptr<AccountServiceDouble> m_service;
+    std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<MainViewModel> m_account;
+    std::unique_ptr<AuthViewModel> m_form;
+    std::unique_ptr<AppFrame> m_frame;
+};
+
+void TestSplashLogin::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    AppSettings settings;
+    settings.developerUrl = QUrl(developerUrl);
+    settings.tickHost = QStringLiteral("127.0.0.1");
+    AppSettings::setCurrent(settings);
+}
+
+void TestSplashLogin::init()
+{
+    clearPrefs();
+    m_service = std::make_unique<AccountServiceDouble>();
+    QVERIFY(m_service->port != 0);
+    m_auth = std::make_unique<AuthService>(m_service->address(), 5s);
+    m_account = std::make_unique<MainViewModel>();
+    m_form = std::make_unique<AuthViewModel>();
+    m_frame = std::make_unique<AppFrame>();
+    m_frame->resize(1200, 422);
+}
+
+void TestSplashLogin::cleanup()
+{
+    m_frame.reset();
+    m_auth.reset();
+    m_service.reset();
+    clearPrefs();
+}
+
+void TestSplashLogin::checkUser_data()
+{
+    QTest::addColumn<QString>("storedCode");
+    QTest::addColumn<bool>("serviceUp");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expectedScreen");
+    QTest::addColumn<bool>("expectedInfoBar");
+    QTest::addColumn<QString>("expectedIp");
+    QTest::addColumn<QString>("expectedFxAccountId");
+
+    QTest::newRow("first run: login page, no request, no bar")
+        << QString() << true << 200 << accountData() << "loginPage" << false << ""
+        << "";
+    QTest::newRow("stored code accepted: main screen")
+        << "K-1" << true << 200 << accountData() << "mainPage" << false << "10.0.0.5"
+        << "fx-7";
+    QTest::newRow("fxAccountId a number: taken as its digits, main screen")
+        << "K-1" << true << 200 << accountData("4711") << "mainPage" << false << "10.0.0.5"
+        << "4711";
+    QTest::newRow("status 401: bar and login page")
+        << "K-1" << true << 401 << QByteArray("{}") << "loginPage" << true << ""
+        << "";
+    QTest::newRow("null account data: bar and login page")
+        << "K-1" << true << 200 << QByteArray("null") << "loginPage" << true << ""
+        << "";
+    QTest::newRow("service unreachable: login page silently")
+        << "K-1" << false << 200 << accountData() << "loginPage" << false << ""
+        << "";
+    QTest::newRow("array reply: login page silently")
+        << "K-1" << true << 200 << QByteArray("[]") << "loginPage" << false << ""
+        << "";
+    QTest::newRow("isFX missing: login page silently, keys before it applied")
+        << "K-1" << true << 200 << accountData("\"fx-7\"", false) << "loginPage" << false
+        << "10.0.0.5"
+        << "";
+}
+
+void TestSplashLogin::checkUser()
+{
+    QFETCH(QString, storedCode);
+    QFETCH(bool, serviceUp);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expectedScreen);
+    QFETCH(bool, expectedInfoBar);
+    QFETCH(QString, expectedIp);
+    QFETCH(QString, expectedFxAccountId);
+
+    if (!storedCode.isEmpty())
+        QVERIFY(saveSharedPrefs(storedCode));
+    m_service->status = status;
+    m_service->body = body;
+    if (!serviceUp) {
+        m_auth = std::make_unique<AuthService>(
+            QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), 5s);
+    }
+
+    m_frame->setFirstScreen(
+        std::make_unique<SplashPage>(*m_auth, *m_account, *m_form, quickSplash));
+    QPointer<QWidget> splash = m_frame->currentScreen();
+    m_frame->show();
+
+    QTRY_VERIFY(splash.isNull());
+    QWidget *screen = m_frame->currentScreen();
+    QVERIFY(screen->objectName() == expectedScreen || screen->findChild<QWidget *>(expectedScreen));
+    QCOMPARE(m_frame->findChildren<SplashPage *>().size(), 0);
+
+    const bool lookedUp = serviceUp && !storedCode.isEmpty();
+    QCOMPARE(m_service->codes, lookedUp ? QStringList { storedCode } : QStringList());
+    QCOMPARE(infoBars().size(), expectedInfoBar ? 1 : 0);
+    if (expectedInfoBar) {
+        InfoBar *bar = infoBars().first();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->title(), contactTitle);
+        QCOMPARE(bar->content(), developerUrl);
+    }
+    QCOMPARE(m_account->ip.text(), expectedIp);
+    QCOMPARE(m_account->fxAccountId.text(), expectedFxAccountId);
+    QCOMPARE(getSharedPrefs().code.value_or(QString()), storedCode);
+}
+
+LoginPage *TestSplashLogin::showLoginPage()
+{
+    m_frame->setFirstScreen(std::make_unique<LoginPage>(*m_auth, *m_form, *m_account, quickLogin));
+    m_frame->show();
+    return qobject_cast<LoginPage *>(m_frame->currentScreen());
+}
+
+void TestSplashLogin::signIn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("expectedMainScreen");
+    QTest::addColumn<bool>("expectedInfoBar");
+    QTest::addColumn<QString>("expectedStoredCode");
+    QTest::addColumn<QString>("expectedIp");
+    QTest::addColumn<QString>("expectedOnsPlace");
+
+    QTest::newRow("wrong code (404): bar, text kept for correction")
+        << "yanlis kod" << 404 << QByteArray("{}") << false << true << ""
+        << ""
+        << "";
+    QTest::newRow("empty field sends a lookup; 401 shows the bar")
+        << "" << 401 << QByteArray() << false << true << ""
+        << ""
+        << "";
+    QTest::newRow("null account data: bar, code stored by the service")
+        << "K-9" << 200 << QByteArray("null") << false << true << "K-9"
+        << ""
+        << "";
+    QTest::newRow("correct code: stored, settings filled, main screen")
+        << "K-9" << 200 << accountData() << true << false << "K-9"
+        << "10.0.0.5"
+        << "O";
+    QTest::newRow("code with slash and question mark stays one code")
+        << "a/b?c=d" << 200 << accountData() << true << false << "a/b?c=d"
+        << "10.0.0.5"
+        << "O";
+    QTest::newRow("fxAccountId a number: stops there without a message")
+        << "K-9" << 200 << accountData("4711") << false << false << "K-9"
+        << "10.0.0.5"
+        << "O";
+}
+
+void TestSplashLogin::signIn()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, expectedMainScreen);
+    QFETCH(bool, expectedInfoBar);
+    QFETCH(QString, expectedStoredCode);
+    QFETCH(QString, expectedIp);
+    QFETCH(QString, expectedOnsPlace);
+
+    m_service->status = status;
+    m_service->body = body;
+    QPointer<LoginPage> page = showLoginPage();
+    auto *field = page->findChild<QLineEdit *>(QStringLiteral("codeField"));
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("signInButton"));
+    QVERIFY(field && button);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(m_form->codeController.text(), typed);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(m_service->codes.size(), 1);
+    QCOMPARE(m_service->codes.first(), typed);
+
+    if (expectedMainScreen) {
+        QTRY_VERIFY(page.isNull());
+        QVERIFY(m_frame->findChild<MainPage *>());
+    } else if (expectedInfoBar) {
+        QTRY_COMPARE(infoBars().size(), 1);
+    } else {
+        // Nothing visible happens on an error: wait until the account data has been looked at.
+        QTRY_COMPARE(m_account->ip.text(), expectedIp);
+    }
+    QCOMPARE(infoBars().size(), expectedInfoBar ? 1 : 0);
+    if (expectedInfoBar) {
+        QCOMPARE(infoBars().first()->title(), contactTitle);
+        QCOMPARE(infoBars().first()->content(), developerUrl);
+    }
+    if (!expectedMainScreen) {
+        QVERIFY(page);
+        QCOMPARE(m_frame->currentScreen(), page.data());
+        QCOMPARE(field->text(), typed);
+    }
+    QCOMPARE(getSharedPrefs().code.value_or(QString()), expectedStoredCode);
+    QCOMPARE(m_account->ip.text(), expectedIp);
+    QCOMPARE(m_account->fxOnsPlace.text(), expectedOnsPlace);
+}
+
+void TestSplashLogin::enterStartsNothing()
+{
+    m_service->status = 404;
+    LoginPage *page = showLoginPage();
+    auto *field = page->findChild<QLineEdit *>(QStringLiteral("codeField"));
+    QTest::keyClicks(field, QStringLiteral("enter"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    // Only the button looks a code up: a later tap with another text is the first request.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("button"));
+    QTest::mouseClick(
+        page->findChild<QPushButton *>(QStringLiteral("signInButton")), Qt::LeftButton);
+    QTRY_COMPARE(infoBars().size(), 1);
+    QCOMPARE(m_service->codes, QStringList { QStringLiteral("button") });
+}
+
+void TestSplashLogin::repeatedSuccessfulTapsOpenOneMainScreen()
+{
+    m_service->body = accountData();
+    QPointer<LoginPage> page = showLoginPage();
+    QTest::keyClicks(
+        page->findChild<QLineEdit *>(QStringLiteral("codeField")), QStringLiteral("K-9"));
+    MainScreenCounter mainScreens;
+    m_frame->installEventFilter(&mainScreens);
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("signInButton"));
+    for (int tap = 0; tap < 3; ++tap)
+        QTest::mouseClick(button, Qt::LeftButton);
+
+    QTRY_COMPARE(m_service->codes.size(), 3);
+    QTRY_VERIFY(page.isNull());
+    QCOMPARE(mainScreens.count, 1);
+    QCOMPARE(m_frame->findChildren<MainPage *>().size(), 1);
+    QCOMPARE(m_frame->currentScreen(), m_frame->findChild<MainPage *>());
+}
+
+void TestSplashLogin::clickOutsideTakesTheFocusAway()
+{
+    LoginPage *page = showLoginPage();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    auto *field = page->findChild<QLineEdit *>(QStringLiteral("codeField"));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(10, page->height() - 10));
+    QVERIFY(!field->hasFocus());
+}
+
+void TestSplashLogin::codeFieldFollowsTheLoginForm()
+{
+    m_form->codeController.setText(QStringLiteral("önceki"));
+    LoginPage *page = showLoginPage();
+    auto *field = page->findChild<QLineEdit *>(QStringLiteral("codeField"));
+    QCOMPARE(field->text(), QStringLiteral("önceki"));
+    QCOMPARE(field->placeholderText(), QStringLiteral("Giriş Kodu"));
+    QCOMPARE(field->echoMode(), QLineEdit::Normal);
+    QCOMPARE(field->width(), m_frame->width() / 2);
+    m_form->codeController.setText(QStringLiteral(" boşluklu kod "));
+    QCOMPARE(field->text(), QStringLiteral(" boşluklu kod "));
+}
+
+QTEST_MAIN(TestSplashLogin)
+#include "test_splash_login.moc"
