@@ -36,6 +36,15 @@ CardList::CardList(MainPageState &state, QWidget *parent)
     m_column->addStretch();
     setWidget(m_content);
 
+    // A thin scroll bar that stays out of the cards' way on the dark ground.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70);"
+        " border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 120); }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+
     m_dropMarker->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 1px;").arg(QColor(palette::accent).name()));
     m_dropMarker->hide();
