@@ -1,5 +1,7 @@
 #include "utilities/app_settings.h"
 
+#include "feeds/feed_sources.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,6 +25,7 @@ const QString tickHostKey = QStringLiteral("tick-host");
 const QString developerUrlKey = QStringLiteral("developer-url");
 const QString lookupTimeoutKey = QStringLiteral("lookup-timeout-ms");
 const QString feedSilenceKey = QStringLiteral("feed-silence-ms");
+const QString tickPortsKey = QStringLiteral("tick-ports");
 
 QString defaultConfigPath()
 {
@@ -85,6 +88,19 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
             *interval = std::chrono::milliseconds(milliseconds);
         }
     }
+    if (const auto text = value(tickPortsKey)) {
+        constexpr qint64 sources[] = { HaremPort, PiyasaPort, OzbeyPort, NadirPort };
+        const QStringList ports = text->split(u',');
+        if (ports.size() != std::size(sources))
+            return refusal(tickPortsKey, *text, QStringLiteral("is not four ports"));
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            bool ok = false;
+            const uint port = ports[i].trimmed().toUInt(&ok);
+            if (!ok || port == 0 || port > 65535)
+                return refusal(tickPortsKey, *text, QStringLiteral("is not four ports"));
+            settings.tickPorts.insert(sources[i], quint16(port));
+        }
+    }
     return std::nullopt;
 }
 
@@ -123,7 +139,12 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Settings file to read instead of %1.").arg(defaultConfigPath()),
         QStringLiteral("FILE"));
-    parser.addOptions({ help, version, accountService, tickHost, developerUrl, config });
+    const QCommandLineOption tickPorts(tickPortsKey,
+        QStringLiteral("Ports of the sources Harem,Piyasa,Özbey,Nadir on the tick-data server, "
+                       "when it does not serve them on their own ports."),
+        QStringLiteral("PORTS"));
+    parser.addOptions(
+        { help, version, accountService, tickHost, developerUrl, config, tickPorts });
 
     if (!parser.parse(arguments))
         return refused(parser.errorText());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -17,6 +18,9 @@ struct AppSettings {
     QUrl developerUrl { QStringLiteral("https://kiymet.app/destek") };
     std::chrono::milliseconds lookupTimeout { 15000 }; // an account lookup fails after this
     std::chrono::milliseconds feedSilence { 30000 }; // an open feed this quiet counts as stale
+    // Source port → port actually dialled, for a tick-data server (a demo or test market) that
+    // serves the sources on other ports. Empty: the sources' own ports.
+    QHash<qint64, quint16> tickPorts;
 
     // The settings of this run; defaults until main() sets them.
     static const AppSettings &current();
