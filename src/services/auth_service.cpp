@@ -131,6 +131,17 @@ void AuthService::checkCodeWithData(
     const QString &code, QObject *context, std::function<void(const LookupResult &)> done)
 {
     Q_ASSERT(context);
+    // "." and ".." stay dot segments however they are encoded, and the path would lose a level;
+    // such a code can never reach the service as a code.
+    if (code == u"." || code == u"..") {
+        QMetaObject::invokeMethod(
+            context,
+            [done = std::move(done)] {
+                done(failed(QStringLiteral("the access code cannot be sent as a path segment")));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     // The code is one path segment: every character outside the unreserved set is encoded, "/"
     // and "?" included, and the address is built from encoded text so nothing decodes it back.
     const QByteArray address

@@ -1,0 +1,348 @@
+#include "services/auth_service.h"
+#include "utilities/data_utilities.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace kiymet;
+
+Q_DECLARE_METATYPE(kiymet::LookupResult::Kind)
+
+namespace {
+
+// What the test account service answers, and what it saw of the last request.
+struct AccountServiceDouble {
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body = "null";
+
+    QByteArray lastPath; // percent-encoded, as it arrived
+    bool lastHadQuery = false;
+    QByteArray lastContentType;
+    int requests = 0;
+
+    QHttpServer server;
+    quint16 port = 0;
+
+    AccountServiceDouble()
+    {
+        server.setMissingHandler(
+            [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                ++requests;
+                lastPath = request.url().path(QUrl::FullyEncoded).toLatin1();
+                lastHadQuery = request.url().hasQuery();
+                lastContentType = request.value("Content-Type");
+                responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
+                if (!contentType.isEmpty())
+                    responder.writeHeader("Content-Type", contentType);
+                responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+                responder.writeBody(body);
+            });
+        port = server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+};
+
+QStringList logLines;
+
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logLines << message;
+}
+
+// Runs one lookup to its end and returns what it yielded.
+std::optional<LookupResult> lookUp(AuthService &service, const QString &code)
+{
+    QObject context;
+    std::optional<LookupResult> result;
+    int calls = 0;
+    service.checkCodeWithData(code, &context, [&](const LookupResult &r) {
+        result = r;
+        ++calls;
+    });
+    if (!QTest::qWaitFor([&] { return calls > 0; }, 5000))
+        return std::nullopt;
+    QCoreApplication::processEvents(); // a second call would show up here
+    return calls == 1 ? result : std::nullopt;
+}
+
+} // namespace
+
+class TestAuthService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AccountServiceDouble> m_service;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLoggingCategory::setFilterRules(QStringLiteral("kiymet.account.debug=true"));
+    }
+
+    void init()
+    {
+        clearPrefs();
+        m_service = std::make_unique<AccountServiceDouble>();
+        QVERIFY(m_service->port != 0);
+        logLines.clear();
+    }
+
+    void cleanupTestCase() { clearPrefs(); }
+
+    void replies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<LookupResult::Kind>("kind");
+        QTest::addColumn<bool>("codeStored");
+
+        const auto data = LookupResult::AccountData;
+        const auto nothing = LookupResult::Nothing;
+        const auto failed = LookupResult::Failed;
+        const QByteArray account = R"({"ip": "10.0.0.9", "port": "5001"})";
+        // A valid account object, refused for its size alone.
+        const QByteArray oversized
+            = "{\"port\": \"5001\", \"pad\": \"" + QByteArray(1024 * 1024, 'x') + "\"}";
+
+        QTest::newRow("200 object: account data") << 200 << account << data << true;
+        QTest::newRow("200 null: nothing, code stored")
+            << 200 << QByteArray("null") << nothing << true;
+        QTest::newRow("200 array: error, code stored")
+            << 200 << QByteArray("[1]") << failed << true;
+        QTest::newRow("200 string: error") << 200 << QByteArray(R"("ok")") << failed << true;
+        QTest::newRow("200 invalid JSON: error") << 200 << QByteArray("{\"ip\":") << failed << true;
+        QTest::newRow("200 empty body: error") << 200 << QByteArray() << failed << true;
+        QTest::newRow("200 body over 1 MiB: error") << 200 << oversized << failed << true;
+        QTest::newRow("401 with an object: nothing") << 401 << account << nothing << false;
+        QTest::newRow("404 with an object: nothing") << 404 << account << nothing << false;
+        QTest::newRow("404 with a body over 1 MiB: still nothing")
+            << 404 << oversized << nothing << false;
+        QTest::newRow("500: nothing") << 500 << QByteArray("oops") << nothing << false;
+        QTest::newRow("204: nothing") << 204 << QByteArray() << nothing << false;
+    }
+
+    void replies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(LookupResult::Kind, kind);
+        QFETCH(bool, codeStored);
+
+        m_service->status = status;
+        m_service->body = body;
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        const QString code = QStringLiteral("GİZLİ-kod-42");
+        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        const auto result = lookUp(service, code);
+        qInstallMessageHandler(previous);
+
+        QVERIFY2(result, "done was not called exactly once");
+        QCOMPARE(result->kind, kind);
+        if (kind == LookupResult::AccountData)
+            QCOMPARE(result->data.at("port").get<std::string>(), "5001");
+        QCOMPARE(result->error.isEmpty(), kind != LookupResult::Failed);
+        QVERIFY(!result->error.contains(code));
+        QCOMPARE(getSharedPrefs().code, codeStored ? std::optional(code) : std::nullopt);
+        QCOMPARE(m_service->lastContentType, QByteArray("application/json"));
+
+        QVERIFY(logLines.join(u'\n').contains(QStringLiteral("status %1").arg(status)));
+        for (const QString &line : std::as_const(logLines))
+            QVERIFY2(!line.contains(code), qPrintable(line));
+    }
+
+    void codeIsOnePathSegment_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("slash and question mark") << QStringLiteral("a/b?c=d");
+        QTest::newRow("hash and percent") << QStringLiteral("x#y%2F");
+        QTest::newRow("Turkish letters and a space") << QStringLiteral("Kıymet kod");
+        QTest::newRow("dots inside a code") << QStringLiteral("../a.b");
+        QTest::newRow("empty") << QString();
+    }
+
+    void codeIsOnePathSegment()
+    {
+        QFETCH(QString, code);
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        QVERIFY(lookUp(service, code));
+
+        const QByteArray prefix = "/api/v1/Auth/checkCodeWithData/";
+        QVERIFY2(m_service->lastPath.startsWith(prefix), m_service->lastPath.constData());
+        const QByteArray segment = m_service->lastPath.sliced(prefix.size());
+        QVERIFY2(!segment.contains('/'), segment.constData());
+        QCOMPARE(QUrl::fromPercentEncoding(segment), code);
+        QVERIFY(!m_service->lastHadQuery);
+    }
+
+    // A code that is a whole dot segment would be sent as "/api/v1/Auth" itself.
+    void dotSegmentCodeIsNeverSent_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("two dots") << QStringLiteral("..");
+        QTest::newRow("one dot") << QStringLiteral(".");
+    }
+
+    void dotSegmentCodeIsNeverSent()
+    {
+        QFETCH(QString, code);
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        const auto result = lookUp(service, code);
+        QVERIFY(result);
+        QCOMPARE(result->kind, LookupResult::Failed);
+        QCOMPARE(m_service->requests, 0);
+        QCOMPARE(getSharedPrefs().code, std::nullopt);
+    }
+
+    void baseAddressGainsTheServicePath_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("baseUrl");
+        QTest::newRow("host and port") << "http://127.0.0.1:8080"
+                                       << "http://127.0.0.1:8080/api/v1/Auth";
+        QTest::newRow("trailing slash") << "https://hesap.example/"
+                                        << "https://hesap.example/api/v1/Auth";
+        QTest::newRow("path prefix") << "https://example.com/kiymet/"
+                                     << "https://example.com/kiymet/api/v1/Auth";
+    }
+
+    void baseAddressGainsTheServicePath()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, baseUrl);
+        AuthService service(QUrl(setting), std::chrono::seconds(1));
+        QCOMPARE(service.baseUrl().toString(), baseUrl);
+    }
+
+    void bodyIsDecodedByItsCharset_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("name"); // the bytes of the "name" string in the body
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("no charset: Latin-1")
+            << QByteArray("application/json") << QByteArray("\xC3\xB6z") << "Ã¶z";
+        QTest::newRow("no content type: Latin-1") << QByteArray() << QByteArray("\xF6z") << "öz";
+        QTest::newRow("unknown charset: Latin-1")
+            << QByteArray("application/json; charset=x-unknown-9") << QByteArray("\xFD") << "ý";
+        QTest::newRow("UTF-8") << QByteArray("application/json; charset=utf-8")
+                               << QByteArray("K\xC4\xB1ymet") << "Kıymet";
+        QTest::newRow("quoted upper-case UTF-8 among other parameters")
+            << QByteArray("application/json;q=1; Charset=\"UTF-8\"") << QByteArray("\xC5\x9F")
+            << "ş";
+        QTest::newRow("declared Latin-1")
+            << QByteArray("text/plain; charset=ISO-8859-1") << QByteArray("\xE7") << "ç";
+    }
+
+    void bodyIsDecodedByItsCharset()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, expected);
+
+        m_service->contentType = contentType;
+        m_service->body = "{\"name\": \"" + name + "\"}";
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        const auto result = lookUp(service, QStringLiteral("kod"));
+        QVERIFY(result);
+        QCOMPARE(result->kind, LookupResult::AccountData);
+        QCOMPARE(QString::fromStdString(result->data.at("name").get<std::string>()), expected);
+    }
+
+    void bodyInUtf16IsDecoded()
+    {
+        m_service->contentType = "application/json; charset=utf-16le";
+        const QString json = QStringLiteral(R"({"name": "Özbey"})");
+        m_service->body = QByteArray(reinterpret_cast<const char *>(json.utf16()), json.size() * 2);
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        const auto result = lookUp(service, QStringLiteral("kod"));
+        QVERIFY(result);
+        QCOMPARE(result->kind, LookupResult::AccountData);
+        QCOMPARE(QString::fromStdString(result->data.at("name").get<std::string>()), u"Özbey");
+    }
+
+    void invalidBytesUnderDeclaredUtf8AreAnError()
+    {
+        m_service->contentType = "application/json; charset=utf-8";
+        m_service->body = "{\"name\": \"\xFF\"}";
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        const auto result = lookUp(service, QStringLiteral("kod"));
+        QVERIFY(result);
+        QCOMPARE(result->kind, LookupResult::Failed);
+        QCOMPARE(getSharedPrefs().code, QStringLiteral("kod")); // status 200 still stores it
+    }
+
+    void unreachableServiceIsAnError()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        closed.close();
+
+        AuthService service(address, std::chrono::seconds(5));
+        const auto result = lookUp(service, QStringLiteral("kod"));
+        QVERIFY(result);
+        QCOMPARE(result->kind, LookupResult::Failed);
+        QVERIFY(!result->error.isEmpty());
+        QCOMPARE(getSharedPrefs().code, std::nullopt);
+    }
+
+    void silentServiceTimesOut()
+    {
+        // Accepts the connection and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+
+        AuthService service(address, std::chrono::milliseconds(100));
+        const auto result = lookUp(service, QStringLiteral("kod"));
+        QVERIFY(result);
+        QCOMPARE(result->kind, LookupResult::Failed);
+        QVERIFY2(result->error.contains(u"in time"), qPrintable(result->error));
+        QCOMPARE(getSharedPrefs().code, std::nullopt);
+    }
+
+    void destroyedCallerIsNotCalledButTheCodeIsStored()
+    {
+        m_service->body = R"({"ip": "1.2.3.4"})";
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        bool called = false;
+        {
+            QObject context;
+            service.checkCodeWithData(
+                QStringLiteral("sonra"), &context, [&](const LookupResult &) { called = true; });
+        }
+        QTRY_COMPARE(getSharedPrefs().code, QStringLiteral("sonra"));
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
+    }
+
+    void lookupsInParallelEachYieldTheirOwn()
+    {
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        QObject context;
+        QStringList yielded;
+        for (const char *code : { "bir", "iki", "üç" }) {
+            service.checkCodeWithData(
+                QString::fromUtf8(code), &context, [&yielded, code](const LookupResult &result) {
+                    if (result.kind == LookupResult::Nothing)
+                        yielded << QString::fromUtf8(code);
+                });
+        }
+        QTRY_COMPARE(yielded.size(), 3);
+        QCOMPARE(m_service->requests, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthService)
+#include "test_auth_service.moc"
