@@ -64,6 +64,7 @@ LoginPage::LoginPage(AuthService &authService, AuthViewModel &authViewModel,
 
     m_signInButton->setObjectName(QStringLiteral("signInButton"));
     m_signInButton->setCursor(Qt::PointingHandCursor);
+    m_signInButton->setFocusPolicy(Qt::TabFocus); // a click leaves no focus frame behind
     fixedTextStyle({ .colorCode = palette::text, .fontWeight = 600 }).applyTo(*m_signInButton);
     connect(m_signInButton, &QPushButton::clicked, this, &LoginPage::signIn);
 
