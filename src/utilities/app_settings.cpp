@@ -91,7 +91,7 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
     if (const auto text = value(tickPortsKey)) {
         constexpr qint64 sources[] = { HaremPort, PiyasaPort, OzbeyPort, NadirPort };
         const QStringList ports = text->split(u',');
-        if (ports.size() != std::size(sources))
+        if (ports.size() != std::ssize(sources))
             return refusal(tickPortsKey, *text, QStringLiteral("is not four ports"));
         for (qsizetype i = 0; i < ports.size(); ++i) {
             bool ok = false;
@@ -143,8 +143,13 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
         QStringLiteral("Ports of the sources Harem,Piyasa,Özbey,Nadir on the tick-data server, "
                        "when it does not serve them on their own ports."),
         QStringLiteral("PORTS"));
-    parser.addOptions(
-        { help, version, accountService, tickHost, developerUrl, config, tickPorts });
+    const QCommandLineOption lookupTimeout(lookupTimeoutKey,
+        QStringLiteral("Time an account lookup may take (default 15000)."), QStringLiteral("MS"));
+    const QCommandLineOption feedSilence(feedSilenceKey,
+        QStringLiteral("Quiet time after which an open feed counts as stale (default 30000)."),
+        QStringLiteral("MS"));
+    parser.addOptions({ help, version, accountService, tickHost, developerUrl, config, tickPorts,
+        lookupTimeout, feedSilence });
 
     if (!parser.parse(arguments))
         return refused(parser.errorText());

@@ -1,0 +1,265 @@
+#include "utilities/app_settings.h"
+#include "utilities/data_utilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace kiymet;
+
+namespace {
+
+QString defaultIniPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+        + QStringLiteral("/settings.ini");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+SettingsLoad load(const QStringList &arguments)
+{
+    return loadAppSettings(QStringList { QStringLiteral("kiymet") } + arguments);
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        QFile::remove(defaultIniPath());
+        clearPrefs();
+    }
+
+    void cleanupTestCase() { init(); }
+
+    void defaultsPointAtTheDemoMarket()
+    {
+        const SettingsLoad loaded = load({});
+        QVERIFY(!loaded.exitCode);
+        QCOMPARE(loaded.settings.accountService, QUrl(QStringLiteral("http://127.0.0.1:8080")));
+        QCOMPARE(loaded.settings.tickHost, u"127.0.0.1");
+        QCOMPARE(loaded.settings.lookupTimeout, std::chrono::seconds(15));
+        QCOMPARE(loaded.settings.developerUrl.scheme(), u"https");
+    }
+
+    void fileAndCommandLine_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // written to the user's settings file
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("accountService");
+        QTest::addColumn<QString>("tickHost");
+        QTest::addColumn<int>("lookupTimeoutMs");
+
+        const QByteArray ini = "account-service=https://hesap.example:8443\n"
+                               "tick-host=veri.example\n"
+                               "lookup-timeout-ms=4000\n";
+        QTest::newRow("the file alone") << ini << QStringList() << "https://hesap.example:8443"
+                                        << "veri.example" << 4000;
+        QTest::newRow("the command line wins over the file")
+            << ini
+            << QStringList { "--account-service", "http://10.0.0.2:9000", "--tick-host=10.0.0.3" }
+            << "http://10.0.0.2:9000"
+            << "10.0.0.3" << 4000;
+        QTest::newRow("time-out on the command line")
+            << ini << QStringList { "--lookup-timeout-ms", "250" } << "https://hesap.example:8443"
+            << "veri.example" << 250;
+        QTest::newRow("the file overrides only what it holds")
+            << QByteArray("tick-host=::1\n") << QStringList() << "http://127.0.0.1:8080"
+            << "::1" << 15000;
+    }
+
+    void fileAndCommandLine()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, accountService);
+        QFETCH(QString, tickHost);
+        QFETCH(int, lookupTimeoutMs);
+
+        writeFile(defaultIniPath(), ini);
+        const SettingsLoad loaded = load(arguments);
+        QVERIFY2(!loaded.exitCode, qPrintable(loaded.message));
+        QCOMPARE(loaded.settings.accountService.toString(), accountService);
+        QCOMPARE(loaded.settings.tickHost, tickHost);
+        QCOMPARE(loaded.settings.lookupTimeout, std::chrono::milliseconds(lookupTimeoutMs));
+    }
+
+    void configOptionReplacesTheUserFile()
+    {
+        writeFile(defaultIniPath(), "tick-host=kullanici.example\n");
+        const QString other = m_dir.filePath(QStringLiteral("other.ini"));
+        writeFile(other, "developer-url=https://destek.example/yardim\n");
+
+        const SettingsLoad loaded = load({ QStringLiteral("--config"), other });
+        QVERIFY2(!loaded.exitCode, qPrintable(loaded.message));
+        QCOMPARE(loaded.settings.developerUrl.toString(), u"https://destek.example/yardim");
+        QCOMPARE(loaded.settings.tickHost, u"127.0.0.1"); // the user file was not read
+    }
+
+    void badSettingsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named"); // the setting the message must name
+
+        QTest::newRow("account service with another scheme")
+            << QByteArray() << QStringList { "--account-service", "ftp://127.0.0.1" }
+            << "account-service";
+        QTest::newRow("account service without a scheme")
+            << QByteArray() << QStringList { "--account-service", "127.0.0.1:8080" }
+            << "account-service";
+        QTest::newRow("account service without a host")
+            << QByteArray() << QStringList { "--account-service", "http://" } << "account-service";
+        QTest::newRow("account service with a query")
+            << QByteArray() << QStringList { "--account-service", "http://h.example/?a=1" }
+            << "account-service";
+        QTest::newRow("bad account service in the file")
+            << QByteArray("account-service=hesap.example\n") << QStringList() << "account-service";
+        QTest::newRow("empty tick host")
+            << QByteArray() << QStringList { "--tick-host", "" } << "tick-host";
+        QTest::newRow("tick host with a space")
+            << QByteArray("tick-host=veri sunucu\n") << QStringList() << "tick-host";
+        QTest::newRow("developer address that runs script")
+            << QByteArray() << QStringList { "--developer-url", "javascript:alert(1)" }
+            << "developer-url";
+        QTest::newRow("zero time-out")
+            << QByteArray("lookup-timeout-ms=0\n") << QStringList() << "lookup-timeout-ms";
+        QTest::newRow("time-out that is not a number")
+            << QByteArray("lookup-timeout-ms=15s\n") << QStringList() << "lookup-timeout-ms";
+        QTest::newRow("missing config file")
+            << QByteArray() << QStringList { "--config", "/nonexistent/kiymet.ini" } << "config";
+        QTest::newRow("unknown option") << QByteArray() << QStringList { "--colour" } << "colour";
+        QTest::newRow("option without its value")
+            << QByteArray() << QStringList { "--tick-host" } << "tick-host";
+        QTest::newRow("stray argument") << QByteArray() << QStringList { "fazla" } << "fazla";
+    }
+
+    void badSettingsAreRefused()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+
+        if (!ini.isEmpty())
+            writeFile(defaultIniPath(), ini);
+        const SettingsLoad loaded = load(arguments);
+        QCOMPARE(loaded.exitCode, 2);
+        QVERIFY2(loaded.message.contains(named), qPrintable(loaded.message));
+        QVERIFY2(!loaded.message.trimmed().contains(u'\n'), qPrintable(loaded.message));
+    }
+
+    void helpAndVersionExitAtOnce()
+    {
+        const SettingsLoad help = load({ QStringLiteral("--help") });
+        QCOMPARE(help.exitCode, 0);
+        for (const char *option :
+            { "--account-service", "--tick-host", "--developer-url", "--config", "--version" })
+            QVERIFY2(help.message.contains(QLatin1String(option)), option);
+
+        const SettingsLoad version = load({ QStringLiteral("--version") });
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY2(version.message.startsWith(u"kiymet "), qPrintable(version.message));
+    }
+
+    void preferencesRoundTrip()
+    {
+        QCOMPARE(getSharedPrefs().code, std::nullopt);
+        QVERIFY(saveSharedPrefs(QStringLiteral("ilk/kod?ş")));
+        QCOMPARE(getSharedPrefs().code, QStringLiteral("ilk/kod?ş"));
+        QVERIFY(saveSharedPrefs(QString()));
+        QCOMPARE(getSharedPrefs().code, QString()); // an empty code is still a stored code
+        QVERIFY(saveSharedPrefs(QStringLiteral("ikinci")));
+        QCOMPARE(getSharedPrefs().code, QStringLiteral("ikinci"));
+        clearPrefs();
+        const StoredCode cleared = getSharedPrefs();
+        QVERIFY(cleared.readable);
+        QCOMPARE(cleared.code, std::nullopt);
+    }
+
+    void preferencesAreTheUsersAloneFromTheStart()
+    {
+#ifdef Q_OS_UNIX
+        // With an open umask, a file created with default permissions would be world-readable.
+        const mode_t previous = ::umask(0);
+        const bool saved = saveSharedPrefs(QStringLiteral("gizli"));
+        const bool resaved = saveSharedPrefs(QStringLiteral("gizli-2"));
+        ::umask(previous);
+        QVERIFY(saved && resaved);
+
+        struct stat status { };
+        QCOMPARE(::stat(QFile::encodeName(preferencesFilePath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+        // Nothing else is left beside the store (no temporary copy holding the code).
+        const QStringList beside = QFileInfo(preferencesFilePath()).dir().entryList(QDir::Files);
+        QCOMPARE(beside, QStringList { QFileInfo(preferencesFilePath()).fileName() });
+#else
+        QSKIP("file modes are a POSIX matter");
+#endif
+    }
+
+    void unreadableStoreIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("code=abc");
+        QTest::newRow("code is not text") << QByteArray(R"({"code": 42})");
+        QTest::newRow("not an object") << QByteArray(R"(["abc"])");
+    }
+
+    void unreadableStoreIsAnError()
+    {
+        QFETCH(QByteArray, content);
+        writeFile(preferencesFilePath(), content);
+        QVERIFY(!getSharedPrefs().readable);
+        QVERIFY(saveSharedPrefs(QStringLiteral("yeni"))); // a save mends it
+        QCOMPARE(getSharedPrefs().code, QStringLiteral("yeni"));
+    }
+
+    void clearingPreferencesKeepsTheSettings()
+    {
+        writeFile(defaultIniPath(), "tick-host=veri.example\n");
+        QVERIFY(saveSharedPrefs(QStringLiteral("kod")));
+        QVERIFY(preferencesFilePath() != defaultIniPath());
+        clearPrefs();
+        QCOMPARE(load({}).settings.tickHost, u"veri.example");
+
+        // And the settings never hold the code.
+        QFile ini(defaultIniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(!ini.readAll().contains("kod"));
+    }
+
+    void generalHeadersAreExactlyTheJsonContentType()
+    {
+        const QList<std::pair<QByteArray, QByteArray>> expected { { "Content-Type",
+            "application/json" } };
+        QCOMPARE(getGeneralHeaders(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
