@@ -35,7 +35,6 @@ inline constexpr QRgb darkFieldFill = 0x0FFFFFFF; // a text box on the dark grou
 inline constexpr QRgb darkFieldHover = 0x1AFFFFFF;
 inline constexpr QRgb toggleOffOutline = 0xFFC5C5C5; // a switch that is off, on a dark card
 inline constexpr QRgb progressBarrier = 0x8A000000; // behind the progress spinner
-inline constexpr QRgb menuShadow = 0x40000000;
 
 } // namespace kiymet::palette
 

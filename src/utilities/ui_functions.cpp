@@ -66,8 +66,12 @@ void AppFrame::keepOverlaysOnTop()
 void AppFrame::dropScreensBelow(QWidget *screen)
 {
     const auto at = m_screens.indexOf(screen);
-    for (qsizetype i = 0; i < at; ++i)
-        delete m_screens[i].data();
+    for (qsizetype i = 0; i < at; ++i) {
+        if (QWidget *below = m_screens[i]) {
+            below->hide();
+            below->deleteLater();
+        }
+    }
     m_screens.remove(0, at);
 }
 
