@@ -5,6 +5,7 @@
 #include "feeds/tick_data_parser.h"
 #include "model/price_model/quote_store.h"
 #include "services/account_data.h"
+#include "support/demo_market.h"
 #include "view_models/main_view_model.h"
 
 #include <QNetworkAccessManager>
@@ -23,49 +24,6 @@
 using namespace kiymet;
 
 namespace {
-
-const QString marketPath = QStringLiteral(KIYMET_MARKET);
-// Every port free and chosen by the system, so the test never meets another market.
-const QStringList freePorts { QStringLiteral("--http-port"), QStringLiteral("0"),
-    QStringLiteral("--port-base"), QStringLiteral("0"), QStringLiteral("--fx-port"),
-    QStringLiteral("0") };
-
-// A kiymet-market process and the endpoints it printed at start.
-class Market {
-public:
-    explicit Market(const QStringList &arguments)
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-            [this] { m_output += QString::fromUtf8(m_process.readAllStandardOutput()); });
-        m_process.start(marketPath, arguments);
-    }
-    ~Market()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    QProcess &process() { return m_process; }
-    const QString &output() const { return m_output; }
-    bool ready() const { return m_output.contains(u"\nready"); }
-
-    QString printed(const QString &pattern) const
-    {
-        return QRegularExpression(pattern).match(m_output).captured(1);
-    }
-    QString accountService() const { return printed(QStringLiteral("account service +(\\S+)")); }
-    quint16 tickPort(const QString &source) const
-    {
-        return printed(u"tick data " + source + u" +[^:]+:(\\d+)").toUShort();
-    }
-    quint16 fxPort() const { return printed(QStringLiteral("dealer FX +[^:]+:(\\d+)")).toUShort(); }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
 
 struct HttpReply {
     int status = 0;
@@ -127,18 +85,18 @@ private:
     HttpReply get(const QString &url);
     std::unique_ptr<MainViewModel> lookUp(const QString &code);
 
-    std::unique_ptr<Market> m_market;
+    std::unique_ptr<DemoMarket> m_market;
     QNetworkAccessManager m_network;
 };
 
 void TestDemoMarket::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY2(QFile::exists(marketPath), qPrintable(marketPath));
-    QStringList arguments = freePorts;
+    QVERIFY2(QFile::exists(DemoMarket::path), qPrintable(DemoMarket::path));
+    QStringList arguments = DemoMarket::freePorts;
     arguments << QStringLiteral("--rate") << QStringLiteral("20") << QStringLiteral("--seed")
               << QStringLiteral("7");
-    m_market = std::make_unique<Market>(arguments);
+    m_market = std::make_unique<DemoMarket>(arguments);
     QTRY_VERIFY_WITH_TIMEOUT(m_market->ready(), 10000);
     QVERIFY(!m_market->accountService().isEmpty());
     QVERIFY(m_market->fxPort() != 0);
@@ -348,7 +306,7 @@ void TestDemoMarket::refusesBusyPort()
     const QString busy = QString::number(occupant.serverPort());
     options.replaceInStrings(QStringLiteral("BUSY"), busy);
 
-    Market market(freePorts + options); // the later value of an option counts
+    DemoMarket market(DemoMarket::freePorts + options); // the later value of an option counts
     QVERIFY(market.process().waitForFinished(10000));
     QCOMPARE(market.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(market.process().exitCode(), 2);
@@ -385,7 +343,7 @@ void TestDemoMarket::refusesBadDemoFile()
     file.write(content);
     file.close();
 
-    Market market(QStringList(freePorts) << QStringLiteral("--accounts") << path);
+    DemoMarket market(QStringList(DemoMarket::freePorts) << QStringLiteral("--accounts") << path);
     QVERIFY(market.process().waitForFinished(10000));
     QCOMPARE(market.process().exitCode(), 2);
     const QString error = QString::fromUtf8(market.process().readAllStandardError());
@@ -394,7 +352,7 @@ void TestDemoMarket::refusesBadDemoFile()
 
 void TestDemoMarket::stopsCleanlyOnTerminate()
 {
-    Market market(freePorts);
+    DemoMarket market(DemoMarket::freePorts);
     QTRY_VERIFY_WITH_TIMEOUT(market.ready(), 10000);
     Reader client(market.tickPort(QStringLiteral("Nadir")));
     QTRY_VERIFY(!client.chunks().isEmpty());
