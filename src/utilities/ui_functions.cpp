@@ -1,7 +1,7 @@
 #include "utilities/ui_functions.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
@@ -28,8 +28,8 @@ void AppFrame::replace(std::unique_ptr<QWidget> screen)
     QWidget *page = screen.release();
     page->setParent(this);
     page->setGeometry(rect());
+    auto *route = new FadeRoute(*page, currentScreen());
     m_screens.append(page);
-    auto *route = new FadeRoute(*page);
     connect(route, &FadeRoute::finished, this, [this, page] { dropScreensBelow(page); });
     page->show();
     keepOverlaysOnTop();
@@ -75,21 +75,68 @@ void AppFrame::dropScreensBelow(QWidget *screen)
     m_screens.remove(0, at);
 }
 
-FadeRoute::FadeRoute(QWidget &page)
+namespace {
+
+// The replaced screen as it looked when the change began, laid over the incoming page.
+class FadeCover : public QWidget {
+public:
+    FadeCover(QPixmap picture, QWidget &page)
+        : QWidget(&page)
+        , m_picture(std::move(picture))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents); // input goes to the page at once
+        setGeometry(page.rect());
+        page.installEventFilter(this);
+    }
+    void setOpacity(double opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(rect(), m_picture);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QPixmap m_picture;
+    double m_opacity = 1.0;
+};
+
+} // namespace
+
+FadeRoute::FadeRoute(QWidget &page, QWidget *covered)
     : QObject(&page)
-    , m_page(page)
 {
     m_animation.setDuration(static_cast<int>(transitionDuration.count()));
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
-    auto *opacity = new QGraphicsOpacityEffect(&m_page);
-    opacity->setOpacity(0.0);
-    m_page.setGraphicsEffect(opacity);
-    connect(&m_animation, &QVariantAnimation::valueChanged, opacity,
-        [opacity](const QVariant &value) { opacity->setOpacity(value.toDouble()); });
+    FadeCover *cover = nullptr;
+    if (covered) {
+        cover = new FadeCover(covered->grab(), page);
+        m_cover = cover;
+    }
+    connect(
+        &m_animation, &QVariantAnimation::valueChanged, this, [this, cover](const QVariant &value) {
+            m_pageOpacity = value.toDouble();
+            if (cover)
+                cover->setOpacity(1.0 - m_pageOpacity);
+        });
     connect(&m_animation, &QVariantAnimation::finished, this, [this] {
-        // A fully opaque page draws faster without the effect.
-        m_page.setGraphicsEffect(nullptr);
+        if (m_cover) {
+            m_cover->hide();
+            m_cover->deleteLater();
+        }
         emit finished();
         deleteLater();
     });
@@ -97,6 +144,10 @@ FadeRoute::FadeRoute(QWidget &page)
 
 void FadeRoute::start()
 {
+    if (m_cover) {
+        m_cover->raise();
+        m_cover->show();
+    }
     m_animation.start();
 }
 

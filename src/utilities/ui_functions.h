@@ -39,23 +39,29 @@ private:
     QList<QPointer<QWidget>> m_screens; // bottom to top
 };
 
-// The transition of a screen change: the page's opacity follows the route animation from 0 to 1.
-// It belongs to the page and removes itself when the fade has finished.
+// The transition of a screen change: the page's opacity follows the route animation from 0 to 1
+// over the screen it replaces. Screens often carry graphics effects of their own, which Qt does
+// not nest, so the page is drawn opaque under a still picture of the replaced screen that fades
+// out: the same blend, without an effect on the page. The route belongs to the page and removes
+// itself when the fade has finished.
 class FadeRoute : public QObject {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds transitionDuration { 300 };
 
-    explicit FadeRoute(QWidget &page);
+    // `covered` is the screen beneath, or nullptr.
+    FadeRoute(QWidget &page, QWidget *covered);
     void start();
+    double pageOpacity() const { return m_pageOpacity; }
 
 signals:
     void finished(); // the page is fully in place
 
 private:
-    QWidget &m_page;
+    QPointer<QWidget> m_cover; // a child of the page, released when the fade has finished
     QVariantAnimation m_animation;
+    double m_pageOpacity = 0.0;
 };
 
 // Replaces the screen that `context` belongs to with `page` through a FadeRoute. Does not wait

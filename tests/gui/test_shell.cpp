@@ -4,7 +4,6 @@
 #include "widgets/progress_host.h"
 #include "widgets/toggle_switch.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -25,10 +24,11 @@ std::unique_ptr<QWidget> screenNamed(const QString &name)
     return screen;
 }
 
+// How far the page has come in: 1 once no route runs on it any more.
 double opacityOf(const QWidget &page)
 {
-    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(page.graphicsEffect());
-    return effect ? effect->opacity() : 1.0;
+    const auto *route = page.findChild<FadeRoute *>(QString(), Qt::FindDirectChildrenOnly);
+    return route ? route->pageOpacity() : 1.0;
 }
 
 // Centred within `slack` pixels: odd sizes round, and a platform frame may shift the client area.
@@ -160,8 +160,8 @@ void TestShell::fadeRouteReplacesAndDestroysTheOldScreen()
     QTRY_VERIFY2(old.isNull(), "the old screen is destroyed once the new one is in place");
     QVERIFY(incoming);
     QCOMPARE(opacityOf(*incoming), 1.0);
-    QCOMPARE(incoming->graphicsEffect(), nullptr);
     QCOMPARE(frame.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
+    QTRY_VERIFY2(incoming->findChildren<QWidget *>().isEmpty(), "the fade leaves nothing behind");
 }
 
 void TestShell::replacingDuringAFadeLeavesOnlyTheLastScreen()
@@ -191,7 +191,7 @@ void TestShell::infoBarStaysAboveAScreenThatComesIn()
     QPointer<InfoBar> bar = InfoBar::showWarning(*frame.currentScreen(), QStringLiteral("Başlık"),
         QStringLiteral("https://example.test"), std::chrono::minutes(1));
     pushTopushReplacement(screenNamed(QStringLiteral("new")), *frame.currentScreen());
-    QTRY_COMPARE(frame.currentScreen()->graphicsEffect(), nullptr);
+    QTRY_COMPARE(opacityOf(*frame.currentScreen()), 1.0);
 
     QVERIFY(bar);
     QCOMPARE(bar->parentWidget(), &frame);
