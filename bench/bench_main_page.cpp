@@ -1,6 +1,14 @@
 // One tick through the main screen: a Harem chunk written on a local socket → the state parses it
-// and recomputes 50 cards → the rebuild syncs every card view and the header → the window is
-// repainted. Run on a real display (Xvfb with QT_QPA_PLATFORM=xcb) for honest paint costs.
+// and recomputes 50 cards → the rebuild syncs every card view and the header → the window's next
+// repaint (the backing-store sync the toolkit runs on its own update request) ends. Run on a real
+// display (Xvfb with QT_QPA_PLATFORM=xcb) for honest paint costs.
+//
+//   bench_main_page [--chunks=N] [benchmark flags]
+//
+// Reports the median and the 99th percentile of the per-chunk times, and per chunk how many
+// widgets were painted, box texts changed, layouts were requested and widgets re-polished. Under
+// `valgrind --tool=callgrind --instr-atstart=no` only the chunks are instrumented, so the total
+// instruction count divided by the chunk count is the cost of one chunk.
 #include "feeds/feed_sources.h"
 #include "utilities/fluent_theme.h"
 #include "view_models/main_view_model.h"
@@ -9,15 +17,61 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <valgrind/callgrind.h>
+#include <vector>
 
 using namespace kiymet;
 
 namespace {
+
+// Sees every event after it has been handled: the end of the window's update request is the end
+// of the repaint, and the event counts show what each chunk costs the widget layer.
+class BenchApp : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool handled = QApplication::notify(receiver, event);
+        switch (type) {
+        case QEvent::Paint:
+            ++paints;
+            break;
+        case QEvent::LayoutRequest:
+            ++layouts;
+            break;
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+            ++polishes;
+            break;
+        case QEvent::UpdateRequest:
+            if (receiver == window && repaintDone)
+                repaintDone->quit();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
+    QObject *window = nullptr;
+    QEventLoop *repaintDone = nullptr;
+    long paints = 0;
+    long layouts = 0;
+    long polishes = 0;
+};
+
+int chunkCount = 1000;
 
 QByteArray haremChunk(int step)
 {
@@ -32,8 +86,16 @@ QByteArray haremChunk(int step)
         .toLatin1();
 }
 
+double percentile(std::vector<double> sorted, double fraction)
+{
+    std::sort(sorted.begin(), sorted.end());
+    const auto index = static_cast<size_t>(fraction * double(sorted.size() - 1) + 0.5);
+    return sorted[index];
+}
+
 void chunkToRepaint(benchmark::State &run)
 {
+    auto *app = static_cast<BenchApp *>(qApp);
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     MainViewModel account;
@@ -57,25 +119,64 @@ void chunkToRepaint(benchmark::State &run)
         loop.quit();
     });
     loop.exec();
-    QObject::connect(&state, &MainPageState::rebuild, &loop, &QEventLoop::quit,
-        Qt::QueuedConnection); // after the page's own rebuild slot
+
+    long textChanges = 0;
+    for (QLineEdit *box : page.findChildren<QLineEdit *>())
+        QObject::connect(box, &QLineEdit::textChanged, &loop, [&] { ++textChanges; });
+
+    app->window = &page;
+    app->repaintDone = &loop;
     int step = 0;
-    for (auto _ : run) {
+    auto oneChunk = [&] {
         feed->write(haremChunk(++step));
         feed->flush();
         loop.exec();
-        page.repaint();
+    };
+    // Warm up: the first chunks fill every box and lay the cards out for good.
+    for (int i = 0; i < 5; ++i)
+        oneChunk();
+
+    app->paints = app->layouts = app->polishes = textChanges = 0;
+    std::vector<double> times;
+    times.reserve(size_t(chunkCount));
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : run) {
+        const auto start = std::chrono::steady_clock::now();
+        oneChunk();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        run.SetIterationTime(took.count());
+        times.push_back(took.count() * 1e6);
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    app->repaintDone = nullptr;
+
+    const double chunks = double(times.size());
+    run.counters["median_us"] = percentile(times, 0.5);
+    run.counters["p99_us"] = percentile(times, 0.99);
+    run.counters["paints"] = double(app->paints) / chunks;
+    run.counters["texts"] = double(textChanges) / chunks;
+    run.counters["layouts"] = double(app->layouts) / chunks;
+    run.counters["polishes"] = double(app->polishes) / chunks;
 }
 
 } // namespace
 
-BENCHMARK(chunkToRepaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--chunks=", 9) == 0) {
+            chunkCount = std::max(1, std::atoi(argv[i] + 9));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
+    BenchApp app(argc, argv);
     applyFluentTheme(app);
+    benchmark::RegisterBenchmark("chunkToRepaint", chunkToRepaint)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(chunkCount);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -48,6 +48,10 @@ CardList::CardList(MainPageState &state, QWidget *parent)
     m_dropMarker->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 1px;").arg(QColor(palette::accent).name()));
     m_dropMarker->hide();
+
+    // Scrolling moves the content, resizing changes the viewport: both change which cards are seen.
+    m_content->installEventFilter(this);
+    viewport()->installEventFilter(this);
 }
 
 void CardList::sync()
@@ -99,12 +103,34 @@ int CardList::dropPosition(int globalY) const
     return position;
 }
 
+bool CardList::outOfSight(const CardView *view) const
+{
+    const QRect seen(m_content->mapFrom(viewport(), QPoint()), viewport()->size());
+    return viewport()->isVisible() && !view->geometry().intersects(seen);
+}
+
+void CardList::updateSight()
+{
+    for (CardView *view : std::as_const(m_order))
+        view->setOutOfSight(outOfSight(view));
+}
+
 bool CardList::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (watched == m_content || watched == viewport()) {
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+            updateSight();
+        return QScrollArea::eventFilter(watched, event);
+    }
     auto *view = qobject_cast<CardView *>(watched);
     if (!view)
         return QScrollArea::eventFilter(watched, event);
-    switch (event->type()) {
+    switch (type) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        view->setOutOfSight(outOfSight(view));
+        break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)

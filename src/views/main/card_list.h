@@ -32,6 +32,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool outOfSight(const CardView *view) const;
+    void updateSight();
     void startDrag(CardView *view);
     void dragTo(int globalY);
     void finishDrag(int globalY);

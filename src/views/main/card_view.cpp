@@ -244,6 +244,15 @@ void CardView::setLifted(bool lifted)
     update();
 }
 
+void CardView::setOutOfSight(bool outOfSight)
+{
+    if (outOfSight == m_outOfSight)
+        return;
+    m_outOfSight = outOfSight;
+    for (const Box &box : std::as_const(m_boxes))
+        box.edit->setOutOfSight(outOfSight);
+}
+
 void CardView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

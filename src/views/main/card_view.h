@@ -31,6 +31,8 @@ public:
     void sync();
     // While dragged the panel drops its tint, so only the boxes travel over the list.
     void setLifted(bool lifted);
+    // Out of sight, the boxes keep the holders' texts aside until the card is seen again.
+    void setOutOfSight(bool outOfSight);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +52,7 @@ private:
     qint64 m_cardId;
     QList<Box> m_boxes;
     bool m_lifted = false;
+    bool m_outOfSight = false;
 };
 
 } // namespace kiymet

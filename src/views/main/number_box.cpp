@@ -4,6 +4,8 @@
 
 #include <QStyle>
 
+#include <utility>
+
 namespace kiymet {
 
 RunFilter::RunFilter(const QString &pattern, QObject *parent)
@@ -45,8 +47,34 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
     connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
 }
 
+void NumberBox::setOutOfSight(bool outOfSight)
+{
+    m_outOfSight = outOfSight;
+    if (!outOfSight)
+        showHeldText();
+}
+
+void NumberBox::focusInEvent(QFocusEvent *event)
+{
+    showHeldText(); // typing must start from the holder's text
+    QLineEdit::focusInEvent(event);
+}
+
+void NumberBox::showHeldText()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    showText(std::exchange(m_heldText, {}));
+}
+
 void NumberBox::showText(const QString &text)
 {
+    if (m_outOfSight && !hasFocus()) {
+        m_heldText = text;
+        m_holding = true;
+        return;
+    }
     if (text == this->text())
         return;
     // The filter is for typed and pasted text; the formulas' texts ("-0.5", "Infinity") are shown

@@ -30,12 +30,23 @@ public:
     // Marks the box whose text the formulas could not read, with the reason in its tooltip.
     void setInvalid(bool invalid);
     bool isInvalid() const { return m_invalid; }
+    // A box scrolled out of sight keeps only the holder's latest text and lays it out once it is
+    // back in sight or takes focus: laying out text is most of the cost of a tick, and most boxes
+    // of a long list are out of sight.
+    void setOutOfSight(bool outOfSight);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void showText(const QString &text);
+    void showHeldText();
 
     TextHolder &m_holder;
     RunFilter m_filter;
+    QString m_heldText;
+    bool m_holding = false;
+    bool m_outOfSight = false;
     bool m_invalid = false;
 };
 

@@ -26,8 +26,7 @@ namespace {
 constexpr int glyphSize = 20;
 const QString dash = QStringLiteral("—");
 
-// The refresh glyph drawn once in white at the device's pixel ratio; painted in any colour
-// by filling over its shape.
+// The refresh glyph at the device's pixel ratio in one colour, filled over its shape.
 QImage glyphImage(qreal pixelRatio, const QColor &color)
 {
     const int side = qCeil(glyphSize * pixelRatio);
@@ -84,8 +83,20 @@ QColor RefreshButton::glyphColor() const
     return m_state.refreshIconColor;
 }
 
+void RefreshButton::syncColor()
+{
+    if (glyphColor() != m_glyphColor)
+        update();
+}
+
 void RefreshButton::paintEvent(QPaintEvent *)
 {
+    const QColor color = glyphColor();
+    if (color != m_glyphColor || m_glyph.isNull()
+        || !qFuzzyCompare(m_glyph.devicePixelRatio(), devicePixelRatioF())) {
+        m_glyph = glyphImage(devicePixelRatioF(), color);
+        m_glyphColor = color;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (underMouse() || isDown()) {
@@ -97,8 +108,7 @@ void RefreshButton::paintEvent(QPaintEvent *)
     const qreal turn = m_state._animationController.currentValue().toReal();
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(turn * 360.0);
-    painter.drawImage(
-        QPointF(-glyphSize / 2.0, -glyphSize / 2.0), glyphImage(devicePixelRatioF(), glyphColor()));
+    painter.drawImage(QPointF(-glyphSize / 2.0, -glyphSize / 2.0), m_glyph);
 }
 
 LongPressLabel::LongPressLabel(const QString &text, QWidget *parent)
@@ -225,7 +235,7 @@ void QuoteHeader::sync()
     m_xauUsd->setText(prices(store.findQuote(u"GAUUSD"), 4));
     m_ons->setText(prices(ons, 2));
     setDimmed(m_state.feedDown() || m_state.feedSilent());
-    m_refresh->update();
+    m_refresh->syncColor();
 }
 
 void QuoteHeader::syncSourceMenu()

@@ -19,12 +19,16 @@ public:
     explicit RefreshButton(MainPageState &state, QWidget *parent = nullptr);
     QSize sizeHint() const override { return { 32, 32 }; }
     QColor glyphColor() const;
+    // Repaints if the glyph's colour changed since it was last drawn; turns repaint on their own.
+    void syncColor();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     MainPageState &m_state;
+    QImage m_glyph; // drawn in m_glyphColor
+    QColor m_glyphColor;
 };
 
 // A label that reports a press held at least `interval` when it is released.
