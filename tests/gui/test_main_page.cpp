@@ -22,11 +22,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
+#include <array>
 #include <memory>
 
 using namespace kiymet;
@@ -71,6 +73,7 @@ private slots:
     void removeKeepsRecordComputed();
     void unreadableBoxMarkedUntilReadAgain();
     void rebuildKeepsViewsAndFocus();
+    void cardsOutOfSightCatchUpWhenSeen();
     void headerShowsQuotesAndDashes();
     void sourceSelectorPerAccount_data();
     void sourceSelectorPerAccount();
@@ -561,6 +564,44 @@ void TestMainPage::rebuildKeepsViewsAndFocus()
     QCOMPARE(fark->text(), QStringLiteral("123"));
     QCOMPARE(QApplication::focusWidget(), fark);
     QCOMPARE(fark->cursorPosition(), 1);
+}
+
+void TestMainPage::cardsOutOfSightCatchUpWhenSeen()
+{
+    MainPageState &state = m_page->state();
+    for (int i = 0; i < 12; ++i)
+        state.createCard(FreeMarketCard, true);
+    QTRY_COMPARE(views().size(), 12);
+    QScrollBar *scroll = m_page->cardList()->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    CardView *first = views().first();
+    CardView *last = views().last();
+    const auto showsRecord = [&](CardView *view, int holder) {
+        const BorsaIstanbul &card = state.card(view->cardId());
+        const std::array holders { &card.text1, &card.text2, &card.text3, &card.text4 };
+        const QString text = holders[size_t(holder - 1)]->text();
+        return !text.isEmpty() && box(view, holder)->text() == text;
+    };
+    QByteArray dearer = haremChunk;
+    dearer.replace("32.5000;32.4000", "33.5000;33.4000");
+
+    feed(haremChunk);
+    QVERIFY(showsRecord(first, 3));
+    scroll->setValue(scroll->maximum());
+    QTRY_VERIFY(showsRecord(last, 3));
+
+    feed(dearer);
+    QVERIFY(showsRecord(last, 3));
+    m_page->resize(1200, 1600); // tall enough for every card
+    QTRY_VERIFY(showsRecord(first, 3));
+
+    // A box that takes focus out of sight starts from its holder's text.
+    m_page->resize(1200, 422);
+    scroll->setValue(0);
+    QTRY_COMPARE(scroll->value(), 0);
+    state.card(last->cardId()).text2.setText(QStringLiteral("7"));
+    box(last, 2)->setFocus();
+    QTRY_VERIFY(showsRecord(last, 2));
 }
 
 void TestMainPage::headerShowsQuotesAndDashes()
