@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <array>
@@ -253,12 +254,20 @@ void CardView::setOutOfSight(bool outOfSight)
         box.edit->setOutOfSight(outOfSight);
 }
 
-void CardView::paintEvent(QPaintEvent *)
+void CardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    QColor tint(m_layout.tint);
+    // A tick repaints single boxes, which lie inside the panel's straight part: a plain fill there
+    // gives the same pixels as the rounded panel at a fraction of the cost.
+    const QRect straight = rect().adjusted(panelRadius, panelRadius, -panelRadius, -panelRadius);
+    if (!m_lifted && straight.contains(event->rect())) {
+        tint.setAlphaF(palette::cardTintOpacity);
+        painter.fillRect(event->rect(), tint);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor tint(m_layout.tint);
     if (m_lifted) {
         painter.setPen(QPen(tint, 1.5, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);

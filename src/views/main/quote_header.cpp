@@ -49,9 +49,18 @@ QString prices(const PriceModel *quote, int decimals)
         % formatFixed(quote->bid, decimals);
 }
 
+// A header line one text line high whatever its text: a new price repaints the line without
+// measuring its text for a layout pass (the pane's width is fixed anyway).
+class HeaderLine : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return { 0, fontMetrics().height() }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QLabel *headerLine(const QString &name, double fontSize, int fontWeight, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new HeaderLine(parent);
     label->setObjectName(name);
     label->setFont(fixedTextStyle({ .fontSize = fontSize, .fontWeight = fontWeight }).font());
     label->setTextInteractionFlags(Qt::NoTextInteraction);
