@@ -109,6 +109,17 @@ private slots:
         QCOMPARE(loaded.settings.lookupTimeout, std::chrono::milliseconds(lookupTimeoutMs));
     }
 
+    void tickPortsMapTheFourSources()
+    {
+        const SettingsLoad loaded = load({ QStringLiteral("--tick-ports"),
+            QStringLiteral("5000, 5001,5004,5007") });
+        QVERIFY2(!loaded.exitCode, qPrintable(loaded.message));
+        const QHash<qint64, quint16> expected { { 64060, 5000 }, { 64061, 5001 },
+            { 64064, 5004 }, { 64067, 5007 } };
+        QCOMPARE(loaded.settings.tickPorts, expected);
+        QVERIFY(load({}).settings.tickPorts.isEmpty());
+    }
+
     void configOptionReplacesTheUserFile()
     {
         writeFile(defaultIniPath(), "tick-host=kullanici.example\n");
@@ -151,6 +162,10 @@ private slots:
             << QByteArray("lookup-timeout-ms=0\n") << QStringList() << "lookup-timeout-ms";
         QTest::newRow("time-out that is not a number")
             << QByteArray("lookup-timeout-ms=15s\n") << QStringList() << "lookup-timeout-ms";
+        QTest::newRow("three tick-data ports")
+            << QByteArray() << QStringList { "--tick-ports", "1,2,3" } << "tick-ports";
+        QTest::newRow("tick-data port out of range")
+            << QByteArray("tick-ports=1,2,3,70000\n") << QStringList() << "tick-ports";
         QTest::newRow("missing config file")
             << QByteArray() << QStringList { "--config", "/nonexistent/kiymet.ini" } << "config";
         QTest::newRow("unknown option") << QByteArray() << QStringList { "--colour" } << "colour";
