@@ -3,12 +3,13 @@
 // repaint (the backing-store sync the toolkit runs on its own update request) ends. Run on a real
 // display (Xvfb with QT_QPA_PLATFORM=xcb) for honest paint costs.
 //
-//   bench_main_page [--chunks=N] [benchmark flags]
+//   bench_main_page [--chunks=N] [--idle=SECONDS] [benchmark flags]
 //
 // Reports the median and the 99th percentile of the per-chunk times, and per chunk how many
 // widgets were painted, box texts changed, layouts were requested and widgets re-polished. Under
 // `valgrind --tool=callgrind --instr-atstart=no` only the chunks are instrumented, so the total
-// instruction count divided by the chunk count is the cost of one chunk.
+// instruction count divided by the chunk count is the cost of one chunk. With --idle, a second
+// run leaves the screen without data for that long and reports the CPU time it used.
 #include "feeds/feed_sources.h"
 #include "utilities/fluent_theme.h"
 #include "view_models/main_view_model.h"
@@ -17,15 +18,18 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <unistd.h>
 #include <valgrind/callgrind.h>
 #include <vector>
 
@@ -72,6 +76,7 @@ public:
 };
 
 int chunkCount = 1000;
+int idleSeconds = 0; // no idle run unless asked for
 
 QByteArray haremChunk(int step)
 {
@@ -93,62 +98,80 @@ double percentile(std::vector<double> sorted, double fraction)
     return sorted[index];
 }
 
-void chunkToRepaint(benchmark::State &run)
-{
-    auto *app = static_cast<BenchApp *>(qApp);
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    MainViewModel account;
-    account.isTickdata = true;
-    account.tickDataIsHarem = true;
-    FeedOptions options;
-    options.tickPortOverrides = { { HaremPort, server.serverPort() } };
+// The main screen with 50 cards, fed through a local socket that stands in for the Harem feed.
+struct Screen {
+    Screen()
+        : page(haremAccount(account), feedOptions(server))
+    {
+        page.resize(1200, 422);
+        page.show();
+        const qint64 kinds[] = { FreeMarketCard, ExchangeUsdCard, ExchangeTryCard };
+        for (int i = 0; i < 50; ++i)
+            page.state().createCard(kinds[i % 3], i % 2 == 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &loop, [this] {
+            feed = server.nextPendingConnection();
+            loop.quit();
+        });
+        loop.exec();
+        app()->window = &page;
+        app()->repaintDone = &loop;
+        // Warm up: the first chunks fill every box and lay the cards out for good.
+        for (int i = 0; i < 5; ++i)
+            sendChunk();
+    }
+    ~Screen() { app()->repaintDone = nullptr; }
 
-    MainPage page(account, options);
-    page.resize(1200, 422);
-    page.show();
-    MainPageState &state = page.state();
-    const qint64 kinds[] = { FreeMarketCard, ExchangeUsdCard, ExchangeTryCard };
-    for (int i = 0; i < 50; ++i)
-        state.createCard(kinds[i % 3], i % 2 == 0);
+    static BenchApp *app() { return static_cast<BenchApp *>(qApp); }
+    static MainViewModel &haremAccount(MainViewModel &account)
+    {
+        account.isTickdata = true;
+        account.tickDataIsHarem = true;
+        return account;
+    }
+    static FeedOptions feedOptions(QTcpServer &server)
+    {
+        server.listen(QHostAddress::LocalHost);
+        FeedOptions options;
+        options.tickPortOverrides = { { HaremPort, server.serverPort() } };
+        return options;
+    }
 
-    QEventLoop loop;
-    QPointer<QTcpSocket> feed;
-    QObject::connect(&server, &QTcpServer::newConnection, &loop, [&] {
-        feed = server.nextPendingConnection();
-        loop.quit();
-    });
-    loop.exec();
-
-    long textChanges = 0;
-    for (QLineEdit *box : page.findChildren<QLineEdit *>())
-        QObject::connect(box, &QLineEdit::textChanged, &loop, [&] { ++textChanges; });
-
-    app->window = &page;
-    app->repaintDone = &loop;
-    int step = 0;
-    auto oneChunk = [&] {
+    // Writes the next chunk and returns once the window has been repainted.
+    void sendChunk()
+    {
         feed->write(haremChunk(++step));
         feed->flush();
         loop.exec();
-    };
-    // Warm up: the first chunks fill every box and lay the cards out for good.
-    for (int i = 0; i < 5; ++i)
-        oneChunk();
+    }
 
-    app->paints = app->layouts = app->polishes = textChanges = 0;
+    QTcpServer server;
+    MainViewModel account;
+    QEventLoop loop;
+    MainPage page;
+    QPointer<QTcpSocket> feed;
+    int step = 0;
+};
+
+void chunkToRepaint(benchmark::State &run)
+{
+    Screen screen;
+    BenchApp *app = Screen::app();
+    long textChanges = 0;
+    for (QLineEdit *box : screen.page.findChildren<QLineEdit *>())
+        QObject::connect(box, &QLineEdit::textChanged, &screen.loop, [&] { ++textChanges; });
+
+    app->paints = app->layouts = app->polishes = 0;
     std::vector<double> times;
     times.reserve(size_t(chunkCount));
     CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : run) {
         const auto start = std::chrono::steady_clock::now();
-        oneChunk();
+        screen.sendChunk();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         run.SetIterationTime(took.count());
         times.push_back(took.count() * 1e6);
     }
     CALLGRIND_STOP_INSTRUMENTATION;
-    app->repaintDone = nullptr;
 
     const double chunks = double(times.size());
     run.counters["median_us"] = percentile(times, 0.5);
@@ -159,17 +182,49 @@ void chunkToRepaint(benchmark::State &run)
     run.counters["polishes"] = double(app->polishes) / chunks;
 }
 
+// CPU time (user + system) of this process so far, as /proc/<pid>/stat counts it.
+double cpuSeconds()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name (which may hold spaces): state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong())
+        / double(sysconf(_SC_CLK_TCK));
+}
+
+// The screen after a few chunks, left without data: what the process spends while nothing
+// arrives (the silence limit, 30 s by default, may mark the feed stale once).
+void idleScreen(benchmark::State &run)
+{
+    Screen screen;
+    for (auto _ : run) {
+        const double before = cpuSeconds();
+        QTimer::singleShot(std::chrono::seconds(idleSeconds), &screen.loop, &QEventLoop::quit);
+        screen.app()->repaintDone = nullptr;
+        screen.loop.exec();
+        run.counters["cpu_ms"] = (cpuSeconds() - before) * 1e3;
+        run.counters["idle_s"] = idleSeconds;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--chunks=", 9) == 0) {
+    for (int i = 1; i < argc;) {
+        if (std::strncmp(argv[i], "--chunks=", 9) == 0)
             chunkCount = std::max(1, std::atoi(argv[i] + 9));
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
+        else if (std::strncmp(argv[i], "--idle=", 7) == 0)
+            idleSeconds = std::max(1, std::atoi(argv[i] + 7));
+        else {
+            ++i;
+            continue;
         }
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
     }
     BenchApp app(argc, argv);
     applyFluentTheme(app);
@@ -177,6 +232,11 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime()
         ->Iterations(chunkCount);
+    if (idleSeconds > 0) {
+        benchmark::RegisterBenchmark("idleScreen", idleScreen)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
