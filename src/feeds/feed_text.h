@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feeds/chunk_report.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -46,5 +48,38 @@ private:
     std::string_view m_firstText;
     const char *m_firstReason = nullptr;
 };
+
+// What became of one line or record.
+struct Parsed {
+    static Parsed stored() { return { true, nullptr }; }
+    static Parsed skipped() { return { false, nullptr }; } // none of ours: no trace
+    static Parsed malformed(const char *reason) { return { false, reason }; }
+
+    bool isStored;
+    const char *reason; // why it could not be read; nullptr when stored or skipped
+};
+
+// Hands every piece of `text` between `separator`s, in order, to `parse` and counts the outcomes
+// into `report`. A malformed piece ends nothing: the pieces after it are still parsed. The
+// returned log holds the malformed ones.
+template<typename Parse>
+SkippedLog parsePieces(std::string_view text, char separator, ChunkReport &report, Parse parse)
+{
+    SkippedLog skipped;
+    for (qsizetype index = 1;; ++index) {
+        const std::size_t end = text.find(separator);
+        const std::string_view piece = text.substr(0, end);
+        const Parsed outcome = parse(piece);
+        if (outcome.isStored)
+            ++report.stored;
+        else if (outcome.reason)
+            skipped.note(index, piece, outcome.reason);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    report.malformed = skipped.count();
+    return skipped;
+}
 
 } // namespace kiymet::feed

@@ -25,12 +25,10 @@ template<typename Text> std::optional<QString> codeOfPlace(Text place, const FxP
     return std::nullopt;
 }
 
-enum class RecordResult { Stored, Skipped, TooFewFields, BadPrice };
-
-RecordResult parseRecord(std::string_view record, const FxPlaces &places, QuoteStore &store)
+feed::Parsed parseRecord(std::string_view record, const FxPlaces &places, QuoteStore &store)
 {
     if (record.empty())
-        return RecordResult::Skipped;
+        return feed::Parsed::skipped();
     std::array<std::string_view, 4> fields;
     const qsizetype count = feed::splitFields(record, ';', fields);
     // The first record carries the message head before its place.
@@ -40,16 +38,16 @@ RecordResult parseRecord(std::string_view record, const FxPlaces &places, QuoteS
     std::optional<QString> code
         = codeOfPlace(QLatin1String(place.data(), qsizetype(place.size())), places);
     if (!code)
-        return RecordResult::Skipped;
+        return feed::Parsed::skipped();
     if (count < 4)
-        return RecordResult::TooFewFields;
+        return feed::Parsed::malformed("fewer than four fields");
     const std::optional<double> ask = feed::readPrice(fields[1]);
     const std::optional<double> bid = feed::readPrice(fields[2]);
     if (!ask || !bid)
-        return RecordResult::BadPrice;
+        return feed::Parsed::malformed("price is not a number");
     store.storeQuote({ std::move(*code), std::nullopt, std::nullopt, *bid, *ask,
         feed::timeText(fields[3], { " PM ", " AM " }) });
-    return RecordResult::Stored;
+    return feed::Parsed::stored();
 }
 
 } // namespace
@@ -74,30 +72,9 @@ ChunkReport handleFxMessage(QByteArrayView chunk, const FxPlaces &places, QuoteS
     if (type != "1" && type != "0")
         return report;
     report.data = true;
-    feed::SkippedLog skipped;
     // Records are split on the whole text, head included; a closing ">" stays in the last field.
-    std::string_view rest = text;
-    for (qsizetype index = 1;; ++index) {
-        const std::size_t end = rest.find('|');
-        const std::string_view record = rest.substr(0, end);
-        switch (parseRecord(record, places, store)) {
-        case RecordResult::Stored:
-            ++report.stored;
-            break;
-        case RecordResult::Skipped:
-            break;
-        case RecordResult::TooFewFields:
-            skipped.note(index, record, "fewer than four fields");
-            break;
-        case RecordResult::BadPrice:
-            skipped.note(index, record, "price is not a number");
-            break;
-        }
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
-    }
-    report.malformed = skipped.count();
+    const feed::SkippedLog skipped = feed::parsePieces(
+        text, '|', report, [&](std::string_view record) { return parseRecord(record, places, store); });
     if (report.malformed > 0)
         skipped.write(QStringLiteral("dealer FX"), "record");
     return report;

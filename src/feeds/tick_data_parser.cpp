@@ -73,23 +73,21 @@ const Symbol *symbolOf(const Source *source, std::string_view text)
     return nullptr;
 }
 
-enum class LineResult { Stored, Skipped, TooFewFields, TooFewQuoteFields, BadPrice };
-
-LineResult parseLine(std::string_view line, const Source *source, QuoteStore &store)
+feed::Parsed parseLine(std::string_view line, const Source *source, QuoteStore &store)
 {
     std::array<std::string_view, 5> fields;
     const qsizetype count = feed::splitFields(line, ';', fields);
     if (count < 2)
-        return LineResult::TooFewFields;
+        return feed::Parsed::malformed("fewer than two fields");
     const Symbol *symbol = symbolOf(source, fields[1]);
     if (!symbol)
-        return LineResult::Skipped;
+        return feed::Parsed::skipped();
     if (count < 5)
-        return LineResult::TooFewQuoteFields;
+        return feed::Parsed::malformed("fewer than five fields");
     const std::optional<double> ask = feed::readPrice(fields[2]);
     const std::optional<double> bid = feed::readPrice(fields[3]);
     if (!ask || !bid)
-        return LineResult::BadPrice;
+        return feed::Parsed::malformed("price is not a number");
     const double divisor = symbol->perKilogram ? 1000 : 1;
     // The ounce's time loses a bare "AM"/"PM" as well, wherever it stands.
     QString time = symbol->code == Code::Ons
@@ -97,7 +95,7 @@ LineResult parseLine(std::string_view line, const Source *source, QuoteStore &st
         : feed::timeText(fields[4], { " PM ", " AM ", "AM ", "PM " });
     store.storeQuote({ storeCode(symbol->code), std::nullopt, std::nullopt, *bid / divisor,
         *ask / divisor, std::move(time) });
-    return LineResult::Stored;
+    return feed::Parsed::stored();
 }
 
 QString sourceName(qint64 tickPort, const Source *source)
@@ -113,33 +111,10 @@ ChunkReport handleTickChunk(QByteArrayView chunk, qint64 tickPort, QuoteStore &s
     ChunkReport report;
     report.data = true;
     const Source *source = sourceOf(tickPort);
-    feed::SkippedLog skipped;
-    std::string_view rest = feed::trimmed({ chunk.data(), std::size_t(chunk.size()) });
     // Lines are not trimmed: a carriage return before a line feed stays part of its line.
-    for (qsizetype index = 1;; ++index) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        switch (parseLine(line, source, store)) {
-        case LineResult::Stored:
-            ++report.stored;
-            break;
-        case LineResult::Skipped:
-            break;
-        case LineResult::TooFewFields:
-            skipped.note(index, line, "fewer than two fields");
-            break;
-        case LineResult::TooFewQuoteFields:
-            skipped.note(index, line, "fewer than five fields");
-            break;
-        case LineResult::BadPrice:
-            skipped.note(index, line, "price is not a number");
-            break;
-        }
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
-    }
-    report.malformed = skipped.count();
+    const feed::SkippedLog skipped
+        = feed::parsePieces(feed::trimmed({ chunk.data(), std::size_t(chunk.size()) }), '\n', report,
+            [&](std::string_view line) { return parseLine(line, source, store); });
     if (report.malformed > 0)
         skipped.write(sourceName(tickPort, source), "line");
     return report;

@@ -1,4 +1,5 @@
 #include "feeds/fx_message_parser.h"
+#include "support/quote_text.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -10,23 +11,6 @@ namespace {
 
 // Place codes unlike the store codes, so that a mix-up of the two shows.
 const FxPlaces places { "P101", "P102", "P103", "P104" }; // USDTRY, GAUUSD, GAUTRY, ONS
-
-QString describe(const PriceModel &quote)
-{
-    const auto number
-        = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
-    return quote.code % u" ask " % number(quote.ask) % u" bid " % number(quote.bid) % u" time "
-        % quote.time;
-}
-
-QStringList describe(const QuoteStore &store)
-{
-    QStringList quotes;
-    for (const PriceModel &quote : store.quotes())
-        quotes << describe(quote);
-    return quotes;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(FxPlaces)

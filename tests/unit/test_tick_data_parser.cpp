@@ -1,32 +1,12 @@
 #include "feeds/feed_sources.h"
 #include "feeds/tick_data_parser.h"
+#include "support/quote_text.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace kiymet;
-
-namespace {
-
-// One quote as a comparable text; the shortest form shows every digit that differs.
-QString describe(const PriceModel &quote)
-{
-    const auto number
-        = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
-    return quote.code % u" ask " % number(quote.ask) % u" bid " % number(quote.bid) % u" time "
-        % quote.time;
-}
-
-QStringList describe(const QuoteStore &store)
-{
-    QStringList quotes;
-    for (const PriceModel &quote : store.quotes())
-        quotes << describe(quote);
-    return quotes;
-}
-
-} // namespace
 
 class TestTickDataParser : public QObject {
     Q_OBJECT
