@@ -124,6 +124,8 @@ private slots:
         QTest::newRow("200 invalid JSON: error") << 200 << QByteArray("{\"ip\":") << failed << true;
         QTest::newRow("200 empty body: error") << 200 << QByteArray() << failed << true;
         QTest::newRow("200 body over 1 MiB: error") << 200 << oversized << failed << true;
+        QTest::newRow("200 body of 50 MiB: error, read no further")
+            << 200 << QByteArray(50 * 1024 * 1024, ' ') << failed << true;
         QTest::newRow("401 with an object: nothing") << 401 << account << nothing << false;
         QTest::newRow("404 with an object: nothing") << 404 << account << nothing << false;
         QTest::newRow("404 with a body over 1 MiB: still nothing")
