@@ -1,7 +1,7 @@
 // Feed servers that misbehave: the main screen state must keep every good quote, show the feed
 // as it is (down, silent, live) and come back on its own.
 #include "feeds/feed_sources.h"
-#include "support/test_feed_server.h"
+#include "support/tick_feed_fixture.h"
 #include "view_models/main_view_model.h"
 #include "views/main/main_page_state.h"
 
@@ -14,28 +14,6 @@ using namespace kiymet;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Fixture {
-    TestFeedServer server;
-    MainViewModel account;
-    std::unique_ptr<MainPageState> state;
-
-    explicit Fixture(FeedOptions options = {})
-    {
-        account.isTickdata = true;
-        account.tickDataIsHarem = true;
-        options.backoff = { 20ms, 200ms, 0.25 };
-        options.tickPortOverrides.insert(HaremPort, server.port());
-        state = std::make_unique<MainPageState>(account, options);
-        state->start();
-    }
-
-    double ask(QStringView code) const
-    {
-        const PriceModel *quote = state->priceListProvider.findQuote(code);
-        return quote ? quote->ask : -1;
-    }
-};
 
 QByteArray repeatedLines(qsizetype bytes)
 {
@@ -61,7 +39,7 @@ private slots:
 
 void TestFeedFaults::serverClosesInTheMiddleOfALine()
 {
-    Fixture f;
+    TickFeedFixture f;
     QTRY_COMPARE(f.server.connectionCount(), 1);
     f.server.write("1;USDTRY;30;29.9;10:00\n4;ONS;23");
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
@@ -78,7 +56,7 @@ void TestFeedFaults::serverClosesInTheMiddleOfALine()
 
 void TestFeedFaults::serverResetsTheConnection()
 {
-    Fixture f;
+    TickFeedFixture f;
     QTRY_COMPARE(f.server.connectionCount(), 1);
     f.server.write("1;USDTRY;30;29.9;10:00\n");
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
@@ -111,7 +89,7 @@ void TestFeedFaults::sixteenMebibytesAtOnce_data()
 void TestFeedFaults::sixteenMebibytesAtOnce()
 {
     QFETCH(QByteArray, flood);
-    Fixture f;
+    TickFeedFixture f;
     f.state->createCard(1, true);
     QTRY_COMPARE(f.server.connectionCount(), 1);
 
@@ -126,7 +104,7 @@ void TestFeedFaults::silentFeedIsToldFromALiveOne()
 {
     FeedOptions options;
     options.silenceLimit = 150ms;
-    Fixture f(options);
+    TickFeedFixture f(HaremPort, options);
     QTRY_COMPARE(f.server.connectionCount(), 1);
     QVERIFY(!f.state->feedSilent());
     QTRY_VERIFY(f.state->feedSilent()); // open, but nothing has come

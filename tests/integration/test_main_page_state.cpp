@@ -1,7 +1,7 @@
 // The main screen state against real feed servers on 127.0.0.1: connections, source switches,
 // the FX ping, losing and regaining the feed, and the card recompute after each chunk.
 #include "feeds/feed_sources.h"
-#include "support/test_feed_server.h"
+#include "support/tick_feed_fixture.h"
 #include "view_models/main_view_model.h"
 #include "views/main/main_page_state.h"
 
@@ -173,24 +173,19 @@ void TestMainPageState::everySourceDeliversItsSymbols_data()
 void TestMainPageState::everySourceDeliversItsSymbols()
 {
     QFETCH(qint64, port);
-    TestFeedServer server;
-    FeedOptions options = fastOptions();
-    options.tickPortOverrides.insert(port, server.port());
-    auto account = makeAccount({ false, true, port == HaremPort, port == PiyasaPort,
-                                 port == OzbeyPort, port == NadirPort });
-    MainPageState state(*account, options);
+    TickFeedFixture f(port);
+    MainPageState &state = *f.state;
     state.createCard(1, true); // free market: needs ONS only
-    state.start();
     QCOMPARE(state.tickPort, port);
-    QTRY_COMPARE(server.connectionCount(), 1);
+    QTRY_COMPARE(f.server.connectionCount(), 1);
 
-    server.write(sourceChunk(port));
+    f.server.write(sourceChunk(port));
     QTRY_VERIFY(state.isConnected);
     QTRY_COMPARE(state.priceListProvider.quotes().size(), 4);
-    QCOMPARE(askOf(state, "USDTRY"), 32.5);
-    QCOMPARE(askOf(state, "GAUUSD"), 75.0);
-    QCOMPARE(askOf(state, "GAUTRY"), 2437.5);
-    QCOMPARE(askOf(state, "ONS"), 2332.8);
+    QCOMPARE(f.ask(u"USDTRY"), 32.5);
+    QCOMPARE(f.ask(u"GAUUSD"), 75.0);
+    QCOMPARE(f.ask(u"GAUTRY"), 2437.5);
+    QCOMPARE(f.ask(u"ONS"), 2332.8);
     QCOMPARE(state.card(0).text1.text(), QStringLiteral("74626.2720")); // 2332.8 × 31.99
     QCOMPARE(state.cardOutcome(0).status, CalcOutcome::Computed);
     QVERIFY(!state.feedDown());
@@ -198,24 +193,19 @@ void TestMainPageState::everySourceDeliversItsSymbols()
 
 void TestMainPageState::linesSplitAcrossReadsAreNotLost()
 {
-    TestFeedServer server;
-    FeedOptions options = fastOptions();
-    options.tickPortOverrides.insert(HaremPort, server.port());
-    auto account = makeAccount({ false, true, true });
-    MainPageState state(*account, options);
-    state.start();
-    QTRY_COMPARE(server.connectionCount(), 1);
+    TickFeedFixture f;
+    QTRY_COMPARE(f.server.connectionCount(), 1);
 
     // One byte per write, each flushed: the reads can break anywhere.
     const QByteArray stream = sourceChunk(HaremPort);
     for (char byte : stream) {
-        server.write(QByteArrayView(&byte, 1));
+        f.server.write(QByteArrayView(&byte, 1));
         QCoreApplication::processEvents();
     }
-    QTRY_COMPARE(state.priceListProvider.quotes().size(), 4);
-    QCOMPARE(askOf(state, "GAUUSD"), 75.0);
-    QCOMPARE(askOf(state, "ONS"), 2332.8);
-    QCOMPARE(state.priceListProvider.findQuote(u"ONS")->time, QStringLiteral("14:05:09"));
+    QTRY_COMPARE(f.state->priceListProvider.quotes().size(), 4);
+    QCOMPARE(f.ask(u"GAUUSD"), 75.0);
+    QCOMPARE(f.ask(u"ONS"), 2332.8);
+    QCOMPARE(f.state->priceListProvider.findQuote(u"ONS")->time, QStringLiteral("14:05:09"));
 }
 
 void TestMainPageState::sourceSwitchSilencesTheOldConnection()
@@ -290,29 +280,25 @@ void TestMainPageState::fxFeedPingsOnItsOwnConnection()
 
 void TestMainPageState::lostFeedIsMarkedDownAndRecovers()
 {
-    TestFeedServer server;
-    FeedOptions options = fastOptions();
-    options.tickPortOverrides.insert(HaremPort, server.port());
-    auto account = makeAccount({ false, true, true });
-    MainPageState state(*account, options);
-    state.start();
-    QTRY_COMPARE(server.connectionCount(), 1);
-    server.write("1;USDTRY;30;29.9;10:00\n");
+    TickFeedFixture f;
+    MainPageState &state = *f.state;
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    f.server.write("1;USDTRY;30;29.9;10:00\n");
     QTRY_VERIFY(state.isConnected);
     const auto firstData = state.lastDataAt();
     QVERIFY(firstData.time_since_epoch().count() != 0);
 
-    server.latest()->disconnectFromHost();
+    f.server.latest()->disconnectFromHost();
     QTRY_VERIFY(state.feedDown());
     QVERIFY(!state.isConnected);
-    QCOMPARE(askOf(state, "USDTRY"), 30.0); // the last quote stays
+    QCOMPARE(f.ask(u"USDTRY"), 30.0); // the last quote stays
 
     // The state reconnects on its own; the first chunk brings it back.
-    QTRY_COMPARE(server.connectionCount(), 2);
+    QTRY_COMPARE(f.server.connectionCount(), 2);
     QVERIFY(state.feedDown());
-    server.write("1;USDTRY;31;30.9;10:01\n");
+    f.server.write("1;USDTRY;31;30.9;10:01\n");
     QTRY_VERIFY(!state.feedDown());
-    QCOMPARE(askOf(state, "USDTRY"), 31.0);
+    QCOMPARE(f.ask(u"USDTRY"), 31.0);
     QVERIFY(state.lastDataAt() > firstData);
 }
 
@@ -338,17 +324,13 @@ void TestMainPageState::refusedConnectionRetriesUntilTheServerIsBack()
 
 void TestMainPageState::unreadableCardStopsOnlyItself()
 {
-    TestFeedServer server;
-    FeedOptions options = fastOptions();
-    options.tickPortOverrides.insert(HaremPort, server.port());
-    auto account = makeAccount({ false, true, true });
-    MainPageState state(*account, options);
+    TickFeedFixture f;
+    MainPageState &state = *f.state;
     for (int i = 0; i < 3; ++i)
         state.createCard(1, true);
     state.card(1).text2.setText(QStringLiteral("1,5")); // a decimal comma cannot be read
-    state.start();
-    QTRY_COMPARE(server.connectionCount(), 1);
-    server.write("4;ONS;2330;2329;10:00\n");
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    f.server.write("4;ONS;2330;2329;10:00\n");
 
     QTRY_COMPARE(state.card(2).text5.text(), QStringLiteral("0.0000"));
     QCOMPARE(state.card(0).text5.text(), QStringLiteral("0.0000"));
@@ -360,7 +342,7 @@ void TestMainPageState::unreadableCardStopsOnlyItself()
 
     // Once the text is mended, the next chunk computes the card again.
     state.card(1).text2.setText(QStringLiteral("1.5"));
-    server.write("4;ONS;2330;2329;10:01\n");
+    f.server.write("4;ONS;2330;2329;10:01\n");
     QTRY_COMPARE(state.cardOutcome(1).status, CalcOutcome::Computed);
     QCOMPARE(state.card(1).text3.text(), QStringLiteral("74538.2000"));
 }
@@ -405,21 +387,17 @@ void TestMainPageState::cardViewListRules()
 
 void TestMainPageState::refreshHighlightsThenReconnects()
 {
-    TestFeedServer server;
-    FeedOptions options = fastOptions();
-    options.tickPortOverrides.insert(PiyasaPort, server.port());
-    auto account = makeAccount({ false, true, false, true });
-    MainPageState state(*account, options);
-    state.start();
-    QTRY_COMPARE(server.connectionCount(), 1);
-    server.write("1;USDTRY;30;29.9;10:00\n");
+    TickFeedFixture f(PiyasaPort);
+    MainPageState &state = *f.state;
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    f.server.write("1;USDTRY;30;29.9;10:00\n");
     QTRY_VERIFY(state.isConnected);
 
     state.refresh();
     QCOMPARE(state.refreshIconColor, QColor(0xFF4380B4));
     QCOMPARE(state._animationController.direction(), QAbstractAnimation::Forward);
-    QTRY_COMPARE(server.connectionCount(), 2);
-    QTRY_VERIFY(!server.isOpen(0));
+    QTRY_COMPARE(f.server.connectionCount(), 2);
+    QTRY_VERIFY(!f.server.isOpen(0));
     QTRY_COMPARE(state.refreshIconColor, QColor(Qt::white));
     QCOMPARE(state._animationController.direction(), QAbstractAnimation::Backward);
 }
