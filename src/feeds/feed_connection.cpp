@@ -29,7 +29,7 @@ FeedConnection::FeedConnection(Kind kind, QString host, quint16 port, QObject *p
         if (!rest.trimmed().isEmpty())
             emit framesReceived({ std::move(rest) });
     });
-    connect(&m_pingTimer, &QTimer::timeout, this, &FeedConnection::sendPing);
+    connect(&m_pingTimer, &QTimer::timeout, this, &FeedConnection::_sendPing);
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(connectTimeout);
     connect(&m_connectTimer, &QTimer::timeout, this, [this] {
@@ -73,7 +73,7 @@ void FeedConnection::setPing(std::chrono::milliseconds interval, std::function<Q
         m_pingTimer.start();
 }
 
-void FeedConnection::sendPing()
+void FeedConnection::_sendPing()
 {
     // A server that never reads must not grow our send buffer without bound; a ping that cannot
     // leave is worth nothing anyway.

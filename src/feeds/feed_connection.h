@@ -34,7 +34,6 @@ public:
     // From the connect on, writes `text()` every `interval`; the first ping leaves one interval
     // after the connection opened.
     void setPing(std::chrono::milliseconds interval, std::function<QByteArray()> text);
-    void sendPing();
     // How long an unterminated rest waits for the rest of its line before it is handed over.
     void setRestGrace(std::chrono::milliseconds grace) { m_restTimer.setInterval(grace); }
 
@@ -45,6 +44,8 @@ signals:
     void lost(const QString &reason);
 
 private:
+    // Writes one ping on this connection; its timer's only job.
+    void _sendPing();
     void readAvailable();
     void fail(const QString &reason);
 
