@@ -111,7 +111,11 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, QWidget *
     rebuild();
 }
 
-MainPage::~MainPage() = default;
+MainPage::~MainPage()
+{
+    // The widgets hold references into the state; they go before it, not after it in ~QWidget.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 void MainPage::rebuild()
 {
