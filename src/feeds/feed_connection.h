@@ -34,8 +34,6 @@ public:
     // From the connect on, writes `text()` every `interval`; the first ping leaves one interval
     // after the connection opened.
     void setPing(std::chrono::milliseconds interval, std::function<QByteArray()> text);
-    // How long an unterminated rest waits for the rest of its line before it is handed over.
-    void setRestGrace(std::chrono::milliseconds grace) { m_restTimer.setInterval(grace); }
 
 signals:
     void opened();
