@@ -44,11 +44,10 @@ QByteArray FxServer::message(char type, QTime now) const
     QStringList records;
     for (const FxPlace &place : m_places) {
         const FxFormat format = fxFormat(place.instrument);
-        const double mid = m_walk.mid(place.instrument);
-        const double half = mid * PriceWalk::halfSpread(place.instrument);
-        records += place.place + u';' + formatPrice(mid + half, format.decimals, format.grouped)
-            + u';' + formatPrice(mid - half, format.decimals, format.grouped) + u';' + time + u';'
-            + QString::number(m_walk.changePercent(place.instrument), 'f', 2);
+        const Quote quote = m_walk.quote(place.instrument);
+        records += place.place + u';' + formatPrice(quote.ask, format.decimals, format.grouped)
+            + u';' + formatPrice(quote.bid, format.decimals, format.grouped) + u';' + time + u';'
+            + QString::number(quote.changePercent, 'f', 2);
     }
     return "<{" + QByteArray(1, type) + '}' + records.join(u'|').toUtf8() + '>';
 }

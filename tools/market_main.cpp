@@ -33,6 +33,7 @@ struct Options {
     std::optional<quint16> fxPort; // nullopt: the ports the accounts name
     QString accountsPath = QStringLiteral(KIYMET_DEMO_ACCOUNTS);
     double rate = 3;
+    std::optional<double> suspicious; // seconds between bad quotes; nullopt: none
     quint64 seed = QRandomGenerator::global()->generate64();
 };
 
@@ -49,6 +50,18 @@ quint16 portValue(const QCommandLineParser &parser, const QString &name, uint ma
     if (!ok || port > max)
         refuse(u"--" + name + u" wants a port number from 0 to " + QString::number(max));
     return quint16(port);
+}
+
+double numberValue(
+    const QCommandLineParser &parser, const QString &name, double min, double max, const char *unit)
+{
+    bool ok = false;
+    const double value = parser.value(name).toDouble(&ok);
+    // Written so that "nan" fails too.
+    if (!ok || !(value >= min && value <= max))
+        refuse(u"--" + name + u" wants " + QLatin1StringView(unit) + u" from "
+            + QString::number(min) + u" to " + QString::number(max));
+    return value;
 }
 
 Options parseOptions(const QCoreApplication &app)
@@ -82,6 +95,10 @@ Options parseOptions(const QCoreApplication &app)
         { QStringLiteral("rate"),
             QStringLiteral("Ticks per second for each symbol, 0.1 to 1000 (3)."),
             QStringLiteral("ticks"), QStringLiteral("3") },
+        { QStringLiteral("suspicious"),
+            QStringLiteral("Every so many seconds (0.1 to 3600), quote the dollar, gram gold or "
+                           "ounce once crossed or 5% off the walk, to see Kıymet flag it (off)."),
+            QStringLiteral("seconds") },
         { QStringLiteral("seed"),
             QStringLiteral("Seed of the price walk, to repeat a run (random)."),
             QStringLiteral("number") },
@@ -119,11 +136,11 @@ Options parseOptions(const QCoreApplication &app)
         result.fxPort = portValue(parser, QStringLiteral("fx-port"));
     if (parser.isSet(QStringLiteral("accounts")))
         result.accountsPath = parser.value(QStringLiteral("accounts"));
-    bool ok = false;
-    result.rate = parser.value(QStringLiteral("rate")).toDouble(&ok);
-    if (!ok || result.rate < 0.1 || result.rate > 1000)
-        refuse(QStringLiteral("--rate wants ticks per second from 0.1 to 1000"));
+    result.rate = numberValue(parser, QStringLiteral("rate"), 0.1, 1000, "ticks per second");
+    if (parser.isSet(QStringLiteral("suspicious")))
+        result.suspicious = numberValue(parser, QStringLiteral("suspicious"), 0.1, 3600, "seconds");
     if (parser.isSet(QStringLiteral("seed"))) {
+        bool ok = false;
         result.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
         if (!ok)
             refuse(QStringLiteral("--seed wants a whole number"));
@@ -157,6 +174,26 @@ QString accountSources(const QJsonObject &account)
                 sources += QString::fromUtf8(name);
     }
     return sources.isEmpty() ? QStringLiteral("no feed") : sources.join(u", ");
+}
+
+// The n-th suspicious quote: the dollar, gram gold and the ounce in turn, crossed and jumped in
+// turn, the jumps up and down in turn, so a short run shows every kind on every symbol.
+void spoilQuote(PriceWalk &walk, qint64 n, QTextStream &out)
+{
+    static const std::pair<Instrument, const char *> symbols[] = {
+        { Instrument::UsdTry, "dollar" },
+        { Instrument::GauTry, "gram gold" },
+        { Instrument::Ons, "ounce" },
+    };
+    const auto &[instrument, name] = symbols[n % std::size(symbols)];
+    BadQuote::Kind kind = BadQuote::Crossed;
+    if (n % 2 == 1)
+        kind = n / 2 % 2 == 0 ? BadQuote::JumpUp : BadQuote::JumpDown;
+    walk.spoil({ instrument, kind });
+    const Quote quote = walk.quote(instrument);
+    static const char *const what[] = { "crossed", "5% up", "5% down" }; // by BadQuote::Kind
+    out << "suspicious quote: " << name << ' ' << what[kind] << ", ask " << quote.ask << " bid "
+        << quote.bid << Qt::endl;
 }
 
 // Ctrl-C and SIGTERM end the event loop, so the servers close their sockets on the way out.
@@ -250,6 +287,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "kiymet-market: demo market on " << host << ", seed " << options.seed << ", "
         << options.rate << " ticks/s per symbol" << Qt::endl;
+    if (options.suspicious)
+        out << "suspicious quotes about every " << *options.suspicious
+            << " s: dollar, gram gold, ounce in turn, crossed or 5% off the walk" << Qt::endl;
     out << "account service  http://" << host << ':' << httpServer->serverPort() << "/api/v1/Auth"
         << Qt::endl;
     for (const TickServer *server : std::as_const(tickServers))
@@ -270,8 +310,18 @@ int main(int argc, char *argv[])
 
     QTimer ticker;
     ticker.setInterval(std::max(1, int(1000 / options.rate)));
+    // Counted in ticks, so a seed repeats the bad quotes along with the walk.
+    const int ticksPerBadQuote = options.suspicious
+        ? std::max(1, qRound(*options.suspicious * 1000 / ticker.interval()))
+        : 0;
+    int sinceBadQuote = 0;
+    qint64 badQuotes = 0;
     QObject::connect(&ticker, &QTimer::timeout, &market, [&] {
         walk.step();
+        if (ticksPerBadQuote && ++sinceBadQuote == ticksPerBadQuote) {
+            sinceBadQuote = 0;
+            spoilQuote(walk, badQuotes++, out);
+        }
         const QTime now = QTime::currentTime();
         for (TickServer *server : std::as_const(tickServers))
             server->publish(now);

@@ -20,6 +20,9 @@ constexpr std::array<BaseLevel, 4> baseLevels { {
 // How much of the distance to the starting level each step gives back.
 constexpr double pullBack = 0.002;
 
+// How far a jumped quote is off the market: well past what a dealer's screen takes as a real move.
+constexpr double jump = 0.05;
+
 } // namespace
 
 PriceWalk::PriceWalk(std::uint64_t seed)
@@ -31,16 +34,32 @@ void PriceWalk::step()
 {
     for (std::size_t i = 0; i < m_drift.size(); ++i)
         m_drift[i] = m_drift[i] * (1.0 - pullBack) + baseLevels[i].volatility * m_normal(m_random);
+    m_spoiled.reset();
 }
 
-double PriceWalk::mid(Instrument instrument) const
+Quote PriceWalk::quote(Instrument instrument) const
 {
-    return midAt(m_drift, instrument);
-}
-
-double PriceWalk::changePercent(Instrument instrument) const
-{
-    return (midAt(m_drift, instrument) / midAt({}, instrument) - 1.0) * 100.0;
+    double mid = midAt(m_drift, instrument);
+    bool crossed = false;
+    if (m_spoiled && m_spoiled->instrument == instrument) {
+        switch (m_spoiled->kind) {
+        case BadQuote::Crossed:
+            crossed = true;
+            break;
+        case BadQuote::JumpUp:
+            mid *= 1.0 + jump;
+            break;
+        case BadQuote::JumpDown:
+            mid *= 1.0 - jump;
+            break;
+        }
+    }
+    const double half = mid * halfSpread(instrument);
+    const double change = (mid / midAt({}, instrument) - 1.0) * 100.0;
+    // Crossed as when a feed swaps its columns: the mid stays, so only the order gives it away.
+    if (crossed)
+        return { mid - half, mid + half, change };
+    return { mid + half, mid - half, change };
 }
 
 double PriceWalk::midAt(const Drift &drift, Instrument instrument)

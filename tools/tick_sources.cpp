@@ -57,12 +57,11 @@ QByteArray tickLines(const TickSource &source, const PriceWalk &walk, QTime now,
     const QString time = QLocale::c().toString(now, source.timeFormat);
     QString lines;
     for (const TickSymbol &symbol : source.symbols) {
-        const double mid = walk.mid(symbol.instrument) * symbol.scale;
-        const double half = mid * PriceWalk::halfSpread(symbol.instrument);
+        const Quote quote = walk.quote(symbol.instrument);
         lines += QString::number(++sequence) + u';' + symbol.name + u';'
-            + formatPrice(mid + half, symbol.decimals, symbol.grouped) + u';'
-            + formatPrice(mid - half, symbol.decimals, symbol.grouped) + u';' + time + u';'
-            + QString::number(walk.changePercent(symbol.instrument), 'f', 2) + u'\n';
+            + formatPrice(quote.ask * symbol.scale, symbol.decimals, symbol.grouped) + u';'
+            + formatPrice(quote.bid * symbol.scale, symbol.decimals, symbol.grouped) + u';' + time
+            + u';' + QString::number(quote.changePercent, 'f', 2) + u'\n';
     }
     return lines.toUtf8();
 }

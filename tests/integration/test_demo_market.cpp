@@ -50,6 +50,13 @@ public:
             message += '>';
         return messages;
     }
+    // The stream cut into whole lines, however the reads split it, for tick data.
+    QList<QByteArray> lines() const
+    {
+        QList<QByteArray> lines = m_chunks.join().split('\n');
+        lines.removeLast(); // after the last newline: an unfinished line or nothing
+        return lines;
+    }
 
 private:
     QTcpSocket m_socket;
@@ -74,7 +81,11 @@ private slots:
     void tickSource_data();
     void tickSource();
     void tickPricesMove();
+    void suspiciousQuotes_data();
+    void suspiciousQuotes();
     void fxServer();
+    void refusesBadValue_data();
+    void refusesBadValue();
     void refusesBusyPort_data();
     void refusesBusyPort();
     void refusesBadDemoFile_data();
@@ -247,6 +258,45 @@ void TestDemoMarket::tickPricesMove()
     }());
 }
 
+void TestDemoMarket::suspiciousQuotes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("suspicious");
+    QTest::newRow("every 0.1 s") << QStringList { "--suspicious", "0.1" } << true;
+    QTest::newRow("off by default") << QStringList {} << false;
+}
+
+void TestDemoMarket::suspiciousQuotes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, suspicious);
+    // At 100 ticks/s a bad quote every 0.1 s is one in ten ticks: 100 ticks hold both kinds.
+    DemoMarket market(DemoMarket::freePorts + QStringList { "--rate", "100" } + options);
+    QTRY_VERIFY_WITH_TIMEOUT(market.ready(), 10000);
+    Reader reader(market.tickPort(QStringLiteral("Harem")));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.lines().size() >= 100 * 6, 20000); // Harem has six symbols
+
+    // Read as they come rather than with the app's parser, which judges such quotes itself.
+    int crossed = 0, jumped = 0;
+    QHash<QByteArray, double> lastMid;
+    for (const QByteArray &line : reader.lines()) {
+        const QList<QByteArray> fields = QByteArray(line).replace(",", "").split(';');
+        const double ask = fields.at(2).toDouble();
+        const double bid = fields.at(3).toDouble();
+        const double mid = (ask + bid) / 2;
+        crossed += bid > ask;
+        const QByteArray &symbol = fields.at(1);
+        jumped += lastMid.contains(symbol) && std::abs(mid / lastMid.value(symbol) - 1) > 0.02;
+        lastMid.insert(symbol, mid);
+    }
+    const QByteArray seen
+        = QByteArray::number(crossed) + " crossed, " + QByteArray::number(jumped) + " jumped";
+    QVERIFY2((crossed > 0) == suspicious, seen.constData());
+    QVERIFY2((jumped > 0) == suspicious, seen.constData());
+    // A tester sees each one go out.
+    QTRY_COMPARE(market.output().contains(u"suspicious quote:"), suspicious);
+}
+
 void TestDemoMarket::fxServer()
 {
     const std::unique_ptr<MainViewModel> account = lookUp(QStringLiteral("DEMO-MIX"));
@@ -287,6 +337,31 @@ void TestDemoMarket::fxServer()
         = get(m_market->accountService().section(u'/', 0, 2) + u"/market/status");
     QCOMPARE(status.status, 200);
     QCOMPARE(nlohmann::json::parse(status.body.toStdString()).at("fxPings").get<int>(), 3);
+}
+
+void TestDemoMarket::refusesBadValue_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("suspicious every 0 s")
+        << QStringList { "--suspicious", "0" } << "--suspicious wants seconds from 0.1 to 3600";
+    QTest::newRow("suspicious not a number")
+        << QStringList { "--suspicious", "often" } << "--suspicious wants seconds";
+    QTest::newRow("suspicious nan")
+        << QStringList { "--suspicious", "nan" } << "--suspicious wants";
+    QTest::newRow("rate nan") << QStringList { "--rate", "nan" } << "--rate wants ticks per second";
+}
+
+void TestDemoMarket::refusesBadValue()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    DemoMarket market(DemoMarket::freePorts + options);
+    QVERIFY(market.process().waitForFinished(10000));
+    QCOMPARE(market.process().exitCode(), 2);
+    const QString error = QString::fromUtf8(market.process().readAllStandardError()).trimmed();
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY2(!error.contains(u'\n'), qPrintable(error));
 }
 
 void TestDemoMarket::refusesBusyPort_data()
