@@ -15,4 +15,27 @@ void TextHolder::setText(const QString &text)
     emit textChanged(m_text);
 }
 
+void TextHolder::beginEdit()
+{
+    m_typed = m_text;
+}
+
+void TextHolder::endEdit()
+{
+    m_typed.reset();
+}
+
+void TextHolder::type(const QString &text)
+{
+    if (m_typed)
+        *m_typed = text;
+    setText(text);
+}
+
+void TextHolder::startFromTyped()
+{
+    if (m_typed)
+        setText(*m_typed);
+}
+
 } // namespace kiymet

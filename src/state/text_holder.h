@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace kiymet {
 
 // The observable editable text that a box binds to. Card values, account settings and the login
@@ -19,11 +21,23 @@ public:
     // start a feedback loop.
     void setText(const QString &text);
 
+    // An edit by the dealer in a bound box. While it is open, what the dealer typed is the text
+    // every computation starts from, and what a computation writes waits in text() for the box to
+    // show once the edit ends: a number never changes under the dealer's fingers.
+    void beginEdit();
+    void endEdit();
+    bool isEdited() const { return m_typed.has_value(); }
+    // The dealer's text: the holder's text, and the edit's while one is open.
+    void type(const QString &text);
+    // Before a computation: an edited holder starts again from what the dealer typed.
+    void startFromTyped();
+
 signals:
     void textChanged(const QString &text);
 
 private:
     QString m_text;
+    std::optional<QString> m_typed;
 };
 
 } // namespace kiymet

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace kiymet {
 
 namespace {
@@ -26,6 +28,7 @@ const QString developerUrlKey = QStringLiteral("developer-url");
 const QString lookupTimeoutKey = QStringLiteral("lookup-timeout-ms");
 const QString feedSilenceKey = QStringLiteral("feed-silence-ms");
 const QString tickPortsKey = QStringLiteral("tick-ports");
+const QString quoteJumpKey = QStringLiteral("quote-jump-percent");
 
 QString defaultConfigPath()
 {
@@ -88,6 +91,13 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
             *interval = std::chrono::milliseconds(milliseconds);
         }
     }
+    if (const auto text = value(quoteJumpKey)) {
+        bool ok = false;
+        const double percent = text->toDouble(&ok);
+        if (!ok || !std::isfinite(percent) || percent < 0)
+            return refusal(quoteJumpKey, *text, QStringLiteral("is not a percentage of 0 or more"));
+        settings.quoteJumpPercent = percent;
+    }
     if (const auto text = value(tickPortsKey)) {
         constexpr qint64 sources[] = { HaremPort, PiyasaPort, OzbeyPort, NadirPort };
         const QStringList ports = text->split(u',');
@@ -148,8 +158,12 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
     const QCommandLineOption feedSilence(feedSilenceKey,
         QStringLiteral("Quiet time after which an open feed counts as stale (default 30000)."),
         QStringLiteral("MS"));
+    const QCommandLineOption quoteJump(quoteJumpKey,
+        QStringLiteral("Flag a quote whose mid price moves more than this many percent from the "
+                       "previous one (default 2; 0 turns it off)."),
+        QStringLiteral("PERCENT"));
     parser.addOptions({ help, version, accountService, tickHost, developerUrl, config, tickPorts,
-        lookupTimeout, feedSilence });
+        lookupTimeout, feedSilence, quoteJump });
 
     if (!parser.parse(arguments))
         return refused(parser.errorText());

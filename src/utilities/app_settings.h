@@ -18,6 +18,7 @@ struct AppSettings {
     QUrl developerUrl { QStringLiteral("https://kiymet.app/destek") };
     std::chrono::milliseconds lookupTimeout { 15000 }; // an account lookup fails after this
     std::chrono::milliseconds feedSilence { 30000 }; // an open feed this quiet counts as stale
+    double quoteJumpPercent = 2; // a quote whose mid moves more than this is suspicious; 0: off
     // Source port → port actually dialled, for a tick-data server (a demo or test market) that
     // serves the sources on other ports. Empty: the sources' own ports.
     QHash<qint64, quint16> tickPorts;

@@ -42,6 +42,24 @@ const QByteArray haremChunk
     = "1;USDTRY;32.5000;32.4000;14:05:09\n2;USDKG;75,000.00;74,900.00;14:05:09\n"
       "3;ALTIN;2,437.50;2,430.00;14:05:09\n4;ONS;2,332.80;2,331.90;14:05:09\n";
 
+// The same a moment later, every price a little higher: a chunk that changes what the cards show.
+const QByteArray haremChunkLater
+    = "1;USDTRY;32.5200;32.4200;14:05:10\n2;USDKG;75,020.00;74,920.00;14:05:10\n"
+      "3;ALTIN;2,438.50;2,431.00;14:05:10\n4;ONS;2,334.10;2,333.20;14:05:10\n";
+
+// Prices of up to six integer digits: USDTRY 142.5125/142.4980, XAUUSD 2750/2745, ONS
+// 12650.55/12640.55.
+const QByteArray bigNumbersChunk
+    = "1;USDTRY;142.5125;142.4980;14:05:11\n2;USDKG;2,750,000.00;2,745,000.00;14:05:11\n"
+      "3;ALTIN;2,437.50;2,430.00;14:05:11\n4;ONS;12,650.55;12,640.55;14:05:11\n";
+
+TextHolder &holderOf(BorsaIstanbul &card, int number)
+{
+    const std::array holders { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
+        &card.text6 };
+    return *holders[size_t(number - 1)];
+}
+
 struct Kind {
     qint64 cardKind;
     bool isBuy;
@@ -68,6 +86,12 @@ private slots:
     void filtersKeepMatchingRuns();
     void pasteIsFilteredAndCursorStays();
     void formulaTextShownAsWritten();
+    void typingIsNeverChangedByTicks_data();
+    void typingIsNeverChangedByTicks();
+    void boxesShowTheEndOfLongNumbers();
+    void stalePricesShowTheirAge();
+    void suspiciousQuotesAreFlagged();
+    void headerShowsEveryDigit();
     void dragReordersViewsOnly_data();
     void dragReordersViewsOnly();
     void removeKeepsRecordComputed();
@@ -89,11 +113,15 @@ private:
     NumberBox *box(CardView *view, int holder) const;
     ToggleSwitch *toggle(CardView *view, const char *flag) const;
     void feed(const QByteArray &chunk);
+    // A chunk that moves the market, alternating between two price levels.
+    void tick() { feed(m_ticks++ % 2 ? haremChunk : haremChunkLater); }
     void drag(CardView *view, CardView *target, bool below);
 
     std::unique_ptr<MainViewModel> m_account;
     std::unique_ptr<TestFeedServer> m_harem, m_piyasa;
     std::unique_ptr<MainPage> m_page;
+    int m_ticks = 0;
+    std::chrono::steady_clock::time_point m_now { std::chrono::hours(1) }; // the state's clock
 };
 
 void TestMainPage::initTestCase()
@@ -128,6 +156,8 @@ void TestMainPage::makePage(bool isTickdata)
         = { { HaremPort, m_harem->port() }, { PiyasaPort, m_piyasa->port() } };
     options.backoff = { 20ms, 200ms, 0.25 };
     options.refreshHighlight = 50ms;
+    options.staleAgeInterval = 20ms;
+    options.clock = [this] { return m_now; };
     m_page = std::make_unique<MainPage>(*m_account, options);
     m_page->resize(1200, 422);
     m_page->show();
@@ -411,14 +441,271 @@ void TestMainPage::formulaTextShownAsWritten()
     card.text3.setText(QStringLiteral("Infinity"));
     QCOMPARE(box(view, 3)->text(), QStringLiteral("Infinity"));
 
-    // A box being typed in keeps its cursor when its holder is rewritten.
+}
+
+void TestMainPage::typingIsNeverChangedByTicks_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<QString>("flag"); // the switch that makes the box editable, or none
+    QTest::addColumn<int>("holder");
+    QTest::addColumn<QStringList>("keys"); // typed in turn, a chunk arriving between two
+    QTest::addColumn<QString>("typed"); // the box while it has the focus
+    QTest::addColumn<bool>("byEnter"); // the edit ends with Enter, else by leaving the box
+    QTest::addColumn<QString>("settled"); // the box once the edit has ended
+
+    // Every box that the formulas both read and write.
+    struct Box {
+        const char *name;
+        qint64 cardKind;
+        const char *flag;
+        int holder;
+        bool takesMinus;
+        bool rewrittenWhole; // the formulas write it back as a whole number
+    };
+    const Box boxes[] = {
+        { "free-market FARK", FreeMarketCard, "", 2, true, false },
+        { "free-market ONS FARK", FreeMarketCard, "isManual5", 5, true, false },
+        { "exchange USD FARK", ExchangeUsdCard, "", 2, false, true },
+        { "exchange USD MSRF", ExchangeUsdCard, "", 4, true, true },
+        { "exchange USD MSRF+ONS", ExchangeUsdCard, "isManual5", 5, false, false },
+        { "exchange TRY MSRF", ExchangeTryCard, "isManual4", 4, true, false },
+    };
+    for (const Box &b : boxes) {
+        auto row = [&b](const char *script) -> QTestData & {
+            return QTest::addRow("%s: %s", b.name, script)
+                << b.cardKind << QString::fromLatin1(b.flag) << b.holder;
+        };
+        if (b.takesMinus) {
+            row("minus, chunk, 8 stays negative")
+                << QStringList { "-", "8" } << "-8" << false << "-8";
+        }
+        row("select all, delete, chunk, 30 is not 300")
+            << QStringList { "12", "<clear>", "30" } << "30" << false << "30";
+        row("1., chunk, 5 is not 15")
+            << QStringList { "1.", "5" } << "1.5" << true << (b.rewrittenWhole ? "2" : "1.5");
+        const QString rewritten = b.rewrittenWhole ? QStringLiteral("1") : QString();
+        row("undo after a chunk undoes the last key")
+            << QStringList { "1.2", "<backspace>", "<undo>" } << "1.2" << false
+            << (rewritten.isEmpty() ? QStringLiteral("1.2") : rewritten);
+        row("redo after a chunk")
+            << QStringList { "1.2", "<backspace>", "<undo>", "<redo>" } << "1." << false
+            << (rewritten.isEmpty() ? QStringLiteral("1.") : rewritten);
+    }
+}
+
+// While a box has the focus, chunks recompute the card from what is typed in it but never write
+// into it: its text, caret and undo history are the dealer's alone. The card computes exactly as
+// a twin card does whose box is given the same texts at the same moments without the focus, and
+// what the formulas made of the text shows once the edit ends.
+void TestMainPage::typingIsNeverChangedByTicks()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(QString, flag);
+    QFETCH(int, holder);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, settled);
+
+    CardView *view = create({ cardKind, true });
+    CardView *twin = create({ cardKind, true });
+    QVERIFY(view && twin);
+    if (!flag.isEmpty()) {
+        for (CardView *card : { view, twin })
+            QTest::mouseClick(toggle(card, qPrintable(flag)), Qt::LeftButton);
+    }
+    tick();
+    BorsaIstanbul &card = m_page->state().card(view->cardId());
+    BorsaIstanbul &twinCard = m_page->state().card(twin->cardId());
+
+    NumberBox *edit = box(view, holder);
+    QVERIFY(edit->isEnabled());
+    m_page->activateWindow();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0) {
+            const QString before = edit->text();
+            const int caret = edit->cursorPosition();
+            tick();
+            QCOMPARE(edit->text(), before);
+            QCOMPARE(edit->cursorPosition(), caret);
+        }
+        if (keys[i] == u"<clear>") {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+        } else if (keys[i] == u"<backspace>") {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        } else if (keys[i] == u"<undo>") {
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        } else if (keys[i] == u"<redo>") {
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QTest::keyClicks(edit, keys[i]);
+        }
+        QCOMPARE(edit->cursorPosition(), edit->text().size()); // right after the last key
+        holderOf(twinCard, holder).setText(edit->text());
+    }
+    QCOMPARE(edit->text(), typed);
+
+    tick();
+    QCOMPARE(edit->text(), typed);
+    for (int number = 1; number <= 6; ++number) {
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(holderOf(card, number).text(), holderOf(twinCard, number).text());
+    }
+
+    if (byEnter) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(edit->hasFocus());
+    } else {
+        box(twin, holder)->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+    }
+    QCOMPARE(edit->text(), settled);
+    QCOMPARE(holderOf(card, holder).text(), settled);
+}
+
+void TestMainPage::boxesShowTheEndOfLongNumbers()
+{
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view);
+    BorsaIstanbul &card = m_page->state().card(view->cardId());
+    const auto endShown = [](NumberBox *b) {
+        b->repaint(); // where the text is scrolled to is settled when it is painted
+        return b->cursorPosition() == b->text().size() && b->rect().contains(b->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    };
+
+    NumberBox *spot = box(view, 1);
+    spot->setFixedWidth(60);
+    card.text1.setText(QStringLiteral("-123456789012.3456"));
+    QVERIFY(endShown(spot));
+
     NumberBox *fark = box(view, 2);
+    fark->setFixedWidth(60);
+    m_page->activateWindow();
     fark->setFocus();
-    QTest::keyClicks(fark, "1234");
-    fark->setCursorPosition(2);
-    card.text2.setText(QStringLiteral("1235"));
-    QCOMPARE(fark->text(), QStringLiteral("1235"));
-    QCOMPARE(fark->cursorPosition(), 2);
+    QTRY_VERIFY(fark->hasFocus());
+    QTest::keyClicks(fark, "98765432109.87");
+    QTest::keyClick(fark, Qt::Key_Home);
+    box(view, 5)->setFocus(); // read-only: the focus goes elsewhere
+    fark->clearFocus();
+    QTRY_VERIFY(!fark->hasFocus());
+    QVERIFY(endShown(fark));
+}
+
+void TestMainPage::stalePricesShowTheirAge()
+{
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view);
+    feed(haremChunk);
+    auto *age = view->findChild<QLabel *>(QStringLiteral("staleAge"));
+    auto *headerAge = m_page->findChild<QLabel *>(QStringLiteral("quoteAge"));
+    QVERIFY(age && headerAge);
+    const auto staleBoxes = [&] {
+        QList<int> result;
+        for (int holder = 1; holder <= 5; ++holder) {
+            if (box(view, holder)->property("stale").toBool())
+                result << holder;
+        }
+        return result;
+    };
+    QVERIFY(!age->isVisible() && !headerAge->isVisible());
+    QCOMPARE(staleBoxes(), QList<int> {});
+
+    m_now += 34s;
+    m_harem->latest()->disconnectFromHost();
+    QTRY_VERIFY(age->isVisible());
+    QCOMPARE(age->text(), QStringLiteral("34 sn"));
+    QVERIFY(headerAge->isVisible());
+    QCOMPARE(headerAge->text(), QStringLiteral("34 sn"));
+    QVERIFY(m_page->quoteHeader()->isDimmed());
+    QCOMPARE(staleBoxes(), (QList<int> { 1, 3, 4, 5 })); // the dealer's own "FARK" is no price
+
+    m_now += 61s;
+    QTRY_COMPARE(age->text(), QStringLiteral("95 sn"));
+    QCOMPARE(headerAge->text(), QStringLiteral("95 sn"));
+
+    QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
+    QTRY_COMPARE(m_harem->connectionCount(), 2);
+    feed(haremChunk);
+    QTRY_VERIFY(!age->isVisible());
+    QVERIFY(!headerAge->isVisible());
+    QVERIFY(!m_page->quoteHeader()->isDimmed());
+    QCOMPARE(staleBoxes(), QList<int> {});
+}
+
+void TestMainPage::suspiciousQuotesAreFlagged()
+{
+    CardView *freeMarket = create({ FreeMarketCard, true });
+    CardView *exchangeTry = create({ ExchangeTryCard, true });
+    QVERIFY(freeMarket && exchangeTry);
+    feed(haremChunk);
+    const auto marked = [](CardView *view) {
+        return view->findChild<QLabel *>(QStringLiteral("suspiciousMark"))->isVisible();
+    };
+    auto *usdTry = m_page->findChild<QLabel *>(QStringLiteral("usdTryPrices"));
+    auto *ons = m_page->findChild<QLabel *>(QStringLiteral("onsPrices"));
+    QVERIFY(!marked(freeMarket) && !marked(exchangeTry));
+
+    // The dollar crossed: only the card that reads the dollar is marked.
+    feed("1;USDTRY;32.4000;32.5000;14:05:12\n");
+    QVERIFY(usdTry->property("suspicious").toBool());
+    QCOMPARE(usdTry->accessibleDescription(), QStringLiteral("Şüpheli fiyat"));
+    QCOMPARE(usdTry->toolTip(), QStringLiteral("Şüpheli fiyat"));
+    QVERIFY(!ons->property("suspicious").toBool());
+    QVERIFY(marked(exchangeTry));
+    QVERIFY(!marked(freeMarket));
+    QCOMPARE(exchangeTry->findChild<QLabel *>(QStringLiteral("suspiciousMark"))->toolTip(),
+        QStringLiteral("Şüpheli fiyat"));
+    QCOMPARE(m_page->state().card(exchangeTry->cardId()).text2.text(), QStringLiteral("32.4000"));
+
+    // The ounce jumps 5 %; the dollar is sane again.
+    feed("1;USDTRY;32.5000;32.4000;14:05:13\n4;ONS;2,449.40;2,448.50;14:05:13\n");
+    QVERIFY(!usdTry->property("suspicious").toBool());
+    QVERIFY(usdTry->accessibleDescription().isEmpty());
+    QVERIFY(ons->property("suspicious").toBool());
+    QVERIFY(marked(freeMarket) && marked(exchangeTry));
+
+    feed("4;ONS;2,450.40;2,449.50;14:05:14\n");
+    QVERIFY(!ons->property("suspicious").toBool());
+    QVERIFY(!marked(freeMarket) && !marked(exchangeTry));
+}
+
+// At the default window size the header shows every digit of six-integer-digit prices, even
+// while the age of stale prices takes a line of its own.
+void TestMainPage::headerShowsEveryDigit()
+{
+    feed(bigNumbersChunk);
+    m_harem->latest()->disconnectFromHost();
+    QTRY_VERIFY(m_page->findChild<QLabel *>(QStringLiteral("quoteAge"))->isVisible());
+    QCoreApplication::processEvents(); // the layout settles
+
+    const QRect page = m_page->rect();
+    const QWidget *serbest = m_page->findChild<QWidget *>(QStringLiteral("serbestAction"));
+    const int paneTop = serbest->mapTo(m_page.get(), serbest->rect().bottomLeft()).y();
+    QStringList shown;
+    for (const char *name : { "quoteTime", "quoteAge", "usdTryPrices", "xauUsdPrices", "onsPrices",
+             "supportLabel" }) {
+        auto *line = m_page->findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY2(line && line->isVisible(), name);
+        const QRect where(line->mapTo(m_page.get(), QPoint()), line->size());
+        QVERIFY2(page.contains(where), name);
+        QVERIFY2(where.top() > paneTop, name);
+        const QStringList texts = line->text().split(u'\n');
+        QVERIFY2(line->contentsRect().height() >= texts.size() * line->fontMetrics().height(), name);
+        for (const QString &text : texts) {
+            QVERIFY2(line->fontMetrics().horizontalAdvance(text) <= line->contentsRect().width(),
+                qPrintable(text));
+            shown << text;
+        }
+    }
+    for (const char *price : { "142.5125", "142.4980", "2750.0000", "2745.0000", "12650.55",
+             "12640.55" })
+        QVERIFY2(shown.join(u' ').contains(QLatin1String(price)), price);
 }
 
 void TestMainPage::dragReordersViewsOnly_data()

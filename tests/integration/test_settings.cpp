@@ -120,6 +120,31 @@ private slots:
         QVERIFY(load({}).settings.tickPorts.isEmpty());
     }
 
+    void quoteJumpPercent_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<double>("percent");
+
+        QTest::newRow("default") << QByteArray() << QStringList() << 2.0;
+        QTest::newRow("file") << QByteArray("quote-jump-percent=0.5\n") << QStringList() << 0.5;
+        QTest::newRow("zero turns it off")
+            << QByteArray("quote-jump-percent=3\n") << QStringList { "--quote-jump-percent=0" }
+            << 0.0;
+    }
+
+    void quoteJumpPercent()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, arguments);
+        QFETCH(double, percent);
+
+        writeFile(defaultIniPath(), ini);
+        const SettingsLoad loaded = load(arguments);
+        QVERIFY2(!loaded.exitCode, qPrintable(loaded.message));
+        QCOMPARE(loaded.settings.quoteJumpPercent, percent);
+    }
+
     void configOptionReplacesTheUserFile()
     {
         writeFile(defaultIniPath(), "tick-host=kullanici.example\n");
@@ -166,6 +191,12 @@ private slots:
             << QByteArray() << QStringList { "--tick-ports", "1,2,3" } << "tick-ports";
         QTest::newRow("tick-data port out of range")
             << QByteArray("tick-ports=1,2,3,70000\n") << QStringList() << "tick-ports";
+        QTest::newRow("negative jump percent")
+            << QByteArray("quote-jump-percent=-1\n") << QStringList() << "quote-jump-percent";
+        QTest::newRow("jump percent that is not a number")
+            << QByteArray() << QStringList { "--quote-jump-percent", "2%" } << "quote-jump-percent";
+        QTest::newRow("infinite jump percent")
+            << QByteArray() << QStringList { "--quote-jump-percent", "inf" } << "quote-jump-percent";
         QTest::newRow("missing config file")
             << QByteArray() << QStringList { "--config", "/nonexistent/kiymet.ini" } << "config";
         QTest::newRow("unknown option") << QByteArray() << QStringList { "--colour" } << "colour";

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <limits>
+
 using namespace kiymet;
 
 namespace {
@@ -132,6 +134,73 @@ private slots:
         QVERIFY(!store.isEmpty());
         QCOMPARE(store.findQuote(u"USDTRY"), nullptr);
         QCOMPARE(store.findQuote(u"ons"), nullptr);
+    }
+
+    void suspiciousQuote_data()
+    {
+        QTest::addColumn<double>("ask");
+        QTest::addColumn<double>("bid");
+        QTest::addColumn<bool>("hasPrevious"); // previous ask 101, bid 99: mid 100
+        QTest::addColumn<double>("jumpPercent");
+        QTest::addColumn<bool>("suspicious");
+
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("sane, small move") << 101.5 << 99.5 << true << 2.0 << false;
+        QTest::newRow("ask equals bid") << 100.0 << 100.0 << true << 2.0 << false;
+        QTest::newRow("crossed: bid above ask") << 100.0 << 100.01 << true << 2.0 << true;
+        QTest::newRow("zero bid") << 100.0 << 0.0 << true << 2.0 << true;
+        QTest::newRow("negative ask") << -100.0 << -101.0 << true << 2.0 << true;
+        QTest::newRow("NaN ask") << nan << 99.0 << true << 2.0 << true;
+        QTest::newRow("infinite ask") << inf << 99.0 << true << 2.0 << true;
+        QTest::newRow("up exactly the limit") << 103.0 << 101.0 << true << 2.0 << false;
+        QTest::newRow("down exactly the limit") << 99.0 << 97.0 << true << 2.0 << false;
+        QTest::newRow("just over the limit up") << 103.0 << 101.0000001 << true << 2.0 << true;
+        QTest::newRow("just over the limit down") << 98.9999999 << 97.0 << true << 2.0 << true;
+        QTest::newRow("first quote of its code, far from anything")
+            << 5000.0 << 4999.0 << false << 2.0 << false;
+        QTest::newRow("jump check off") << 150.0 << 149.0 << true << 0.0 << false;
+        QTest::newRow("crossed even with the jump check off") << 99.0 << 100.0 << true << 0.0 << true;
+    }
+
+    void suspiciousQuote()
+    {
+        QFETCH(double, ask);
+        QFETCH(double, bid);
+        QFETCH(bool, hasPrevious);
+        QFETCH(double, jumpPercent);
+        QFETCH(bool, suspicious);
+
+        const PriceModel previous = quote(QStringLiteral("ONS"), 99, 101);
+        QCOMPARE(isSuspiciousQuote(quote(QStringLiteral("ONS"), bid, ask),
+                     hasPrevious ? &previous : nullptr, jumpPercent),
+            suspicious);
+    }
+
+    // A suspicious quote is stored and used like any other; the flag lasts until the next sane
+    // quote of its code, and a jump is measured from the quote it replaces.
+    void storeFlagsSuspiciousQuotesUntilTheNextSaneOne()
+    {
+        QuoteStore store;
+        store.storeQuote(quote(QStringLiteral("ONS"), 2330, 2331));
+        store.storeQuote(quote(QStringLiteral("USDTRY"), 42.6, 42.5)); // crossed
+        QVERIFY(!store.isSuspicious(u"ONS"));
+        QVERIFY(store.isSuspicious(u"USDTRY"));
+        QCOMPARE(store.findQuote(u"USDTRY")->bid, 42.6);
+
+        store.storeQuote(quote(QStringLiteral("ONS"), 2450, 2451)); // +5 %
+        store.storeQuote(quote(QStringLiteral("USDTRY"), 42.5, 42.6));
+        QVERIFY(store.isSuspicious(u"ONS"));
+        QVERIFY(!store.isSuspicious(u"USDTRY"));
+        QCOMPARE(store.findQuote(u"ONS")->ask, 2451.0);
+
+        store.storeQuote(quote(QStringLiteral("ONS"), 2452, 2453)); // sane next to 2450.5
+        QVERIFY(!store.isSuspicious(u"ONS"));
+        QCOMPARE(store.suspiciousCount(), 2);
+
+        store.setJumpPercent(0);
+        store.storeQuote(quote(QStringLiteral("ONS"), 1000, 1001));
+        QVERIFY(!store.isSuspicious(u"ONS"));
     }
 
     void newCardRecordDefaults()

@@ -22,6 +22,10 @@ public:
     explicit CardRun(BorsaIstanbul &card)
         : m_holders { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 }
     {
+        // A box the dealer is editing counts with what is typed in it, not with what the last
+        // computation would have made of it.
+        for (TextHolder *holder : m_holders)
+            holder->startFromTyped();
     }
 
     TextHolder &holder(int number) { return *m_holders[number - 1]; }
@@ -192,27 +196,39 @@ CalcOutcome exchangeUsd(BorsaIstanbul &card, double ons)
 
 } // namespace
 
+std::span<const QStringView> quoteCodesOf(qint64 cardKind)
+{
+    static constexpr QStringView exchangeTryCodes[] = { u"GAUTRY", u"USDTRY", u"ONS" };
+    static constexpr QStringView ounceOnly[] = { u"ONS" };
+    switch (cardKind) {
+    case ExchangeTryCard:
+        return exchangeTryCodes;
+    case FreeMarketCard:
+    case ExchangeUsdCard:
+        return ounceOnly;
+    }
+    return {};
+}
+
 CalcOutcome calculateAll(BorsaIstanbul &card, const QuoteStore &quotes)
 {
-    if (card.cardKind != ExchangeTryCard && card.cardKind != FreeMarketCard
-        && card.cardKind != ExchangeUsdCard)
+    const std::span<const QStringView> codes = quoteCodesOf(card.cardKind);
+    if (codes.empty())
         return { CalcOutcome::UnknownKind };
-
-    // Every kind needs the ounce; only the exchange TRY card needs the other two.
-    const PriceModel *ons = quotes.findQuote(u"ONS");
-    if (card.cardKind == ExchangeTryCard) {
-        const PriceModel *gauTry = quotes.findQuote(u"GAUTRY");
-        const PriceModel *usdTry = quotes.findQuote(u"USDTRY");
-        if (!gauTry || !usdTry || !ons)
+    for (const QStringView code : codes) {
+        if (!quotes.findQuote(code))
             return { CalcOutcome::MissingQuote };
-        return exchangeTry(card, quotePrice(*gauTry, card.isBuy), quotePrice(*usdTry, card.isBuy),
-            quotePrice(*ons, card.isBuy));
     }
-    if (!ons)
-        return { CalcOutcome::MissingQuote };
-    if (card.cardKind == FreeMarketCard)
-        return freeMarket(card, quotePrice(*ons, card.isBuy));
-    return exchangeUsd(card, quotePrice(*ons, card.isBuy));
+    const auto price
+        = [&](QStringView code) { return quotePrice(*quotes.findQuote(code), card.isBuy); };
+    switch (card.cardKind) {
+    case ExchangeTryCard:
+        return exchangeTry(card, price(u"GAUTRY"), price(u"USDTRY"), price(u"ONS"));
+    case FreeMarketCard:
+        return freeMarket(card, price(u"ONS"));
+    default:
+        return exchangeUsd(card, price(u"ONS"));
+    }
 }
 
 } // namespace kiymet

@@ -3,6 +3,10 @@
 #include "model/cards/borsa_istanbul.h"
 #include "model/price_model/quote_store.h"
 
+#include <QStringView>
+
+#include <span>
+
 namespace kiymet {
 
 struct CalcOutcome {
@@ -14,6 +18,9 @@ struct CalcOutcome {
     } status;
     int holder = 0;
 };
+
+// The codes of the quotes a card of this kind is computed from; none for an unknown kind.
+std::span<const QStringView> quoteCodesOf(qint64 cardKind);
 
 // Recomputes one card from the quotes and its own texts (ask prices for buy cards, bid for sell).
 CalcOutcome calculateAll(BorsaIstanbul &card, const QuoteStore &quotes);

@@ -9,10 +9,12 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -128,6 +130,16 @@ bool isEditable(const BoxRow &row, const BorsaIstanbul &card)
 
 constexpr int panelRadius = 8;
 
+const QString suspiciousText = QStringLiteral("Şüpheli fiyat");
+
+// A computed value whose prices are not live: the box's text faded as the header lines fade.
+QString staleTextColor()
+{
+    QColor color(palette::controlTextDisabled);
+    color.setAlphaF(palette::staleOpacity);
+    return color.name(QColor::HexArgb);
+}
+
 } // namespace
 
 CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *parent)
@@ -136,12 +148,16 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     , m_layout(layoutFor(entry.cardKind))
     , m_key(entry.key)
     , m_cardId(entry.cardId)
+    , m_suspiciousMark(new QLabel(this))
+    , m_staleAge(new QLabel(this))
 {
     setObjectName(QStringLiteral("cardView"));
     setAttribute(Qt::WA_StyledBackground, false);
     setStyleSheet(QStringLiteral("QLabel { color: %1; }"
-                                 "QLineEdit[invalid=\"true\"] { border: 2px solid %2; }")
-                      .arg(QColor(palette::text).name(), QColor(palette::invalidInput).name()));
+                                 "QLineEdit[invalid=\"true\"] { border: 2px solid %2; }"
+                                 "QLineEdit[stale=\"true\"] { color: %3; }")
+                      .arg(QColor(palette::text).name(), QColor(palette::invalidInput).name(),
+                          staleTextColor()));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(14, 8, 10, 12);
@@ -183,7 +199,24 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     auto *sideMark = new QLabel(entry.isBuy ? QStringLiteral("A") : QStringLiteral("S"), this);
     sideMark->setObjectName(QStringLiteral("sideMark"));
     sideMark->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 700 }).font());
-    grid->addWidget(sideMark, 0, int(m_layout.rows.size()), Qt::AlignRight | Qt::AlignTop);
+    m_staleAge->setObjectName(QStringLiteral("staleAge"));
+    m_staleAge->setFont(fixedTextStyle({ .fontSize = 11, .fontWeight = 600 }).font());
+    m_staleAge->setAccessibleName(QStringLiteral("Fiyatların yaşı"));
+    m_staleAge->hide();
+    m_suspiciousMark->setObjectName(QStringLiteral("suspiciousMark"));
+    m_suspiciousMark->setPixmap(
+        QIcon(assetPath(u"icons/suspicious.svg")).pixmap(QSize(14, 14), devicePixelRatioF()));
+    m_suspiciousMark->setToolTip(suspiciousText);
+    m_suspiciousMark->setAccessibleName(suspiciousText);
+    m_suspiciousMark->setAccessibleDescription(suspiciousText);
+    m_suspiciousMark->hide();
+    auto *marks = new QHBoxLayout;
+    marks->setContentsMargins(0, 0, 0, 0);
+    marks->setSpacing(6);
+    marks->addWidget(m_suspiciousMark);
+    marks->addWidget(m_staleAge);
+    marks->addWidget(sideMark);
+    grid->addLayout(marks, 0, int(m_layout.rows.size()), Qt::AlignRight | Qt::AlignTop);
 
     sync();
 }
@@ -223,6 +256,7 @@ void CardView::sync()
     const BorsaIstanbul &card = record();
     const CalcOutcome outcome = m_state.cardOutcome(m_cardId);
     const int unreadable = outcome.status == CalcOutcome::Unreadable ? outcome.holder : 0;
+    const bool stale = m_state.isStale();
     for (size_t i = 0; i < m_layout.rows.size(); ++i) {
         const BoxRow &row = m_layout.rows[i];
         const Box &box = m_boxes[qsizetype(i)];
@@ -230,11 +264,22 @@ void CardView::sync()
         if (box.edit->isEnabled() != editable)
             box.edit->setEnabled(editable);
         box.edit->setInvalid(row.holder == unreadable);
+        box.edit->setStale(stale && !editable);
         if (box.toggle && box.toggle->isChecked() != card.*row.flag.member) {
             const QSignalBlocker quiet(box.toggle);
             box.toggle->setChecked(card.*row.flag.member);
         }
     }
+
+    const std::optional<std::chrono::seconds> age = m_state.staleAge();
+    if (age)
+        m_staleAge->setText(QStringLiteral("%1 sn").arg(age->count()));
+    m_staleAge->setVisible(age.has_value());
+
+    const QuoteStore &quotes = m_state.priceListProvider;
+    const auto codes = quoteCodesOf(card.cardKind);
+    m_suspiciousMark->setVisible(std::any_of(codes.begin(), codes.end(),
+        [&](QStringView code) { return quotes.isSuspicious(code); }));
 }
 
 void CardView::setLifted(bool lifted)

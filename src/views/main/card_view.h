@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QList>
 
+class QLabel;
+
 namespace kiymet {
 
 class MainPageState;
@@ -26,8 +28,9 @@ public:
     quint64 key() const { return m_key; }
     qint64 cardId() const { return m_cardId; }
 
-    // Brings editable flags, switch positions and the invalid-input mark in line with the record
-    // and the last computation. Box texts follow their holders on their own.
+    // Brings editable flags, switch positions, the invalid-input mark and the marks of stale and
+    // suspicious prices in line with the record, the last computation and the feed. Box texts
+    // follow their holders on their own.
     void sync();
     // While dragged the panel drops its tint, so only the boxes travel over the list.
     void setLifted(bool lifted);
@@ -51,6 +54,8 @@ private:
     quint64 m_key;
     qint64 m_cardId;
     QList<Box> m_boxes;
+    QLabel *m_suspiciousMark;
+    QLabel *m_staleAge;
     bool m_lifted = false;
     bool m_outOfSight = false;
 };

@@ -25,6 +25,7 @@ FeedOptions feedOptionsFromSettings()
     FeedOptions options;
     options.tickHost = settings.tickHost;
     options.silenceLimit = settings.feedSilence;
+    options.quoteJumpPercent = settings.quoteJumpPercent;
     options.tickPortOverrides = settings.tickPorts;
     return options;
 }

@@ -30,9 +30,13 @@ MainPageState::MainPageState(MainViewModel &account, FeedOptions options, QObjec
 
     m_silenceTimer.setSingleShot(true);
     m_silenceTimer.setInterval(m_options.silenceLimit);
-    connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
-        setState([this] { m_feedSilent = true; });
-    });
+    connect(&m_silenceTimer, &QTimer::timeout, this, [this] { markFeed(m_feedDown, true); });
+
+    m_staleAgeTimer.setObjectName(QStringLiteral("staleAgeTimer"));
+    m_staleAgeTimer.setInterval(m_options.staleAgeInterval);
+    connect(&m_staleAgeTimer, &QTimer::timeout, this, [this] { setState(); });
+
+    priceListProvider.setJumpPercent(m_options.quoteJumpPercent);
 }
 
 MainPageState::~MainPageState() = default;
@@ -95,7 +99,7 @@ void MainPageState::connectToSocket()
         if (!port || *port <= 0 || *port > 65535) {
             // Retrying cannot mend the account's own setting; the next refresh tries again.
             qCWarning(lcFeed) << "FX server port is not a port number:" << mainViewModel.port.text();
-            setState([this] { m_feedDown = true; });
+            markFeed(true, m_feedSilent);
             return;
         }
         openConnection(FeedConnection::DealerFx, mainViewModel.ip.text(), quint16(*port));
@@ -103,7 +107,7 @@ void MainPageState::connectToSocket()
     }
     if (tickPort <= 0 || tickPort > 65535) {
         qCWarning(lcFeed) << "no tick-data source for this account";
-        setState([this] { m_feedDown = true; });
+        markFeed(true, m_feedSilent);
         return;
     }
     const quint16 port = m_options.tickPortOverrides.value(tickPort, quint16(tickPort));
@@ -132,6 +136,7 @@ void MainPageState::handleFrames(const QList<QByteArray> &frames)
     const bool tickData = socket->kind() == FeedConnection::TickData;
     const FxPlaces places = tickData ? FxPlaces {} : fxPlaces();
     ChunkReport report;
+    const qint64 suspiciousBefore = priceListProvider.suspiciousCount();
     for (const QByteArray &frame : frames) {
         const ChunkReport one = tickData ? handleTickChunk(frame, tickPort, priceListProvider)
                                          : handleFxMessage(frame, places, priceListProvider);
@@ -140,16 +145,19 @@ void MainPageState::handleFrames(const QList<QByteArray> &frames)
         report.malformed += one.malformed;
     }
 
+    if (const qint64 suspicious = priceListProvider.suspiciousCount() - suspiciousBefore)
+        qCWarning(lcFeed) << "suspicious quotes in this chunk:" << suspicious;
+
     isConnected = true;
     if (m_feedDown)
-        setState([this] { m_feedDown = false; });
+        markFeed(false, m_feedSilent);
     if (!report.data)
         return;
 
     m_backoff.reset();
-    m_lastDataAt = std::chrono::steady_clock::now();
+    m_lastDataAt = m_options.clock();
     m_silenceTimer.start();
-    setState([this] { m_feedSilent = false; });
+    markFeed(false, false);
     recomputeCards();
 }
 
@@ -177,11 +185,29 @@ void MainPageState::connectionLost(const QString &reason)
     disconnect(lost, nullptr, this, nullptr);
     socket.release()->deleteLater();
     m_silenceTimer.stop();
-    setState([this] {
-        isConnected = false;
-        m_feedDown = true;
-    });
+    setState([this] { isConnected = false; });
+    markFeed(true, m_feedSilent);
     scheduleReconnect();
+}
+
+void MainPageState::markFeed(bool down, bool silent)
+{
+    setState([&] {
+        m_feedDown = down;
+        m_feedSilent = silent;
+    });
+    // A live feed runs no timer: the age is only shown, and so only counted, while stale.
+    if (!isStale())
+        m_staleAgeTimer.stop();
+    else if (!m_staleAgeTimer.isActive())
+        m_staleAgeTimer.start();
+}
+
+std::optional<std::chrono::seconds> MainPageState::staleAge() const
+{
+    if (!isStale() || m_lastDataAt == std::chrono::steady_clock::time_point {})
+        return std::nullopt;
+    return std::chrono::floor<std::chrono::seconds>(m_options.clock() - m_lastDataAt);
 }
 
 void MainPageState::scheduleReconnect()

@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kiymet {
@@ -34,6 +35,10 @@ struct FeedOptions {
     ReconnectBackoff::Timing backoff;
     std::chrono::milliseconds silenceLimit { 30000 }; // an open feed this quiet is stale
     std::chrono::milliseconds refreshHighlight { 1000 }; // refresh glyph in the accent colour
+    double quoteJumpPercent = 2; // a mid price moving more than this is suspicious; 0: off
+    // How often the age of stale prices is shown anew, and the clock it is read from.
+    std::chrono::milliseconds staleAgeInterval { 1000 };
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 // One entry of the card list: which record it shows and in which layout. The layout is fixed
@@ -92,7 +97,11 @@ public:
     // opened, until the next chunk arrives. Silent: open but no data for the silence limit.
     bool feedDown() const { return m_feedDown; }
     bool feedSilent() const { return m_feedSilent; }
-    // When the last data chunk arrived (steady clock); zero before the first.
+    // The prices shown are not live: the feed is down or silent.
+    bool isStale() const { return m_feedDown || m_feedSilent; }
+    // How old the prices are, in whole seconds, while they are stale and have ever arrived.
+    std::optional<std::chrono::seconds> staleAge() const;
+    // When the last data chunk arrived (the options' clock); zero before the first.
     std::chrono::steady_clock::time_point lastDataAt() const { return m_lastDataAt; }
     // The outcome of the last computation of cards[cardId].
     CalcOutcome cardOutcome(qint64 cardId) const;
@@ -120,6 +129,8 @@ private:
     void handleFrames(const QList<QByteArray> &frames);
     void recomputeCards();
     void connectionLost(const QString &reason);
+    // Sets the feed's down and silent marks; while either holds, the age shown moves on.
+    void markFeed(bool down, bool silent);
     void scheduleReconnect();
     FxPlaces fxPlaces() const;
 
@@ -127,6 +138,7 @@ private:
     ReconnectBackoff m_backoff;
     QTimer m_reconnectTimer;
     QTimer m_silenceTimer;
+    QTimer m_staleAgeTimer { this }; // runs only while the prices are stale
     std::vector<CalcOutcome> m_outcomes; // by cardId
     quint64 m_nextViewKey = 1;
     bool m_rebuildScheduled = false;

@@ -2,6 +2,7 @@
 
 #include "state/text_holder.h"
 
+#include <QFocusEvent>
 #include <QStyle>
 
 #include <utility>
@@ -41,10 +42,23 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
 {
     showText(holder.text());
     setValidator(&m_filter);
-    // textEdited fires for the dealer's changes only, so a text shown from the holder is never
-    // written back, and the holder only announces real changes: no loop either way.
-    connect(this, &QLineEdit::textEdited, &m_holder, &TextHolder::setText);
+    // textEdited fires for the dealer's changes only (undo and redo included), so a text shown
+    // from the holder is never written back, and the holder only announces real changes: no loop
+    // either way.
+    connect(this, &QLineEdit::textEdited, &m_holder, &TextHolder::type);
     connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
+    // Enter shows what the formulas made of the typed text; typing goes on from there.
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        endEdit();
+        beginEdit();
+    });
+}
+
+NumberBox::~NumberBox()
+{
+    // The record outlives its view; no edit of a box that is gone may hold its computations.
+    if (m_holder.isEdited())
+        m_holder.endEdit();
 }
 
 void NumberBox::setOutOfSight(bool outOfSight)
@@ -58,6 +72,40 @@ void NumberBox::focusInEvent(QFocusEvent *event)
 {
     showHeldText(); // typing must start from the holder's text
     QLineEdit::focusInEvent(event);
+    beginEdit();
+}
+
+void NumberBox::focusOutEvent(QFocusEvent *event)
+{
+    // A context menu takes the focus only while it is open; the edit goes on under it.
+    if (event->reason() != Qt::PopupFocusReason) {
+        endEdit();
+        end(false); // a box too narrow for its text shows the end, where the decimals are
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void NumberBox::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
+        endEdit();
+        beginEdit();
+    }
+}
+
+void NumberBox::beginEdit()
+{
+    if (hasFocus() && isEnabled() && !isReadOnly() && !m_holder.isEdited())
+        m_holder.beginEdit();
+}
+
+void NumberBox::endEdit()
+{
+    if (!m_holder.isEdited())
+        return;
+    m_holder.endEdit();
+    showText(m_holder.text());
 }
 
 void NumberBox::showHeldText()
@@ -70,6 +118,8 @@ void NumberBox::showHeldText()
 
 void NumberBox::showText(const QString &text)
 {
+    if (m_holder.isEdited())
+        return; // the dealer's text stays until the edit ends
     if (m_outOfSight && !hasFocus()) {
         m_heldText = text;
         m_holding = true;
@@ -92,8 +142,21 @@ void NumberBox::setInvalid(bool invalid)
     if (invalid == m_invalid)
         return;
     m_invalid = invalid;
-    setProperty("invalid", invalid);
     setToolTip(invalid ? QStringLiteral("Geçersiz sayı") : QString());
+    setMark("invalid", invalid);
+}
+
+void NumberBox::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    setMark("stale", stale);
+}
+
+void NumberBox::setMark(const char *name, bool on)
+{
+    setProperty(name, on);
     style()->unpolish(this);
     style()->polish(this);
 }

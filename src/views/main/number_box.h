@@ -22,14 +22,19 @@ private:
 
 // A card box bound to a text holder both ways: typing writes the holder, and whatever the holder
 // is given (the formulas' results included) is shown as written. The filter applies to the
-// dealer's input only.
+// dealer's input only. While the dealer edits the box (it has the focus and is editable), only
+// the dealer changes its text, caret and undo history; what the formulas write meanwhile is
+// shown when the focus leaves or Enter is pressed.
 class NumberBox : public QLineEdit {
 public:
     NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
+    ~NumberBox() override;
 
     // Marks the box whose text the formulas could not read, with the reason in its tooltip.
     void setInvalid(bool invalid);
     bool isInvalid() const { return m_invalid; }
+    // Dims a computed value while the prices it comes from are not live.
+    void setStale(bool stale);
     // A box scrolled out of sight keeps only the holder's latest text and lays it out once it is
     // back in sight or takes focus: laying out text is most of the cost of a tick, and most boxes
     // of a long list are out of sight.
@@ -37,10 +42,16 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void showText(const QString &text);
     void showHeldText();
+    void beginEdit();
+    // Ends the dealer's edit and shows what the formulas made of it.
+    void endEdit();
+    void setMark(const char *name, bool on);
 
     TextHolder &m_holder;
     RunFilter m_filter;
@@ -48,6 +59,7 @@ private:
     bool m_holding = false;
     bool m_outOfSight = false;
     bool m_invalid = false;
+    bool m_stale = false;
 };
 
 } // namespace kiymet

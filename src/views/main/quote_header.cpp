@@ -14,10 +14,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleHints>
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace kiymet {
 
@@ -41,14 +44,6 @@ QImage glyphImage(qreal pixelRatio, const QColor &color)
     return image;
 }
 
-QString prices(const PriceModel *quote, int decimals)
-{
-    if (!quote)
-        return dash;
-    return formatFixed(quote->ask, decimals) % QStringLiteral("  ")
-        % formatFixed(quote->bid, decimals);
-}
-
 // A header line one text line high whatever its text: a new price repaints the line without
 // measuring its text for a layout pass (the pane's width is fixed anyway).
 class HeaderLine : public QLabel {
@@ -58,9 +53,76 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
-QLabel *headerLine(const QString &name, double fontSize, int fontWeight, QWidget *parent)
+} // namespace
+
+// Ask and bid on one line while they fit the pane; one under the other once they do not (a
+// four-digit gold price in dollars, say), so that no digit is ever cut off. Only a change of the
+// line count asks for a layout pass.
+class PriceLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setQuote(const PriceModel *quote, int decimals)
+    {
+        QString ask = dash, bid;
+        if (quote) {
+            ask = formatFixed(quote->ask, decimals);
+            bid = formatFixed(quote->bid, decimals);
+        }
+        if (ask == m_ask && bid == m_bid)
+            return;
+        m_ask = std::move(ask);
+        m_bid = std::move(bid);
+        layOut();
+    }
+
+    // Marks a line whose quote is not to be trusted unseen.
+    void setSuspicious(bool suspicious)
+    {
+        if (suspicious == property("suspicious").toBool())
+            return;
+        setProperty("suspicious", suspicious);
+        const QString why = suspicious ? QStringLiteral("Şüpheli fiyat") : QString();
+        setToolTip(why);
+        setAccessibleDescription(why);
+        style()->unpolish(this);
+        style()->polish(this);
+    }
+
+    bool isWrapped() const { return m_lines == 2; }
+    QSize sizeHint() const override { return { 0, fontMetrics().height() * m_lines }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        layOut();
+    }
+
+private:
+    void layOut()
+    {
+        QString oneLine = m_bid.isEmpty() ? m_ask : m_ask % QStringLiteral("  ") % m_bid;
+        const int lines
+            = fontMetrics().horizontalAdvance(oneLine) <= contentsRect().width() ? 1 : 2;
+        setText(lines == 1 ? oneLine : m_ask % u'\n' % m_bid);
+        if (lines != m_lines) {
+            m_lines = lines;
+            updateGeometry();
+        }
+    }
+
+    QString m_ask, m_bid;
+    int m_lines = 1;
+};
+
+namespace {
+
+template<typename Line = HeaderLine>
+Line *headerLine(const QString &name, double fontSize, int fontWeight, QWidget *parent)
 {
-    auto *label = new HeaderLine(parent);
+    auto *label = new Line(parent);
     label->setObjectName(name);
     label->setFont(fixedTextStyle({ .fontSize = fontSize, .fontWeight = fontWeight }).font());
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -153,9 +215,10 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     , m_sourceLabel(new QLabel(this))
     , m_quotes(new QWidget(this))
     , m_time(headerLine(QStringLiteral("quoteTime"), 12, 500, m_quotes))
-    , m_usdTry(headerLine(QStringLiteral("usdTryPrices"), 13, 500, m_quotes))
-    , m_xauUsd(headerLine(QStringLiteral("xauUsdPrices"), 13, 500, m_quotes))
-    , m_ons(headerLine(QStringLiteral("onsPrices"), 13, 500, m_quotes))
+    , m_age(headerLine(QStringLiteral("quoteAge"), 11, 600, m_quotes))
+    , m_usdTry(headerLine<PriceLine>(QStringLiteral("usdTryPrices"), 13, 500, m_quotes))
+    , m_xauUsd(headerLine<PriceLine>(QStringLiteral("xauUsdPrices"), 13, 500, m_quotes))
+    , m_ons(headerLine<PriceLine>(QStringLiteral("onsPrices"), 13, 500, m_quotes))
     , m_support(new LongPressLabel(QStringLiteral("DESTEK FORMÜL"), m_quotes))
 {
     setObjectName(QStringLiteral("quoteHeader"));
@@ -203,6 +266,9 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     lines->setContentsMargins(4, 2, 0, 0);
     lines->setSpacing(1);
     lines->addWidget(m_time);
+    lines->addWidget(m_age);
+    m_age->setAccessibleName(QStringLiteral("Fiyatların yaşı"));
+    m_age->hide();
     lines->addSpacing(3);
     for (auto [name, line] : { std::pair { "USDTRY", m_usdTry }, std::pair { "XAUUSD", m_xauUsd },
              std::pair { "ONS", m_ons } }) {
@@ -240,10 +306,16 @@ void QuoteHeader::sync()
     m_quotes->setVisible(!store.isEmpty());
     const PriceModel *ons = store.findQuote(u"ONS");
     m_time->setText(ons ? ons->time : dash);
-    m_usdTry->setText(prices(store.findQuote(u"USDTRY"), 4));
-    m_xauUsd->setText(prices(store.findQuote(u"GAUUSD"), 4));
-    m_ons->setText(prices(ons, 2));
-    setDimmed(m_state.feedDown() || m_state.feedSilent());
+    for (auto [line, code, decimals] : { std::tuple { m_usdTry, u"USDTRY", 4 },
+             std::tuple { m_xauUsd, u"GAUUSD", 4 }, std::tuple { m_ons, u"ONS", 2 } }) {
+        line->setQuote(store.findQuote(code), decimals);
+        line->setSuspicious(store.isSuspicious(code));
+    }
+    const std::optional<std::chrono::seconds> age = m_state.staleAge();
+    if (age)
+        m_age->setText(QStringLiteral("%1 sn").arg(age->count()));
+    m_age->setVisible(age.has_value());
+    setDimmed(m_state.isStale());
     m_refresh->syncColor();
 }
 
@@ -286,9 +358,11 @@ void QuoteHeader::setDimmed(bool dimmed)
     };
     m_quotes->setStyleSheet(
         QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: "
-                       "%2; } QFrame#quoteRule { background: %1; }"
+                       "%2; } QLabel[suspicious=\"true\"] { color: %4; }"
+                       "QFrame#quoteRule { background: %1; }"
                        "QLabel#supportLabel { color: %3; }")
-            .arg(rgba(palette::text), rgba(palette::accent), QColor(palette::text).name()));
+            .arg(rgba(palette::text), rgba(palette::accent), QColor(palette::text).name(),
+                rgba(palette::suspiciousQuote)));
 }
 
 } // namespace kiymet

@@ -12,6 +12,7 @@ class QMenu;
 namespace kiymet {
 
 class MainPageState;
+class PriceLine;
 
 // The refresh glyph, turned by the state's animation value (0 → 1 is one full turn).
 class RefreshButton : public QAbstractButton {
@@ -76,9 +77,10 @@ private:
     QLabel *m_sourceLabel;
     QWidget *m_quotes;
     QLabel *m_time;
-    QLabel *m_usdTry;
-    QLabel *m_xauUsd;
-    QLabel *m_ons;
+    QLabel *m_age; // how old the prices are, while they are stale
+    PriceLine *m_usdTry;
+    PriceLine *m_xauUsd;
+    PriceLine *m_ons;
     LongPressLabel *m_support;
     QStringList m_menuLabels;
     bool m_dimmed = false;
