@@ -440,7 +440,6 @@ void TestMainPage::formulaTextShownAsWritten()
     QCOMPARE(box(view, 4)->text(), QStringLiteral("-12.50"));
     card.text3.setText(QStringLiteral("Infinity"));
     QCOMPARE(box(view, 3)->text(), QStringLiteral("Infinity"));
-
 }
 
 void TestMainPage::typingIsNeverChangedByTicks_data()
@@ -487,9 +486,9 @@ void TestMainPage::typingIsNeverChangedByTicks_data()
         row("undo after a chunk undoes the last key")
             << QStringList { "1.2", "<backspace>", "<undo>" } << "1.2" << false
             << (rewritten.isEmpty() ? QStringLiteral("1.2") : rewritten);
-        row("redo after a chunk")
-            << QStringList { "1.2", "<backspace>", "<undo>", "<redo>" } << "1." << false
-            << (rewritten.isEmpty() ? QStringLiteral("1.") : rewritten);
+        row("redo after a chunk") << QStringList { "1.2", "<backspace>", "<undo>", "<redo>" }
+                                  << "1." << false
+                                  << (rewritten.isEmpty() ? QStringLiteral("1.") : rewritten);
     }
 }
 
@@ -576,7 +575,8 @@ void TestMainPage::boxesShowTheEndOfLongNumbers()
     BorsaIstanbul &card = m_page->state().card(view->cardId());
     const auto endShown = [](NumberBox *b) {
         b->repaint(); // where the text is scrolled to is settled when it is painted
-        return b->cursorPosition() == b->text().size() && b->rect().contains(b->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+        return b->cursorPosition() == b->text().size()
+            && b->rect().contains(b->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
     };
 
     NumberBox *spot = box(view, 1);
@@ -688,23 +688,24 @@ void TestMainPage::headerShowsEveryDigit()
     const QWidget *serbest = m_page->findChild<QWidget *>(QStringLiteral("serbestAction"));
     const int paneTop = serbest->mapTo(m_page.get(), serbest->rect().bottomLeft()).y();
     QStringList shown;
-    for (const char *name : { "quoteTime", "quoteAge", "usdTryPrices", "xauUsdPrices", "onsPrices",
-             "supportLabel" }) {
+    for (const char *name :
+        { "quoteTime", "quoteAge", "usdTryPrices", "xauUsdPrices", "onsPrices", "supportLabel" }) {
         auto *line = m_page->findChild<QLabel *>(QString::fromLatin1(name));
         QVERIFY2(line && line->isVisible(), name);
         const QRect where(line->mapTo(m_page.get(), QPoint()), line->size());
         QVERIFY2(page.contains(where), name);
         QVERIFY2(where.top() > paneTop, name);
         const QStringList texts = line->text().split(u'\n');
-        QVERIFY2(line->contentsRect().height() >= texts.size() * line->fontMetrics().height(), name);
+        QVERIFY2(
+            line->contentsRect().height() >= texts.size() * line->fontMetrics().height(), name);
         for (const QString &text : texts) {
             QVERIFY2(line->fontMetrics().horizontalAdvance(text) <= line->contentsRect().width(),
                 qPrintable(text));
             shown << text;
         }
     }
-    for (const char *price : { "142.5125", "142.4980", "2750.0000", "2745.0000", "12650.55",
-             "12640.55" })
+    for (const char *price :
+        { "142.5125", "142.4980", "2750.0000", "2745.0000", "12650.55", "12640.55" })
         QVERIFY2(shown.join(u' ').contains(QLatin1String(price)), price);
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,7 +67,8 @@ QByteArray sourceChunk(qint64 port)
         return "1;USDTRY;32.5;32.4;2:05:09 PM \n2;KGRUSD;75,000;74,900;2:05:09 PM \n"
                "3;KGRTRY;2,437,500;2,430,000;2:05:09 PM \n4;XAUUSD;2332.8;2331.9;2:05:09 PM \n";
     case NadirPort:
-        return "1;USD/TL;32.5;32.4;14:05\n2;AltinKG/USD;75;74.9;14:05\n3;Altin/TL;2437.5;2430;14:05\n"
+        return "1;USD/TL;32.5;32.4;14:05\n2;AltinKG/USD;75;74.9;14:05\n3;Altin/"
+               "TL;2437.5;2430;14:05\n"
                "4;Altin/ONS;2332.8;2331.9;14:05\n";
     }
     return {};
@@ -96,6 +98,8 @@ private slots:
     void fxFeedPingsOnItsOwnConnection();
     void lostFeedIsMarkedDownAndRecovers();
     void refusedConnectionRetriesUntilTheServerIsBack();
+    void staleAgeCountsOnlyWhileStale_data();
+    void staleAgeCountsOnlyWhileStale();
     void unreadableCardStopsOnlyItself();
     void cardViewListRules();
     void refreshHighlightsThenReconnects();
@@ -111,8 +115,8 @@ void TestMainPageState::startingState_data()
     QTest::addColumn<qint64>("tickPort");
     QTest::addColumn<QStringList>("menu");
 
-    QTest::newRow("fx and harem start on fx") << true << true << false << false << false << qint64(0)
-                                              << QStringList { "FX", "Harem" };
+    QTest::newRow("fx and harem start on fx")
+        << true << true << false << false << false << qint64(0) << QStringList { "FX", "Harem" };
     QTest::newRow("piyasa before nadir") << false << false << true << false << true << qint64(64061)
                                          << QStringList { "Piyasa", "Nadir" };
     QTest::newRow("ozbey starts, nadir listed first")
@@ -223,7 +227,7 @@ void TestMainPageState::sourceSwitchSilencesTheOldConnection()
 
     // Choose Özbey: the Harem connection is closed before the new one opens.
     const auto item = std::find_if(state.sourceMenuItems.cbegin(), state.sourceMenuItems.cend(),
-                                   [](const SourceMenuItem &i) { return i.label == u"Özbey"; });
+        [](const SourceMenuItem &i) { return i.label == u"Özbey"; });
     QVERIFY(item != state.sourceMenuItems.cend());
     item->choose();
     QCOMPARE(state.tickPort, qint64(OzbeyPort));
@@ -320,6 +324,53 @@ void TestMainPageState::refusedConnectionRetriesUntilTheServerIsBack()
     server->write("1;Altin/ONS;2330;2329;10:00\n");
     QTRY_VERIFY(!state.feedDown());
     QCOMPARE(askOf(state, "ONS"), 2330.0);
+}
+
+void TestMainPageState::staleAgeCountsOnlyWhileStale_data()
+{
+    QTest::addColumn<bool>("lost"); // the connection is lost, else it falls silent
+    QTest::newRow("feed down") << true;
+    QTest::newRow("feed silent") << false;
+}
+
+// The age of stale prices comes from the injected clock, and its timer runs only while the feed is
+// down or silent: a live feed costs no wake-ups.
+void TestMainPageState::staleAgeCountsOnlyWhileStale()
+{
+    QFETCH(bool, lost);
+    auto now = std::chrono::steady_clock::time_point(1h);
+    FeedOptions options;
+    options.clock = [&now] { return now; };
+    options.staleAgeInterval = 10ms;
+    options.silenceLimit = lost ? 10s : 500ms;
+    TickFeedFixture f(HaremPort, options);
+    MainPageState &state = *f.state;
+    auto *ageTimer = state.findChild<QTimer *>(QStringLiteral("staleAgeTimer"));
+    QVERIFY(ageTimer);
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    QVERIFY(!state.staleAge()); // no price yet, so no age either
+    f.server.write("4;ONS;2,332.80;2,331.90;14:05:09\n");
+    QTRY_VERIFY(state.isConnected);
+    QVERIFY(!state.isStale());
+    QVERIFY(!ageTimer->isActive());
+
+    now += 34s + 900ms;
+    if (lost)
+        f.server.latest()->disconnectFromHost();
+    QTRY_VERIFY(state.isStale());
+    QCOMPARE(state.staleAge(), std::optional(34s));
+    QVERIFY(ageTimer->isActive());
+    QSignalSpy rebuilt(&state, &MainPageState::rebuild);
+    now += 1s;
+    QVERIFY(rebuilt.wait()); // the age moves on by itself
+    QCOMPARE(state.staleAge(), std::optional(35s));
+
+    if (lost)
+        QTRY_COMPARE(f.server.connectionCount(), 2);
+    f.server.write("4;ONS;2,333.80;2,332.90;14:05:10\n");
+    QTRY_VERIFY(!state.isStale());
+    QVERIFY(!state.staleAge());
+    QVERIFY(!ageTimer->isActive());
 }
 
 void TestMainPageState::unreadableCardStopsOnlyItself()

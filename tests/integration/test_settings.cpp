@@ -111,11 +111,11 @@ private slots:
 
     void tickPortsMapTheFourSources()
     {
-        const SettingsLoad loaded = load({ QStringLiteral("--tick-ports"),
-            QStringLiteral("5000, 5001,5004,5007") });
+        const SettingsLoad loaded
+            = load({ QStringLiteral("--tick-ports"), QStringLiteral("5000, 5001,5004,5007") });
         QVERIFY2(!loaded.exitCode, qPrintable(loaded.message));
-        const QHash<qint64, quint16> expected { { 64060, 5000 }, { 64061, 5001 },
-            { 64064, 5004 }, { 64067, 5007 } };
+        const QHash<qint64, quint16> expected { { 64060, 5000 }, { 64061, 5001 }, { 64064, 5004 },
+            { 64067, 5007 } };
         QCOMPARE(loaded.settings.tickPorts, expected);
         QVERIFY(load({}).settings.tickPorts.isEmpty());
     }
@@ -128,9 +128,8 @@ private slots:
 
         QTest::newRow("default") << QByteArray() << QStringList() << 2.0;
         QTest::newRow("file") << QByteArray("quote-jump-percent=0.5\n") << QStringList() << 0.5;
-        QTest::newRow("zero turns it off")
-            << QByteArray("quote-jump-percent=3\n") << QStringList { "--quote-jump-percent=0" }
-            << 0.0;
+        QTest::newRow("zero turns it off") << QByteArray("quote-jump-percent=3\n")
+                                           << QStringList { "--quote-jump-percent=0" } << 0.0;
     }
 
     void quoteJumpPercent()
@@ -196,7 +195,8 @@ private slots:
         QTest::newRow("jump percent that is not a number")
             << QByteArray() << QStringList { "--quote-jump-percent", "2%" } << "quote-jump-percent";
         QTest::newRow("infinite jump percent")
-            << QByteArray() << QStringList { "--quote-jump-percent", "inf" } << "quote-jump-percent";
+            << QByteArray() << QStringList { "--quote-jump-percent", "inf" }
+            << "quote-jump-percent";
         QTest::newRow("missing config file")
             << QByteArray() << QStringList { "--config", "/nonexistent/kiymet.ini" } << "config";
         QTest::newRow("unknown option") << QByteArray() << QStringList { "--colour" } << "colour";

@@ -160,7 +160,8 @@ private slots:
         QTest::newRow("first quote of its code, far from anything")
             << 5000.0 << 4999.0 << false << 2.0 << false;
         QTest::newRow("jump check off") << 150.0 << 149.0 << true << 0.0 << false;
-        QTest::newRow("crossed even with the jump check off") << 99.0 << 100.0 << true << 0.0 << true;
+        QTest::newRow("crossed even with the jump check off")
+            << 99.0 << 100.0 << true << 0.0 << true;
     }
 
     void suspiciousQuote()

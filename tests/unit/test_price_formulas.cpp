@@ -289,6 +289,29 @@ private slots:
             QStringList({ "2399.7323", "32.0000", "74.625", "0", "2332.7602", "2.5" }));
     }
 
+    // While the dealer edits a box, every computation starts from the typed text, even where
+    // the formulas write a different value into that box: "XAUTRY" typed by hand with "ONS FARK"
+    // typed too. What they wrote is the holder's text once the edit ends.
+    void editedBoxCountsWithTheTypedText()
+    {
+        QuoteStore quotes;
+        addQuote(quotes, QStringLiteral("GAUTRY"), true, 2400);
+        addQuote(quotes, QStringLiteral("USDTRY"), true, 32);
+        addQuote(quotes, QStringLiteral("ONS"), true, 2330);
+        const auto card = makeCard(
+            ExchangeTryCard, true, { "isManual1", "isManual6" }, { "", "", "", "", "", "2.5" });
+        card->text1.beginEdit();
+        card->text1.type(QStringLiteral("2400"));
+        const QStringList computed { "2399.7323", "32.0000", "74.625", "0", "2332.7602", "2.5" };
+        for (int run = 0; run < 2; ++run) {
+            QCOMPARE(calculateAll(*card, quotes).status, CalcOutcome::Computed);
+            QCOMPARE(textsOf(*card), computed);
+        }
+        card->text1.endEdit();
+        QCOMPARE(calculateAll(*card, quotes).status, CalcOutcome::Computed);
+        QCOMPARE(card->text3.text(), "74.617"); // now from 2399.7323
+    }
+
     // A new "ONS FARK" reaches "PİYASA FİYATI" and "FARKLI ONS" one computation after "FARK".
     void freeMarketDerivedDifferenceArrivesOneComputationLater()
     {

@@ -42,14 +42,14 @@ void QuoteStore::storeQuote(PriceModel quote)
 const PriceModel *QuoteStore::findQuote(QStringView code) const
 {
     const auto found = std::find_if(m_quotes.cbegin(), m_quotes.cend(),
-                                    [&](const PriceModel &quote) { return quote.code == code; });
+        [&](const PriceModel &quote) { return quote.code == code; });
     return found == m_quotes.cend() ? nullptr : &*found;
 }
 
 bool QuoteStore::isSuspicious(QStringView code) const
 {
     return std::any_of(m_suspicious.cbegin(), m_suspicious.cend(),
-                       [&](const QString &suspicious) { return suspicious == code; });
+        [&](const QString &suspicious) { return suspicious == code; });
 }
 
 } // namespace kiymet

@@ -278,8 +278,8 @@ void CardView::sync()
 
     const QuoteStore &quotes = m_state.priceListProvider;
     const auto codes = quoteCodesOf(card.cardKind);
-    m_suspiciousMark->setVisible(std::any_of(codes.begin(), codes.end(),
-        [&](QStringView code) { return quotes.isSuspicious(code); }));
+    m_suspiciousMark->setVisible(std::any_of(
+        codes.begin(), codes.end(), [&](QStringView code) { return quotes.isSuspicious(code); }));
 }
 
 void CardView::setLifted(bool lifted)

@@ -14,7 +14,7 @@ namespace kiymet {
 
 namespace {
 
-    constexpr int refreshTurnMs = 500;
+constexpr int refreshTurnMs = 500;
 
 } // namespace
 
@@ -98,7 +98,8 @@ void MainPageState::connectToSocket()
         const auto port = readWholeNumber(mainViewModel.port.text());
         if (!port || *port <= 0 || *port > 65535) {
             // Retrying cannot mend the account's own setting; the next refresh tries again.
-            qCWarning(lcFeed) << "FX server port is not a port number:" << mainViewModel.port.text();
+            qCWarning(lcFeed) << "FX server port is not a port number:"
+                              << mainViewModel.port.text();
             markFeed(true, m_feedSilent);
             return;
         }
@@ -220,7 +221,7 @@ void MainPageState::scheduleReconnect()
 FxPlaces MainPageState::fxPlaces() const
 {
     return { mainViewModel.fxUsdTryPlace.text(), mainViewModel.fxGauUsdPlace.text(),
-             mainViewModel.fxGauTryPlace.text(), mainViewModel.fxOnsPlace.text() };
+        mainViewModel.fxGauTryPlace.text(), mainViewModel.fxOnsPlace.text() };
 }
 
 void MainPageState::createCard(qint64 cardKind, bool isBuy)

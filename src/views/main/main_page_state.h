@@ -65,8 +65,8 @@ class MainPageState : public QObject {
     Q_OBJECT
 
 public:
-    explicit MainPageState(MainViewModel &account, FeedOptions options = {},
-                           QObject *parent = nullptr);
+    explicit MainPageState(
+        MainViewModel &account, FeedOptions options = {}, QObject *parent = nullptr);
     ~MainPageState() override;
 
     // Creates the source menu and starts the feed; call once, after the view has connected to

@@ -356,13 +356,12 @@ void QuoteHeader::setDimmed(bool dimmed)
             .arg(c.blue())
             .arg(alpha);
     };
-    m_quotes->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: "
-                       "%2; } QLabel[suspicious=\"true\"] { color: %4; }"
-                       "QFrame#quoteRule { background: %1; }"
-                       "QLabel#supportLabel { color: %3; }")
-            .arg(rgba(palette::text), rgba(palette::accent), QColor(palette::text).name(),
-                rgba(palette::suspiciousQuote)));
+    m_quotes->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: "
+                                           "%2; } QLabel[suspicious=\"true\"] { color: %4; }"
+                                           "QFrame#quoteRule { background: %1; }"
+                                           "QLabel#supportLabel { color: %3; }")
+                                .arg(rgba(palette::text), rgba(palette::accent),
+                                    QColor(palette::text).name(), rgba(palette::suspiciousQuote)));
 }
 
 } // namespace kiymet
