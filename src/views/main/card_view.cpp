@@ -202,6 +202,10 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     m_staleAge->setObjectName(QStringLiteral("staleAge"));
     m_staleAge->setFont(fixedTextStyle({ .fontSize = 11, .fontWeight = 600 }).font());
     m_staleAge->setAccessibleName(QStringLiteral("Fiyatların yaşı"));
+    // Wide enough for a day's age, so a new second never lays the card out again.
+    m_staleAge->setMinimumWidth(
+        m_staleAge->fontMetrics().horizontalAdvance(QStringLiteral("00000 sn")));
+    m_staleAge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_staleAge->hide();
     m_suspiciousMark->setObjectName(QStringLiteral("suspiciousMark"));
     m_suspiciousMark->setPixmap(
@@ -271,13 +275,19 @@ void CardView::sync()
         }
     }
 
+    if (!m_outOfSight)
+        syncMarks();
+}
+
+void CardView::syncMarks()
+{
     const std::optional<std::chrono::seconds> age = m_state.staleAge();
     if (age)
         m_staleAge->setText(QStringLiteral("%1 sn").arg(age->count()));
     m_staleAge->setVisible(age.has_value());
 
     const QuoteStore &quotes = m_state.priceListProvider;
-    const auto codes = quoteCodesOf(card.cardKind);
+    const auto codes = quoteCodesOf(record().cardKind);
     m_suspiciousMark->setVisible(std::any_of(
         codes.begin(), codes.end(), [&](QStringView code) { return quotes.isSuspicious(code); }));
 }
@@ -297,6 +307,8 @@ void CardView::setOutOfSight(bool outOfSight)
     m_outOfSight = outOfSight;
     for (const Box &box : std::as_const(m_boxes))
         box.edit->setOutOfSight(outOfSight);
+    if (!outOfSight)
+        syncMarks();
 }
 
 void CardView::paintEvent(QPaintEvent *event)

@@ -34,7 +34,8 @@ public:
     void sync();
     // While dragged the panel drops its tint, so only the boxes travel over the list.
     void setLifted(bool lifted);
-    // Out of sight, the boxes keep the holders' texts aside until the card is seen again.
+    // Out of sight, the boxes keep the holders' texts and the card its marks aside until the
+    // card is seen again.
     void setOutOfSight(bool outOfSight);
 
 protected:
@@ -47,6 +48,8 @@ private:
     };
 
     BorsaIstanbul &record() const;
+    // The age and suspicious marks; a card out of sight catches up when it is seen again.
+    void syncMarks();
     void flip(int row, bool position);
 
     MainPageState &m_state;
