@@ -202,9 +202,9 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     m_staleAge->setObjectName(QStringLiteral("staleAge"));
     m_staleAge->setFont(fixedTextStyle({ .fontSize = 11, .fontWeight = 600 }).font());
     m_staleAge->setAccessibleName(QStringLiteral("Fiyatların yaşı"));
-    // Wide enough for a day's age, so a new second never lays the card out again.
+    // Wide enough for hours of age, so a new second does not lay the card out again.
     m_staleAge->setMinimumWidth(
-        m_staleAge->fontMetrics().horizontalAdvance(QStringLiteral("00000 sn")));
+        m_staleAge->fontMetrics().horizontalAdvance(QStringLiteral("0000 sn")));
     m_staleAge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_staleAge->hide();
     m_suspiciousMark->setObjectName(QStringLiteral("suspiciousMark"));
