@@ -196,7 +196,8 @@ double cpuSeconds()
 }
 
 // The screen after a few chunks, left without data: what the process spends while nothing
-// arrives (the silence limit, 30 s by default, may mark the feed stale once).
+// arrives. Within the silence limit (30 s by default) that should be nothing; past it the feed is
+// stale and the age of the prices is shown anew once a second.
 void idleScreen(benchmark::State &run)
 {
     Screen screen;

@@ -89,7 +89,6 @@ public:
         style()->polish(this);
     }
 
-    bool isWrapped() const { return m_lines == 2; }
     QSize sizeHint() const override { return { 0, fontMetrics().height() * m_lines }; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -103,7 +102,7 @@ protected:
 private:
     void layOut()
     {
-        QString oneLine = m_bid.isEmpty() ? m_ask : m_ask % QStringLiteral("  ") % m_bid;
+        const QString oneLine = m_bid.isEmpty() ? m_ask : m_ask % QStringLiteral("  ") % m_bid;
         const int lines
             = fontMetrics().horizontalAdvance(oneLine) <= contentsRect().width() ? 1 : 2;
         setText(lines == 1 ? oneLine : m_ask % u'\n' % m_bid);
