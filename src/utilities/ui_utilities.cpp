@@ -2,7 +2,9 @@
 
 #include "widgets/progress_host.h"
 
+#include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -91,6 +93,20 @@ QPixmap logoPixmap(int logicalHeight, qreal devicePixelRatio)
         = source.scaledToHeight(qRound(logicalHeight * devicePixelRatio), Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(devicePixelRatio);
     return scaled;
+}
+
+void setStyleMark(QWidget &widget, const char *name, bool on)
+{
+    widget.setProperty(name, on);
+    widget.style()->unpolish(&widget);
+    widget.style()->polish(&widget);
+}
+
+void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age)
+{
+    if (age)
+        label.setText(QStringLiteral("%1 sn").arg(age->count()));
+    label.setVisible(age.has_value());
 }
 
 } // namespace kiymet

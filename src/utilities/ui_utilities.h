@@ -5,8 +5,11 @@
 #include <QPixmap>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace kiymet {
@@ -48,5 +51,15 @@ std::unique_ptr<ProgressHost> customProgressHUD(std::unique_ptr<QWidget> page);
 QString assetPath(QStringView relativePath);
 // The logo, smoothly scaled to `logicalHeight` for a screen of `devicePixelRatio`.
 QPixmap logoPixmap(int logicalHeight, qreal devicePixelRatio);
+
+// Sets the style-sheet property `name` that marks `widget` (an unreadable box, a stale price, a
+// suspicious quote) and restyles it.
+void setStyleMark(QWidget &widget, const char *name, bool on);
+
+// The marks of prices a dealer should not quote from unseen.
+inline const QString suspiciousPriceText = QStringLiteral("Şüpheli fiyat");
+inline const QString staleAgeName = QStringLiteral("Fiyatların yaşı");
+// Shows how old stale prices are ("34 sn") on `label`, or hides it while they are live.
+void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age);
 
 } // namespace kiymet

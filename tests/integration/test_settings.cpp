@@ -74,23 +74,31 @@ private slots:
         QTest::addColumn<QString>("accountService");
         QTest::addColumn<QString>("tickHost");
         QTest::addColumn<int>("lookupTimeoutMs");
+        QTest::addColumn<double>("jumpPercent");
 
         const QByteArray ini = "account-service=https://hesap.example:8443\n"
                                "tick-host=veri.example\n"
                                "lookup-timeout-ms=4000\n";
         QTest::newRow("the file alone") << ini << QStringList() << "https://hesap.example:8443"
-                                        << "veri.example" << 4000;
+                                        << "veri.example" << 4000 << 2.0;
         QTest::newRow("the command line wins over the file")
             << ini
             << QStringList { "--account-service", "http://10.0.0.2:9000", "--tick-host=10.0.0.3" }
             << "http://10.0.0.2:9000"
-            << "10.0.0.3" << 4000;
+            << "10.0.0.3" << 4000 << 2.0;
         QTest::newRow("time-out on the command line")
             << ini << QStringList { "--lookup-timeout-ms", "250" } << "https://hesap.example:8443"
-            << "veri.example" << 250;
+            << "veri.example" << 250 << 2.0;
         QTest::newRow("the file overrides only what it holds")
             << QByteArray("tick-host=::1\n") << QStringList() << "http://127.0.0.1:8080"
-            << "::1" << 15000;
+            << "::1" << 15000 << 2.0;
+        QTest::newRow("jump percent in the file")
+            << QByteArray("quote-jump-percent=0.5\n") << QStringList() << "http://127.0.0.1:8080"
+            << "127.0.0.1" << 15000 << 0.5;
+        QTest::newRow("zero jump percent on the command line turns the check off")
+            << QByteArray("quote-jump-percent=3\n") << QStringList { "--quote-jump-percent=0" }
+            << "http://127.0.0.1:8080"
+            << "127.0.0.1" << 15000 << 0.0;
     }
 
     void fileAndCommandLine()
@@ -100,6 +108,7 @@ private slots:
         QFETCH(QString, accountService);
         QFETCH(QString, tickHost);
         QFETCH(int, lookupTimeoutMs);
+        QFETCH(double, jumpPercent);
 
         writeFile(defaultIniPath(), ini);
         const SettingsLoad loaded = load(arguments);
@@ -107,6 +116,7 @@ private slots:
         QCOMPARE(loaded.settings.accountService.toString(), accountService);
         QCOMPARE(loaded.settings.tickHost, tickHost);
         QCOMPARE(loaded.settings.lookupTimeout, std::chrono::milliseconds(lookupTimeoutMs));
+        QCOMPARE(loaded.settings.quoteJumpPercent, jumpPercent);
     }
 
     void tickPortsMapTheFourSources()
@@ -118,30 +128,6 @@ private slots:
             { 64067, 5007 } };
         QCOMPARE(loaded.settings.tickPorts, expected);
         QVERIFY(load({}).settings.tickPorts.isEmpty());
-    }
-
-    void quoteJumpPercent_data()
-    {
-        QTest::addColumn<QByteArray>("ini");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<double>("percent");
-
-        QTest::newRow("default") << QByteArray() << QStringList() << 2.0;
-        QTest::newRow("file") << QByteArray("quote-jump-percent=0.5\n") << QStringList() << 0.5;
-        QTest::newRow("zero turns it off") << QByteArray("quote-jump-percent=3\n")
-                                           << QStringList { "--quote-jump-percent=0" } << 0.0;
-    }
-
-    void quoteJumpPercent()
-    {
-        QFETCH(QByteArray, ini);
-        QFETCH(QStringList, arguments);
-        QFETCH(double, percent);
-
-        writeFile(defaultIniPath(), ini);
-        const SettingsLoad loaded = load(arguments);
-        QVERIFY2(!loaded.exitCode, qPrintable(loaded.message));
-        QCOMPARE(loaded.settings.quoteJumpPercent, percent);
     }
 
     void configOptionReplacesTheUserFile()

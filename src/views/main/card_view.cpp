@@ -130,8 +130,6 @@ bool isEditable(const BoxRow &row, const BorsaIstanbul &card)
 
 constexpr int panelRadius = 8;
 
-const QString suspiciousText = QStringLiteral("Şüpheli fiyat");
-
 // A computed value whose prices are not live: the box's text faded as the header lines fade.
 QString staleTextColor()
 {
@@ -201,7 +199,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     sideMark->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 700 }).font());
     m_staleAge->setObjectName(QStringLiteral("staleAge"));
     m_staleAge->setFont(fixedTextStyle({ .fontSize = 11, .fontWeight = 600 }).font());
-    m_staleAge->setAccessibleName(QStringLiteral("Fiyatların yaşı"));
+    m_staleAge->setAccessibleName(staleAgeName);
     // Wide enough for hours of age, so a new second does not lay the card out again.
     m_staleAge->setMinimumWidth(
         m_staleAge->fontMetrics().horizontalAdvance(QStringLiteral("0000 sn")));
@@ -210,9 +208,9 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     m_suspiciousMark->setObjectName(QStringLiteral("suspiciousMark"));
     m_suspiciousMark->setPixmap(
         QIcon(assetPath(u"icons/suspicious.svg")).pixmap(QSize(14, 14), devicePixelRatioF()));
-    m_suspiciousMark->setToolTip(suspiciousText);
-    m_suspiciousMark->setAccessibleName(suspiciousText);
-    m_suspiciousMark->setAccessibleDescription(suspiciousText);
+    m_suspiciousMark->setToolTip(suspiciousPriceText);
+    m_suspiciousMark->setAccessibleName(suspiciousPriceText);
+    m_suspiciousMark->setAccessibleDescription(suspiciousPriceText);
     m_suspiciousMark->hide();
     auto *marks = new QHBoxLayout;
     marks->setContentsMargins(0, 0, 0, 0);
@@ -281,10 +279,7 @@ void CardView::sync()
 
 void CardView::syncMarks()
 {
-    const std::optional<std::chrono::seconds> age = m_state.staleAge();
-    if (age)
-        m_staleAge->setText(QStringLiteral("%1 sn").arg(age->count()));
-    m_staleAge->setVisible(age.has_value());
+    showStaleAge(*m_staleAge, m_state.staleAge());
 
     const QuoteStore &quotes = m_state.priceListProvider;
     const auto codes = quoteCodesOf(record().cardKind);

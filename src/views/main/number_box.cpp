@@ -1,9 +1,9 @@
 #include "views/main/number_box.h"
 
 #include "state/text_holder.h"
+#include "utilities/ui_utilities.h"
 
 #include <QFocusEvent>
-#include <QStyle>
 
 #include <utility>
 
@@ -143,7 +143,7 @@ void NumberBox::setInvalid(bool invalid)
         return;
     m_invalid = invalid;
     setToolTip(invalid ? QStringLiteral("Geçersiz sayı") : QString());
-    setMark("invalid", invalid);
+    setStyleMark(*this, "invalid", invalid);
 }
 
 void NumberBox::setStale(bool stale)
@@ -151,14 +151,7 @@ void NumberBox::setStale(bool stale)
     if (stale == m_stale)
         return;
     m_stale = stale;
-    setMark("stale", stale);
-}
-
-void NumberBox::setMark(const char *name, bool on)
-{
-    setProperty(name, on);
-    style()->unpolish(this);
-    style()->polish(this);
+    setStyleMark(*this, "stale", stale);
 }
 
 } // namespace kiymet

@@ -51,7 +51,6 @@ private:
     void beginEdit();
     // Ends the dealer's edit and shows what the formulas made of it.
     void endEdit();
-    void setMark(const char *name, bool on);
 
     TextHolder &m_holder;
     RunFilter m_filter;

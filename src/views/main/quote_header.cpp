@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QStyleHints>
 #include <QSvgRenderer>
 #include <QToolButton>
@@ -81,12 +80,10 @@ public:
     {
         if (suspicious == property("suspicious").toBool())
             return;
-        setProperty("suspicious", suspicious);
-        const QString why = suspicious ? QStringLiteral("Şüpheli fiyat") : QString();
+        const QString why = suspicious ? suspiciousPriceText : QString();
         setToolTip(why);
         setAccessibleDescription(why);
-        style()->unpolish(this);
-        style()->polish(this);
+        setStyleMark(*this, "suspicious", suspicious);
     }
 
     QSize sizeHint() const override { return { 0, fontMetrics().height() * m_lines }; }
@@ -148,7 +145,7 @@ QColor RefreshButton::glyphColor() const
     // The accent highlight of a press wins over the stale red, so the press is always answered.
     if (m_state.refreshIconColor != QColor(Qt::white))
         return m_state.refreshIconColor;
-    if (m_state.feedDown() || m_state.feedSilent())
+    if (m_state.isStale())
         return QColor(palette::feedDown);
     return m_state.refreshIconColor;
 }
@@ -266,7 +263,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     lines->setSpacing(1);
     lines->addWidget(m_time);
     lines->addWidget(m_age);
-    m_age->setAccessibleName(QStringLiteral("Fiyatların yaşı"));
+    m_age->setAccessibleName(staleAgeName);
     m_age->hide();
     lines->addSpacing(3);
     for (auto [name, line] : { std::pair { "USDTRY", m_usdTry }, std::pair { "XAUUSD", m_xauUsd },
@@ -310,10 +307,7 @@ void QuoteHeader::sync()
         line->setQuote(store.findQuote(code), decimals);
         line->setSuspicious(store.isSuspicious(code));
     }
-    const std::optional<std::chrono::seconds> age = m_state.staleAge();
-    if (age)
-        m_age->setText(QStringLiteral("%1 sn").arg(age->count()));
-    m_age->setVisible(age.has_value());
+    showStaleAge(*m_age, m_state.staleAge());
     setDimmed(m_state.isStale());
     m_refresh->syncColor();
 }
