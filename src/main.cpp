@@ -13,7 +13,22 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace {
+
+// The access code and the FX password live in memory for the whole run; a core file would
+// write them to disk, and a non-dumpable process also cannot be attached to by other
+// processes of the same user.
+void keepMemoryPrivate()
+{
+#ifdef Q_OS_LINUX
+    if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        std::perror("kiymet: core dumps stay enabled");
+#endif
+}
 
 // The locales the frame supports; Qt's own texts (dialogs, context menus of text boxes) follow
 // the system locale when it is one of them. The screens' texts are Turkish whatever the locale.
@@ -42,6 +57,7 @@ void installQtTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    keepMemoryPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kiymet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kıymet"));

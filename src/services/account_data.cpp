@@ -3,6 +3,10 @@
 #include "model/cards/number_rules.h"
 #include "view_models/main_view_model.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace kiymet {
 
 namespace {
@@ -15,17 +19,44 @@ enum class KeyKind {
     AccountId, // String or TextForm, as the caller asks
 };
 
+// Texts that reach a socket address or the FX ping. Empty is allowed where a tick-data account
+// has nothing to say.
+bool isHostOrEmpty(const QString &text)
+{
+    return text.isEmpty() || isHostName(text);
+}
+
+bool isPortOrEmpty(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() > 5
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    const int port = text.toInt();
+    return port >= 1 && port <= 65535;
+}
+
+// No "<", ">", "|" or control character can end the ping's frame or field early.
+bool isPlainIdentifier(const QString &text)
+{
+    return text.size() <= 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'-';
+    });
+}
+
 struct AccountKey {
     const char *name;
     KeyKind kind;
     TextHolder MainViewModel::*text = nullptr;
     bool MainViewModel::*flag = nullptr; // nullptr for a boolean that is only validated
+    bool (*accepts)(const QString &) = nullptr; // a text key's further rule
 };
 
 // The order is part of the rules: a bad key leaves the keys before it applied.
 const AccountKey accountKeys[] = {
-    { "ip", KeyKind::String, &MainViewModel::ip },
-    { "port", KeyKind::String, &MainViewModel::port },
+    { "ip", KeyKind::String, &MainViewModel::ip, nullptr, isHostOrEmpty },
+    { "port", KeyKind::String, &MainViewModel::port, nullptr, isPortOrEmpty },
     { "isFX", KeyKind::Boolean, nullptr, &MainViewModel::isFX },
     { "isTickdata", KeyKind::Boolean, nullptr, &MainViewModel::isTickdata },
     { "isCustom", KeyKind::Boolean },
@@ -33,7 +64,7 @@ const AccountKey accountKeys[] = {
     { "fxGauUsdPlace", KeyKind::TextForm, &MainViewModel::fxGauUsdPlace },
     { "fxGauTryPlace", KeyKind::TextForm, &MainViewModel::fxGauTryPlace },
     { "fxOnsPlace", KeyKind::TextForm, &MainViewModel::fxOnsPlace },
-    { "fxAccountId", KeyKind::AccountId, &MainViewModel::fxAccountId },
+    { "fxAccountId", KeyKind::AccountId, &MainViewModel::fxAccountId, nullptr, isPlainIdentifier },
     { "fxAccountPassword", KeyKind::AccountId, &MainViewModel::fxAccountPassword },
     { "tickDataIsRona", KeyKind::Boolean },
     { "tickDataIsHarem", KeyKind::Boolean, nullptr, &MainViewModel::tickDataIsHarem },
@@ -59,10 +90,6 @@ bool applyKey(const AccountKey &key, const nlohmann::json &data, MainViewModel &
     if (kind == KeyKind::AccountId)
         kind = idForm == AccountIdForm::TextForm ? KeyKind::TextForm : KeyKind::String;
 
-    if (kind == KeyKind::TextForm) {
-        (settings.*key.text).setText(value ? jsonTextForm(*value) : QStringLiteral("null"));
-        return true;
-    }
     if (kind == KeyKind::Boolean) {
         if (!value || !value->is_boolean())
             return false;
@@ -70,11 +97,55 @@ bool applyKey(const AccountKey &key, const nlohmann::json &data, MainViewModel &
             settings.*key.flag = value->get<bool>();
         return true;
     }
-    if (!value || !value->is_string())
+    QString text;
+    if (kind == KeyKind::TextForm)
+        text = value ? jsonTextForm(*value) : QStringLiteral("null");
+    else if (value && value->is_string())
+        text = fromUtf8(value->get_ref<const std::string &>());
+    else
         return false;
-    (settings.*key.text).setText(fromUtf8(value->get_ref<const std::string &>()));
+    if (key.accepts && !key.accepts(text))
+        return false;
+    (settings.*key.text).setText(text);
     return true;
 }
+
+// Counts the nesting while the parser reads, and stops it past the limit; builds nothing.
+class DepthCheck : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool key(string_t &) override { return true; }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override
+    {
+        return false;
+    }
+
+    bool tooDeep = false;
+
+private:
+    bool enter()
+    {
+        tooDeep = ++m_depth > maxJsonDepth;
+        return !tooDeep;
+    }
+    bool leave()
+    {
+        --m_depth;
+        return true;
+    }
+
+    int m_depth = 0;
+};
 
 } // namespace
 
@@ -87,6 +158,29 @@ std::optional<QString> applyAccountData(
             return QString::fromLatin1(key.name);
     }
     return std::nullopt;
+}
+
+JsonRead parseShallowJson(std::string_view text, nlohmann::json &value)
+{
+    DepthCheck check;
+    if (!nlohmann::json::sax_parse(text, &check))
+        return check.tooDeep ? JsonRead::TooDeep : JsonRead::NotJson;
+    value = nlohmann::json::parse(text, nullptr, false);
+    return value.is_discarded() ? JsonRead::NotJson : JsonRead::Parsed;
+}
+
+bool isHostName(const QString &text)
+{
+    // QUrl reads IPv4 and IPv6 addresses and turns an international name into its ASCII form;
+    // what it lets through of a name's other characters is refused below.
+    QUrl url;
+    url.setHost(text, QUrl::StrictMode);
+    const QString host = url.host(QUrl::FullyEncoded);
+    return url.isValid() && !host.isEmpty() && host.size() <= 253
+        && std::all_of(host.begin(), host.end(), [](QChar c) {
+               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+                   || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u':';
+           });
 }
 
 QString jsonTextForm(const nlohmann::json &value)

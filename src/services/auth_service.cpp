@@ -1,6 +1,7 @@
 #include "services/auth_service.h"
 
 #include "logging.h"
+#include "services/account_data.h"
 #include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"
 
@@ -18,9 +19,13 @@ namespace {
 
 // A service that answers with more than this is not the account service.
 constexpr qint64 maxBodySize = 1024 * 1024;
+// Nor is one whose reply headers take longer than this after the request went out, or are
+// larger. The network layer keeps growing headers in memory until they end; these bound it.
+constexpr std::chrono::milliseconds maxHeaderTime { 2000 };
+constexpr qint64 maxHeaderSize = 64 * 1024;
 
 // Why a lookup was cut short by us rather than by the network.
-enum class Cut { None, TimedOut, Oversized };
+enum class Cut { None, TimedOut, SlowHeaders, LargeHeaders, Oversized };
 
 LookupResult failed(const QString &reason)
 {
@@ -62,14 +67,20 @@ LookupResult readAccountBody(const QByteArray &body, const QByteArray &contentTy
     const auto text = decodeBody(body, contentType);
     if (!text)
         return failed(QStringLiteral("reply body does not match its declared charset"));
-    const nlohmann::json value = nlohmann::json::parse(text->toStdString(), nullptr, false);
-    if (value.is_discarded())
+    nlohmann::json value;
+    switch (parseShallowJson(text->toStdString(), value)) {
+    case JsonRead::NotJson:
         return failed(QStringLiteral("reply body is not valid JSON"));
+    case JsonRead::TooDeep:
+        return failed(QStringLiteral("reply body nests deeper than %1 levels").arg(maxJsonDepth));
+    case JsonRead::Parsed:
+        break;
+    }
     if (value.is_null())
         return {};
     if (!value.is_object())
         return failed(QStringLiteral("reply body is JSON but neither an object nor null"));
-    return { LookupResult::AccountData, value, {} };
+    return { LookupResult::AccountData, std::move(value), {} };
 }
 
 // Network errors below 200 (and the protocol failure) mean no complete reply arrived; the
@@ -87,10 +98,30 @@ QString transportErrorText(QNetworkReply::NetworkError error)
         .arg(QLatin1String(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
 }
 
+qint64 headerSize(const QNetworkReply &reply)
+{
+    qint64 size = 0;
+    for (const auto &[name, value] : reply.rawHeaderPairs())
+        size += name.size() + value.size();
+    return size;
+}
+
 LookupResult finishLookup(QNetworkReply &reply, Cut cut, const QString &code)
 {
-    if (cut == Cut::TimedOut)
+    // Nothing of a reply cut before its end is trusted, not even its status.
+    switch (cut) {
+    case Cut::TimedOut:
         return failed(QStringLiteral("the account service did not answer in time"));
+    case Cut::SlowHeaders:
+        return failed(
+            QStringLiteral("reply headers did not end within %1 ms").arg(maxHeaderTime.count()));
+    case Cut::LargeHeaders:
+        return failed(
+            QStringLiteral("reply headers are empty or larger than %1 bytes").arg(maxHeaderSize));
+    case Cut::None:
+    case Cut::Oversized:
+        break;
+    }
     if (cut == Cut::None && isTransportError(reply.error()))
         return failed(transportErrorText(reply.error()));
 
@@ -121,10 +152,13 @@ AuthService::AuthService(QUrl serviceBase, std::chrono::milliseconds timeout, QO
     , m_baseUrl(std::move(serviceBase))
     , m_timeout(timeout)
 {
-    QString path = m_baseUrl.path();
+    // The configured path stays as encoded: a "%2F" in it is part of a segment, not a "/".
+    QString path = m_baseUrl.path(QUrl::FullyEncoded);
     while (path.endsWith(u'/'))
         path.chop(1);
-    m_baseUrl.setPath(path + QStringLiteral("/api/v1/Auth"));
+    m_baseUrl.setPath(path + QStringLiteral("/api/v1/Auth"), QUrl::StrictMode);
+    // A redirect to another host would have the code sent there, and its answer taken as ours.
+    m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 void AuthService::checkCodeWithData(
@@ -152,17 +186,29 @@ void AuthService::checkCodeWithData(
 
     QNetworkReply *reply = m_network.get(request);
     auto cut = std::make_shared<Cut>(Cut::None);
-
-    QTimer::singleShot(m_timeout, reply, [reply, cut] {
-        *cut = Cut::TimedOut;
+    const auto cutShort = [reply, cut](Cut why) {
+        *cut = why;
         reply->abort();
+    };
+
+    QTimer::singleShot(m_timeout, reply, [cutShort] { cutShort(Cut::TimedOut); });
+    auto *headerTimer = new QTimer(reply);
+    headerTimer->setSingleShot(true);
+    headerTimer->setInterval(maxHeaderTime);
+    connect(headerTimer, &QTimer::timeout, reply, [cutShort] { cutShort(Cut::SlowHeaders); });
+    // Sent again after a redirect, whose reply then gets its own time.
+    connect(reply, &QNetworkReply::requestSent, headerTimer, qOverload<>(&QTimer::start));
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, headerTimer, cutShort] {
+        headerTimer->stop();
+        // The network layer drops headers it cannot take, too many or too long, and then
+        // reads the body as if there were none; a status without a single header is such a reply.
+        if (reply->rawHeaderPairs().isEmpty() || headerSize(*reply) > maxHeaderSize)
+            cutShort(Cut::LargeHeaders);
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-        [reply, cut](qint64 received, qint64 total) {
-            if (received > maxBodySize || total > maxBodySize) {
-                *cut = Cut::Oversized;
-                reply->abort();
-            }
+    connect(
+        reply, &QNetworkReply::downloadProgress, reply, [cutShort](qint64 received, qint64 total) {
+            if (received > maxBodySize || total > maxBodySize)
+                cutShort(Cut::Oversized);
         });
     // The reply is read even when the caller is gone, so a status-200 reply still stores the code.
     connect(reply, &QNetworkReply::finished, this,

@@ -1,14 +1,17 @@
 #include "utilities/app_settings.h"
 
 #include "feeds/feed_sources.h"
+#include "services/account_data.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHostAddress>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <limits>
 
 namespace kiymet {
 
@@ -52,11 +55,42 @@ std::optional<QUrl> readWebAddress(const QString &text)
     return url;
 }
 
-bool isHostName(const QString &text)
+// Plain http is only for a service on this computer; anywhere else the code would travel in
+// the clear and anyone on the way could forge the account data.
+bool isLoopback(const QString &host)
 {
-    QUrl url;
-    url.setHost(text, QUrl::StrictMode);
-    return !text.isEmpty() && url.isValid() && !url.host().isEmpty();
+    return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+// The values of the INI file's general section as they are written, read by us rather than by
+// QSettings, which would turn "a, b" into a list and decode "@Variant(…)" into whatever type it
+// names. A value in double quotes loses its quotes. nullopt: a line is neither a section, a
+// comment nor "key = value".
+std::optional<QHash<QString, QString>> readIniValues(const QByteArray &bytes)
+{
+    QHash<QString, QString> values;
+    bool general = true;
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(u'\uFEFF'))
+            line = line.sliced(1).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            general = line.compare(u"[General]", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            return std::nullopt;
+        QString value = line.sliced(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.sliced(1, value.size() - 2);
+        if (general)
+            values.insert(line.first(equals).trimmed(), value);
+    }
+    return values;
 }
 
 // Reads every setting that `value` holds into `settings`. Returns the refusal message of the first
@@ -67,6 +101,9 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
         const auto url = readWebAddress(*text);
         if (!url)
             return refusal(accountServiceKey, *text, QStringLiteral("is not an http or https URL"));
+        if (url->scheme() == u"http" && !isLoopback(url->host()))
+            return refusal(accountServiceKey, *text,
+                QStringLiteral("is plain http to another computer; use https"));
         settings.accountService = *url;
     }
     if (const auto text = value(tickHostKey)) {
@@ -80,14 +117,23 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
             return refusal(developerUrlKey, *text, QStringLiteral("is not an http or https URL"));
         settings.developerUrl = *url;
     }
-    for (auto [key, interval] : { std::pair { lookupTimeoutKey, &settings.lookupTimeout },
-             std::pair { feedSilenceKey, &settings.feedSilence } }) {
+    // A lookup that may take longer than a minute keeps a hostile service's reply in memory
+    // for as long; no real one needs it.
+    const struct {
+        const QString &key;
+        std::chrono::milliseconds *interval;
+        int most;
+    } intervals[] = { { lookupTimeoutKey, &settings.lookupTimeout, 60000 },
+        { feedSilenceKey, &settings.feedSilence, std::numeric_limits<int>::max() } };
+    for (const auto &[key, interval, most] : intervals) {
         if (const auto text = value(key)) {
             bool ok = false;
             const int milliseconds = text->toInt(&ok);
-            if (!ok || milliseconds <= 0)
-                return refusal(
-                    key, *text, QStringLiteral("is not a positive number of milliseconds"));
+            if (!ok || milliseconds <= 0 || milliseconds > most)
+                return refusal(key, *text,
+                    most == std::numeric_limits<int>::max()
+                        ? QStringLiteral("is not a positive number of milliseconds")
+                        : QStringLiteral("is not a number of milliseconds from 1 to %1").arg(most));
             *interval = std::chrono::milliseconds(milliseconds);
         }
     }
@@ -181,14 +227,28 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
             QStringLiteral("invalid setting config: \"%1\" is not a file").arg(configPath));
 
     SettingsLoad load;
-    const QSettings file(configPath, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError)
-        return refused(
-            QStringLiteral("invalid setting config: \"%1\" cannot be read").arg(configPath));
-    const auto fromFile = [&file](const QString &key) -> std::optional<QString> {
-        if (!file.contains(key))
+    QHash<QString, QString> fileValues;
+    if (QFile file(configPath); file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return refused(
+                QStringLiteral("invalid setting config: \"%1\" cannot be read").arg(configPath));
+        const auto values = readIniValues(file.readAll());
+        if (!values)
+            return refused(QStringLiteral("invalid setting config: \"%1\" is not an INI file")
+                               .arg(configPath));
+        fileValues = *values;
+    }
+    // "@Variant(…)", "@ByteArray(…)" and the like are values of other types in QSettings' INI
+    // form; no setting is one.
+    for (auto it = fileValues.cbegin(); it != fileValues.cend(); ++it) {
+        if (it->startsWith(u'@'))
+            return refused(refusal(it.key(), *it, QStringLiteral("is not a plain text value")));
+    }
+    const auto fromFile = [&fileValues](const QString &key) -> std::optional<QString> {
+        const auto found = fileValues.constFind(key);
+        if (found == fileValues.cend())
             return std::nullopt;
-        return file.value(key).toString();
+        return *found;
     };
     const auto fromCommandLine = [&parser](const QString &key) -> std::optional<QString> {
         if (!parser.isSet(key))

@@ -13,13 +13,46 @@
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace kiymet {
 
 namespace {
+
 const QString codeKey = QStringLiteral("code");
+
+// Creates `folder`, and any missing folder above it, readable by the user alone: the store
+// holds a credential, and a folder made with the umask's modes would show that it exists and
+// when it changed to everyone.
+bool makePrivateFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !makePrivateFolder(parent))
+        return false;
+    return QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        || QFileInfo(folder).isDir();
+}
+
+// Makes a rename in `folder` survive a power cut: the file's own fsync does not cover the name.
+bool syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (handle < 0)
+        return false;
+    const bool synced = ::fsync(handle) == 0;
+    ::close(handle);
+    return synced;
+#else
+    Q_UNUSED(folder);
+    return true;
+#endif
+}
+
 } // namespace
 
 QString preferencesFilePath()
@@ -51,7 +84,8 @@ StoredCode getSharedPrefs()
 bool saveSharedPrefs(const QString &code)
 {
     const QString path = preferencesFilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makePrivateFolder(folder))
         return false;
 
     // A temporary file is created readable by the user alone (0600) and then renamed over the
@@ -77,6 +111,8 @@ bool saveSharedPrefs(const QString &code)
         return false;
     }
     file.setAutoRemove(false); // it is the store now
+    if (!syncFolder(folder))
+        qCWarning(lcAccount) << "the preference folder could not be synced";
     return true;
 }
 

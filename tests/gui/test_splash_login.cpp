@@ -1,4 +1,6 @@
+#include "feeds/feed_sources.h"
 #include "services/auth_service.h"
+#include "support/test_feed_server.h"
 #include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"
 #include "utilities/ui_functions.h"
@@ -109,6 +111,8 @@ private:
     LoginPage *showLoginPage();
     QList<InfoBar *> infoBars() const { return m_frame->findChildren<InfoBar *>(); }
 
+    // Where the main screens opened here connect, whatever source they start with.
+    std::unique_ptr<TestFeedServer> m_feed;
     std::unique_ptr<AccountServiceDouble> m_service;
     std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<MainViewModel> m_account;
@@ -122,6 +126,10 @@ void TestSplashLogin::initTestCase()
     AppSettings settings;
     settings.developerUrl = QUrl(developerUrl);
     settings.tickHost = QStringLiteral("127.0.0.1");
+    m_feed = std::make_unique<TestFeedServer>();
+    QVERIFY(m_feed->port() != 0);
+    for (const qint64 source : { HaremPort, PiyasaPort, OzbeyPort, NadirPort })
+        settings.tickPorts.insert(source, m_feed->port());
     AppSettings::setCurrent(settings);
 }
 

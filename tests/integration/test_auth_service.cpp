@@ -9,9 +9,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace kiymet;
 
@@ -24,6 +26,7 @@ struct AccountServiceDouble {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body = "null";
+    QByteArray redirectTo; // when set, the next request is sent there, its path appended
 
     QByteArray lastPath; // percent-encoded, as it arrived
     bool lastHadQuery = false;
@@ -41,6 +44,13 @@ struct AccountServiceDouble {
                 lastPath = request.url().path(QUrl::FullyEncoded).toLatin1();
                 lastHadQuery = request.url().hasQuery();
                 lastContentType = request.value("Content-Type");
+                if (!redirectTo.isEmpty()) {
+                    responder.writeStatusLine(QHttpServerResponder::StatusCode::Found);
+                    responder.writeHeader("Location", std::exchange(redirectTo, {}) + lastPath);
+                    responder.writeHeader("Content-Length", "0");
+                    responder.writeBody(QByteArray());
+                    return;
+                }
                 responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
                 if (!contentType.isEmpty())
                     responder.writeHeader("Content-Type", contentType);
@@ -132,6 +142,20 @@ private slots:
             << 404 << oversized << nothing << false;
         QTest::newRow("500: nothing") << 500 << QByteArray("oops") << nothing << false;
         QTest::newRow("204: nothing") << 204 << QByteArray() << nothing << false;
+
+        // Nested too deep to be built, copied or printed on the stack; each is refused before any
+        // value is made. A status-200 body still stores the code.
+        const auto nested = [](int depth) -> QByteArray {
+            return QByteArray(depth, '[') + QByteArray(depth, ']');
+        };
+        QTest::newRow("200 with 100,000 nested arrays (200 KB): error")
+            << 200 << "{\"a\":" + nested(100000) + "}" << failed << true;
+        QTest::newRow("200 body of 1 MiB of brackets: error")
+            << 200 << QByteArray(1024 * 1024, '[') << failed << true;
+        QTest::newRow("200 with deep nesting inside a place value: error")
+            << 200 << R"({"port": "5001", "fxOnsPlace": )" + nested(5000) + "}" << failed << true;
+        QTest::newRow("200 nested 64 levels deep: account data")
+            << 200 << R"({"port": "5001", "fxOnsPlace": )" + nested(63) + "}" << data << true;
     }
 
     void replies()
@@ -216,6 +240,8 @@ private slots:
                                         << "https://hesap.example/api/v1/Auth";
         QTest::newRow("path prefix") << "https://example.com/kiymet/"
                                      << "https://example.com/kiymet/api/v1/Auth";
+        QTest::newRow("encoded slash stays one segment") << "https://example.com/a%2Fb"
+                                                         << "https://example.com/a%2Fb/api/v1/Auth";
     }
 
     void baseAddressGainsTheServicePath()
@@ -223,7 +249,91 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(QString, baseUrl);
         AuthService service(QUrl(setting), std::chrono::seconds(1));
-        QCOMPARE(service.baseUrl().toString(), baseUrl);
+        QCOMPARE(QString::fromLatin1(service.baseUrl().toEncoded()), baseUrl);
+    }
+
+    // Replies no account service sends: each fails without storing the code, long before the
+    // lookup's own time-out.
+    void hostileReplyHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("head"); // written once the request has arrived
+        QTest::addColumn<bool>("drip"); // then one more header line every 20 ms, forever
+        QTest::addColumn<QString>("reason");
+
+        const QByteArray status = "HTTP/1.1 200 OK\r\n";
+        QByteArray manyLines;
+        for (int i = 0; manyLines.size() < 70 * 1024; ++i)
+            manyLines += "X-Pad-" + QByteArray::number(i) + ": " + QByteArray(100, 'x') + "\r\n";
+        const QByteArray account = R"({"ip":"10.0.0.9","port":"5001"})";
+        const QByteArray end = "Content-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(account.size()) + "\r\n\r\n" + account;
+
+        QTest::newRow("headers dripped without end") << status << true << "did not end";
+        QTest::newRow("70 KiB of headers, never ended")
+            << status + manyLines << false << "did not end";
+        QTest::newRow("70 KiB of headers before an account")
+            << status + manyLines + end << false << "larger than";
+        QTest::newRow("a status line without headers")
+            << "HTTP/1.1 200 OK\r\n\r\n{}" + QByteArray() << false << "empty";
+    }
+
+    void hostileReplyHeaders()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, drip);
+        QFETCH(QString, reason);
+
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        QTimer dripTimer;
+        dripTimer.setInterval(20);
+        connect(&raw, &QTcpServer::newConnection, &raw, [&] {
+            QTcpSocket *client = raw.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, client, [&, client] {
+                if (!client->readAll().contains("\r\n\r\n"))
+                    return;
+                client->write(head);
+                if (drip) {
+                    connect(&dripTimer, &QTimer::timeout, client,
+                        [client] { client->write("X-Slow: x\r\n"); });
+                    dripTimer.start();
+                }
+            });
+        });
+
+        AuthService service(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(raw.serverPort())),
+            std::chrono::seconds(30));
+        const auto result = lookUp(service, QStringLiteral("kod"));
+        QVERIFY2(result, "no result well before the lookup time-out");
+        QCOMPARE(result->kind, LookupResult::Failed);
+        QVERIFY2(result->error.contains(reason), qPrintable(result->error));
+        QCOMPARE(getSharedPrefs().code, std::nullopt);
+    }
+
+    // A redirect is followed only on the service's own scheme, host and port: elsewhere the code
+    // would be sent to another server and its answer applied and stored as ours.
+    void redirectsStayOnTheServiceOrigin_data()
+    {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("same origin: followed") << true;
+        QTest::newRow("another port: refused") << false;
+    }
+
+    void redirectsStayOnTheServiceOrigin()
+    {
+        QFETCH(bool, sameOrigin);
+        AccountServiceDouble elsewhere;
+        elsewhere.body = m_service->body = R"({"ip":"10.0.0.9","port":"5001"})";
+        m_service->redirectTo
+            = (sameOrigin ? m_service->address() : elsewhere.address()).toEncoded() + "/moved";
+
+        AuthService service(m_service->address(), std::chrono::seconds(5));
+        const auto result = lookUp(service, QStringLiteral("kod"));
+        QVERIFY(result);
+        QCOMPARE(result->kind == LookupResult::AccountData, sameOrigin);
+        QCOMPARE(elsewhere.requests, 0);
+        QCOMPARE(getSharedPrefs().code,
+            sameOrigin ? std::optional(QStringLiteral("kod")) : std::nullopt);
     }
 
     void bodyIsDecodedByItsCharset_data()

@@ -83,8 +83,8 @@ private slots:
                                         << "veri.example" << 4000 << 2.0;
         QTest::newRow("the command line wins over the file")
             << ini
-            << QStringList { "--account-service", "http://10.0.0.2:9000", "--tick-host=10.0.0.3" }
-            << "http://10.0.0.2:9000"
+            << QStringList { "--account-service", "https://10.0.0.2:9000", "--tick-host=10.0.0.3" }
+            << "https://10.0.0.2:9000"
             << "10.0.0.3" << 4000 << 2.0;
         QTest::newRow("time-out on the command line")
             << ini << QStringList { "--lookup-timeout-ms", "250" } << "https://hesap.example:8443"
@@ -95,6 +95,19 @@ private slots:
         QTest::newRow("jump percent in the file")
             << QByteArray("quote-jump-percent=0.5\n") << QStringList() << "http://127.0.0.1:8080"
             << "127.0.0.1" << 15000 << 0.5;
+        QTest::newRow("plain http to this computer by name, longest time-out")
+            << QByteArray("account-service=http://localhost:8080\nlookup-timeout-ms=60000\n")
+            << QStringList() << "http://localhost:8080"
+            << "127.0.0.1" << 60000 << 2.0;
+        QTest::newRow("plain http to this computer's IPv6 address")
+            << QByteArray() << QStringList { "--account-service", "http://[::1]:9000" }
+            << "http://[::1]:9000"
+            << "127.0.0.1" << 15000 << 2.0;
+        QTest::newRow("quotes, comments and sections as QSettings writes them")
+            << QByteArray("; Kıymet\n[General]\naccount-service=\"https://q.example\"\n"
+                          "[Other]\ntick-host=ignored.example\n")
+            << QStringList() << "https://q.example"
+            << "127.0.0.1" << 15000 << 2.0;
         QTest::newRow("zero jump percent on the command line turns the check off")
             << QByteArray("quote-jump-percent=3\n") << QStringList { "--quote-jump-percent=0" }
             << "http://127.0.0.1:8080"
@@ -127,6 +140,12 @@ private slots:
         const QHash<qint64, quint16> expected { { 64060, 5000 }, { 64061, 5001 }, { 64064, 5004 },
             { 64067, 5007 } };
         QCOMPARE(loaded.settings.tickPorts, expected);
+        // Unquoted in the file, where QSettings would have read a list.
+        writeFile(defaultIniPath(), "tick-ports = 5000, 5001,5004,5007\n");
+        const SettingsLoad fromFile = load({});
+        QVERIFY2(!fromFile.exitCode, qPrintable(fromFile.message));
+        QCOMPARE(fromFile.settings.tickPorts, expected);
+        QFile::remove(defaultIniPath());
         QVERIFY(load({}).settings.tickPorts.isEmpty());
     }
 
@@ -183,6 +202,22 @@ private slots:
         QTest::newRow("infinite jump percent")
             << QByteArray() << QStringList { "--quote-jump-percent", "inf" }
             << "quote-jump-percent";
+        QTest::newRow("plain http to another computer")
+            << QByteArray() << QStringList { "--account-service", "http://hesap.example" }
+            << "account-service";
+        QTest::newRow("plain http to a private address in the file")
+            << QByteArray("account-service=http://10.0.0.2:9000\n") << QStringList()
+            << "account-service";
+        QTest::newRow("time-out over a minute")
+            << QByteArray("lookup-timeout-ms=60001\n") << QStringList() << "lookup-timeout-ms";
+        QTest::newRow("a QSettings variant in the file")
+            << QByteArray("lookup-timeout-ms=@Variant(\\0\\0\\0\\x2\\0\\0\\x3\\xe8)\n")
+            << QStringList() << "lookup-timeout-ms";
+        QTest::newRow("a QSettings byte array in the file")
+            << QByteArray("tick-host=\"@ByteArray(veri.example)\"\n") << QStringList()
+            << "tick-host";
+        QTest::newRow("a file line that is not key = value")
+            << QByteArray("tick-host veri.example\n") << QStringList() << "config";
         QTest::newRow("missing config file")
             << QByteArray() << QStringList { "--config", "/nonexistent/kiymet.ini" } << "config";
         QTest::newRow("unknown option") << QByteArray() << QStringList { "--colour" } << "colour";
@@ -236,7 +271,10 @@ private slots:
     void preferencesAreTheUsersAloneFromTheStart()
     {
 #ifdef Q_OS_UNIX
-        // With an open umask, a file created with default permissions would be world-readable.
+        // With an open umask, a file or folder created with default permissions would be
+        // world-readable.
+        const QString folder = QFileInfo(preferencesFilePath()).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
         const mode_t previous = ::umask(0);
         const bool saved = saveSharedPrefs(QStringLiteral("gizli"));
         const bool resaved = saveSharedPrefs(QStringLiteral("gizli-2"));
@@ -246,6 +284,8 @@ private slots:
         struct stat status { };
         QCOMPARE(::stat(QFile::encodeName(preferencesFilePath()).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, mode_t(0600));
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
         // Nothing else is left beside the store (no temporary copy holding the code).
         const QStringList beside = QFileInfo(preferencesFilePath()).dir().entryList(QDir::Files);
         QCOMPARE(beside, QStringList { QFileInfo(preferencesFilePath()).fileName() });

@@ -168,9 +168,65 @@ private slots:
         QTest::newRow("last key missing keeps all before it")
             << QByteArray("{}") << QStringList { "tickDataIsOzbey" } << text << "tickDataIsOzbey"
             << completeWith({}, "tickDataIsIdeal");
-        QTest::newRow("texts are taken unchanged, Turkish letters and spaces included")
-            << QByteArray(R"({"ip": " sunucu.kıymet ", "fxAccountId": "Özbey-ş"})") << QStringList()
-            << string << QString() << completeWith({ "ip= sunucu.kıymet ", "fxAccountId=Özbey-ş" });
+        QTest::newRow("texts are taken unchanged, Turkish letters included")
+            << QByteArray(R"({"ip": "sunucu.kıymet", "fxAccountId": "Özbey-ş_7"})") << QStringList()
+            << string << QString() << completeWith({ "ip=sunucu.kıymet", "fxAccountId=Özbey-ş_7" });
+        QTest::newRow("a tick-data account leaves address and id empty")
+            << QByteArray(R"({"ip": "", "port": "", "fxAccountId": ""})") << QStringList() << string
+            << QString() << completeWith({ "ip=", "port=", "fxAccountId=" });
+        QTest::newRow("IPv6 address, highest port, 64-letter id")
+            << QByteArray("{\"ip\": \"::1\", \"port\": \"65535\", \"fxAccountId\": \""
+                   + QByteArray(64, 'a') + "\"}")
+            << QStringList() << text << QString()
+            << completeWith({ "ip=::1", "port=65535", "fxAccountId=" + QString(64, u'a') });
+    }
+
+    // A text that would reach a socket address or the FX ping's bytes is refused like a value of
+    // the wrong type: the service must not decide what Kıymet sends, or where.
+    void unsafeTextsStopAtTheirKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value"); // JSON
+        QTest::addColumn<AccountIdForm>("form");
+
+        const auto text = AccountIdForm::TextForm;
+        const auto string = AccountIdForm::StringOnly;
+        const QByteArray injection = R"("1>\r\nSET pwned 1\r\nQUIT\r\n<{1}")";
+        QTest::newRow("ip with a line break") << "ip" << QByteArray(R"("h\r\nX: 1")") << string;
+        QTest::newRow("ip with spaces") << "ip" << QByteArray(R"(" sunucu ")") << string;
+        QTest::newRow("ip with a port") << "ip" << QByteArray(R"("10.0.0.1:80")") << string;
+        QTest::newRow("ip with angle brackets") << "ip" << QByteArray(R"("a<b>")") << string;
+        QTest::newRow("port zero") << "port" << QByteArray(R"("0")") << string;
+        QTest::newRow("port above 65535") << "port" << QByteArray(R"("65536")") << string;
+        QTest::newRow("port with a sign") << "port" << QByteArray(R"("+5000")") << string;
+        QTest::newRow("port with a space") << "port" << QByteArray(R"(" 5000")") << string;
+        QTest::newRow("port of many digits") << "port" << QByteArray(R"("0000005000")") << string;
+        QTest::newRow("id that writes commands, user check") << "fxAccountId" << injection << text;
+        QTest::newRow("id that writes commands, login page")
+            << "fxAccountId" << injection << string;
+        QTest::newRow("id with a field bar") << "fxAccountId" << QByteArray(R"("a|M|b")") << string;
+        QTest::newRow("id with a space") << "fxAccountId" << QByteArray(R"("a b")") << string;
+        QTest::newRow("id of 65 letters") << "fxAccountId"
+                                          << "\"" + QByteArray(65, 'a') + "\"" << string;
+        QTest::newRow("id as an object, user check")
+            << "fxAccountId" << QByteArray(R"({"a": 1})") << text;
+    }
+
+    void unsafeTextsStopAtTheirKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(AccountIdForm, form);
+
+        json data = json::parse(completeAccount);
+        data[key.toStdString()] = json::parse(value.toStdString());
+        MainViewModel settings;
+        fillBefore(settings);
+        QCOMPARE(kiymet::applyAccountData(data, settings, form), std::optional(key));
+        // The keys before it are applied; it and those after it are not.
+        const auto refused = std::find_if(completeChanges.begin(), completeChanges.end(),
+            [&](const QString &change) { return change.startsWith(key + u'='); });
+        QCOMPARE(changes(settings), completeChanges.first(refused - completeChanges.begin()));
     }
 
     void applyAccountData()
