@@ -6,21 +6,25 @@ namespace kiymet {
 
 namespace {
 
-    // A line split by TCP is normally completed within milliseconds; a rest still waiting after
-    // this long is a server that does not end its last line.
-    constexpr std::chrono::milliseconds defaultRestGrace { 150 };
-    // The platform's own connect time-out can be minutes; a dealer should see the feed down
-    // and the retries start well before that.
-    constexpr std::chrono::milliseconds connectTimeout { 10000 };
+// A line split by TCP is normally completed within milliseconds; a rest still waiting after
+// this long is a server that does not end its last line.
+constexpr std::chrono::milliseconds defaultRestGrace { 150 };
+// The platform's own connect time-out can be minutes; a dealer should see the feed down
+// and the retries start well before that.
+constexpr std::chrono::milliseconds connectTimeout { 10000 };
 
 } // namespace
 
-FeedConnection::FeedConnection(Kind kind, QString host, quint16 port, QObject *parent)
+FeedConnection::FeedConnection(
+    Kind kind, QString host, quint16 port, const QString &name, QObject *parent)
     : QObject(parent)
     , m_kind(kind)
     , m_host(std::move(host))
     , m_port(port)
     , m_splitter(kind == TickData ? FrameSplitter::WholeLines : FrameSplitter::FxMessages)
+    , m_faultLog(m_host % u':' % QString::number(port) % u" (" % name % u')',
+          kind == TickData ? QStringLiteral("line") : QStringLiteral("record"),
+          kind == TickData ? QStringLiteral("line") : QStringLiteral("message"))
 {
     m_restTimer.setSingleShot(true);
     m_restTimer.setInterval(defaultRestGrace);
@@ -46,9 +50,9 @@ FeedConnection::FeedConnection(Kind kind, QString host, quint16 port, QObject *p
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &FeedConnection::readAvailable);
     connect(&m_socket, &QTcpSocket::disconnected, this,
-            [this] { fail(QStringLiteral("closed by the server")); });
+        [this] { fail(QStringLiteral("closed by the server")); });
     connect(&m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) { fail(m_socket.errorString()); });
+        [this](QAbstractSocket::SocketError) { fail(m_socket.errorString()); });
 }
 
 FeedConnection::~FeedConnection()
@@ -86,6 +90,8 @@ void FeedConnection::readAvailable()
 {
     const QByteArray bytes = m_socket.readAll();
     QList<QByteArray> frames = m_splitter.feed(bytes);
+    if (const int dropped = m_splitter.takeDropped())
+        m_faultLog.noteDropped(dropped);
     if (m_splitter.hasRest())
         m_restTimer.start();
     else
@@ -102,6 +108,7 @@ void FeedConnection::fail(const QString &reason)
     m_pingTimer.stop();
     m_restTimer.stop();
     m_connectTimer.stop();
+    m_faultLog.flush();
     emit lost(reason);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feeds/feed_fault_log.h"
 #include "feeds/frame_splitter.h"
 
 #include <QByteArray>
@@ -14,21 +15,26 @@
 namespace kiymet {
 
 // One TCP connection to a feed: connects, turns on keep-alive, reassembles the stream into
-// frames, and for the dealer FX feed sends the ping on its own timer. Destroying it closes the
-// socket and stops the timers: nothing more is emitted.
+// frames, and for the dealer FX feed sends the ping on its own timer. What its server sends wrong
+// goes to its fault log, which the receiver of its frames also writes to. Destroying it closes
+// the socket and stops the timers: nothing more is emitted, and the fault log writes what it
+// still holds.
 class FeedConnection : public QObject {
     Q_OBJECT
 
 public:
     enum Kind { TickData, DealerFx };
 
-    FeedConnection(Kind kind, QString host, quint16 port, QObject *parent = nullptr);
+    // `name` tells the feed in the log, such as "Harem tick data".
+    FeedConnection(
+        Kind kind, QString host, quint16 port, const QString &name, QObject *parent = nullptr);
     ~FeedConnection() override;
 
     Kind kind() const { return m_kind; }
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
     bool isOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    FeedFaultLog &faultLog() { return m_faultLog; }
 
     void open();
     // From the connect on, writes `text()` every `interval`; the first ping leaves one interval
@@ -52,6 +58,7 @@ private:
     quint16 m_port;
     QTcpSocket m_socket;
     FrameSplitter m_splitter;
+    FeedFaultLog m_faultLog;
     QTimer m_pingTimer;
     QTimer m_restTimer;
     QTimer m_connectTimer;

@@ -1,7 +1,5 @@
 #include "feeds/feed_text.h"
 
-#include "logging.h"
-
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -98,27 +96,11 @@ QString timeText(std::string_view field, std::initializer_list<std::string_view>
     return QString::fromLatin1(text.data(), size);
 }
 
-void SkippedLog::note(qsizetype index, std::string_view text, const char *reason)
+MalformedSample sampleOf(qsizetype index, std::string_view piece, const char *reason)
 {
-    if (m_count++ == 0) {
-        m_firstIndex = index;
-        m_firstText = text;
-        m_firstReason = reason;
-    }
-}
-
-void SkippedLog::write(const QString &source, const char *unit) const
-{
-    if (m_count == 0)
-        return;
-    // Enough to recognise the line; a garbage line may be megabytes long.
-    constexpr std::size_t shown = 120;
-    const std::string_view head = m_firstText.substr(0, shown);
-    qCWarning(lcFeed).nospace() << qUtf8Printable(source) << ": skipped " << m_count
-                                << " malformed " << unit << (m_count == 1 ? "" : "s") << "; first, "
-                                << unit << ' ' << m_firstIndex << " (" << m_firstReason
-                                << "): " << QString::fromLatin1(head.data(), head.size())
-                                << (m_firstText.size() > shown ? " (cut)" : "");
+    const std::string_view head = piece.substr(0, MalformedSample::maxText);
+    return { index, reason, QByteArray(head.data(), qsizetype(head.size())),
+        piece.size() > head.size() };
 }
 
 } // namespace kiymet::feed

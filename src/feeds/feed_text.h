@@ -13,7 +13,7 @@ namespace kiymet::feed {
 
 // Byte-level helpers of the feed parsers. Feed bytes are read one byte per character (Latin-1),
 // so working on the bytes themselves gives the same texts, and a line that is skipped is never
-// decoded or copied.
+// decoded or copied; of the malformed ones, only the head of the first in a chunk is copied.
 
 // White space of a Latin-1 text at both ends removed: tab to carriage return, space, NEL and
 // no-break space, as QChar::isSpace sees them.
@@ -33,22 +33,6 @@ std::optional<double> readPrice(std::string_view field);
 // other, each in a single left-to-right pass.
 QString timeText(std::string_view field, std::initializer_list<std::string_view> removals);
 
-// Lines or records of one chunk that were skipped as unreadable. The first one is kept for the
-// log, so that a chunk of garbage gives one log line and not one per line.
-class SkippedLog {
-public:
-    void note(qsizetype index, std::string_view text, const char *reason);
-    int count() const { return m_count; }
-    // One warning in kiymet.feed naming the source, the count and the first skipped text.
-    void write(const QString &source, const char *unit) const;
-
-private:
-    int m_count = 0;
-    qsizetype m_firstIndex = 0;
-    std::string_view m_firstText;
-    const char *m_firstReason = nullptr;
-};
-
 // What became of one line or record.
 struct Parsed {
     static Parsed stored() { return { true, nullptr }; }
@@ -59,27 +43,26 @@ struct Parsed {
     const char *reason; // why it could not be read; nullptr when stored or skipped
 };
 
+// The first malformed piece of a chunk, as the report keeps it.
+MalformedSample sampleOf(qsizetype index, std::string_view piece, const char *reason);
+
 // Hands every piece of `text` between `separator`s, in order, to `parse` and counts the outcomes
-// into `report`. A malformed piece ends nothing: the pieces after it are still parsed. The
-// returned log holds the malformed ones.
+// into `report`. A malformed piece ends nothing: the pieces after it are still parsed.
 template<typename Parse>
-SkippedLog parsePieces(std::string_view text, char separator, ChunkReport &report, Parse parse)
+void parsePieces(std::string_view text, char separator, ChunkReport &report, Parse parse)
 {
-    SkippedLog skipped;
     for (qsizetype index = 1;; ++index) {
         const std::size_t end = text.find(separator);
         const std::string_view piece = text.substr(0, end);
         const Parsed outcome = parse(piece);
         if (outcome.isStored)
             ++report.stored;
-        else if (outcome.reason)
-            skipped.note(index, piece, outcome.reason);
+        else if (outcome.reason && report.malformed++ == 0)
+            report.firstMalformed = sampleOf(index, piece, outcome.reason);
         if (end == std::string_view::npos)
             break;
         text.remove_prefix(end + 1);
     }
-    report.malformed = skipped.count();
-    return skipped;
 }
 
 } // namespace kiymet::feed

@@ -1,7 +1,5 @@
 #include "feeds/frame_splitter.h"
 
-#include "logging.h"
-
 namespace kiymet {
 
 QList<QByteArray> FrameSplitter::feed(QByteArrayView bytes)
@@ -34,9 +32,7 @@ QList<QByteArray> FrameSplitter::feed(QByteArrayView bytes)
         m_rest.append(bytes.sliced(from));
     }
     if (m_rest.size() > maxRest) {
-        qCWarning(lcFeed) << "dropped an unterminated"
-                          << (m_mode == WholeLines ? "line" : "message") << "of more than"
-                          << maxRest << "bytes";
+        ++m_dropped;
         m_rest = QByteArray();
         m_dropping = true;
     }

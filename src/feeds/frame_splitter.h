@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <utility>
+
 namespace kiymet {
 
 // Reassembles a byte stream into the frames the parsers take, so that a line or message that
@@ -23,6 +25,8 @@ public:
     QList<QByteArray> feed(QByteArrayView bytes);
     bool hasRest() const { return !m_rest.isEmpty(); }
     QByteArray takeRest();
+    // How many over-long frames were dropped since the last call.
+    int takeDropped() { return std::exchange(m_dropped, 0); }
 
     // No line or message is longer than this. A rest that grows past it is dropped, and so is
     // everything up to the next terminator: the buffer stays bounded, and the tail of a cut
@@ -33,6 +37,7 @@ private:
     Mode m_mode;
     QByteArray m_rest;
     bool m_dropping = false;
+    int m_dropped = 0;
 };
 
 } // namespace kiymet

@@ -73,10 +73,8 @@ ChunkReport handleFxMessage(QByteArrayView chunk, const FxPlaces &places, QuoteS
         return report;
     report.data = true;
     // Records are split on the whole text, head included; a closing ">" stays in the last field.
-    const feed::SkippedLog skipped = feed::parsePieces(
-        text, '|', report, [&](std::string_view record) { return parseRecord(record, places, store); });
-    if (report.malformed > 0)
-        skipped.write(QStringLiteral("dealer FX"), "record");
+    feed::parsePieces(text, '|', report,
+        [&](std::string_view record) { return parseRecord(record, places, store); });
     return report;
 }
 

@@ -20,8 +20,8 @@ struct FxPlaces {
 std::optional<QString> getCodeToSymbolName(QStringView place, const FxPlaces &places);
 
 // One chunk of the dealer FX feed, taken as one framed message "…{type}record|record|…". Only
-// types 1 and 0 are data. A record of a known place that is malformed is skipped, counted and
-// logged to kiymet.feed; the records around it are still read.
+// types 1 and 0 are data. A record of a known place that is malformed is skipped and counted in
+// the report, the first one kept there for the log; the records around it are still read.
 ChunkReport handleFxMessage(QByteArrayView chunk, const FxPlaces &places, QuoteStore &store);
 
 } // namespace kiymet

@@ -98,12 +98,6 @@ feed::Parsed parseLine(std::string_view line, const Source *source, QuoteStore &
     return feed::Parsed::stored();
 }
 
-QString sourceName(qint64 tickPort, const Source *source)
-{
-    const QString name = source ? sourceLabel(tickPort) : QStringLiteral("unknown source");
-    return name % u" tick data (port " % QString::number(tickPort) % u')';
-}
-
 } // namespace
 
 ChunkReport handleTickChunk(QByteArrayView chunk, qint64 tickPort, QuoteStore &store)
@@ -112,11 +106,8 @@ ChunkReport handleTickChunk(QByteArrayView chunk, qint64 tickPort, QuoteStore &s
     report.data = true;
     const Source *source = sourceOf(tickPort);
     // Lines are not trimmed: a carriage return before a line feed stays part of its line.
-    const feed::SkippedLog skipped
-        = feed::parsePieces(feed::trimmed({ chunk.data(), std::size_t(chunk.size()) }), '\n', report,
-            [&](std::string_view line) { return parseLine(line, source, store); });
-    if (report.malformed > 0)
-        skipped.write(sourceName(tickPort, source), "line");
+    feed::parsePieces(feed::trimmed({ chunk.data(), std::size_t(chunk.size()) }), '\n', report,
+        [&](std::string_view line) { return parseLine(line, source, store); });
     return report;
 }
 

@@ -1,10 +1,13 @@
 // Feed servers that misbehave: the main screen state must keep every good quote, show the feed
-// as it is (down, silent, live) and come back on its own.
+// as it is (down, silent, live), come back on its own and not flood the log.
 #include "feeds/feed_sources.h"
 #include "support/tick_feed_fixture.h"
 #include "view_models/main_view_model.h"
 #include "views/main/main_page_state.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -21,6 +24,55 @@ QByteArray repeatedLines(qsizetype bytes)
     return line.repeated(bytes / line.size());
 }
 
+// The kiymet.feed warnings written while a FeedLogCapture lives, and when each came.
+struct LogLine {
+    qint64 atMs;
+    QString text;
+};
+QList<LogLine> feedLog;
+QElapsedTimer feedLogClock;
+QtMessageHandler otherMessages = nullptr;
+
+void captureFeedLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && qstrcmp(context.category, "kiymet.feed") == 0)
+        feedLog.append({ feedLogClock.elapsed(), message });
+    else
+        otherMessages(type, context, message);
+}
+
+struct FeedLogCapture {
+    FeedLogCapture()
+    {
+        feedLog.clear();
+        feedLogClock.start();
+        otherMessages = qInstallMessageHandler(captureFeedLog);
+    }
+    ~FeedLogCapture() { qInstallMessageHandler(otherMessages); }
+};
+
+// How the fault log names a feed on the test server.
+QString feedInLog(const TestFeedServer &server, const QString &name)
+{
+    return u"feed 127.0.0.1:" % QString::number(server.port()) % u" (" % name % u')';
+}
+
+// The number before `what` ("malformed", "suspicious", "dropped") in the counts of a fault-log
+// line; 0 when the line has none.
+qint64 countIn(const QString &line, const QString &what)
+{
+    const QString counts = line.section(u"; first,"_qs, 0, 0);
+    const QRegularExpressionMatch match
+        = QRegularExpression(u"(\\d+) " % what % u' ').match(counts);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+QByteArray onsQuote(bool fx, int ask)
+{
+    const QByteArray prices = QByteArray::number(ask) + ';' + QByteArray::number(ask - 1);
+    return fx ? "<{1}A;" + prices + ";t>" : "4;ONS;" + prices + ";t\n";
+}
+
 } // namespace
 
 class TestFeedFaults : public QObject {
@@ -35,6 +87,10 @@ private slots:
     void sixteenMebibytesAtOnce();
     void silentFeedIsToldFromALiveOne();
     void fxServerThatNeverReadsThePings();
+    void floodIsSummedUpOncePerPeriod_data();
+    void floodIsSummedUpOncePerPeriod();
+    void heldFaultsAreWrittenWhenTheConnectionEnds_data();
+    void heldFaultsAreWrittenWhenTheConnectionEnds();
 };
 
 void TestFeedFaults::serverClosesInTheMiddleOfALine()
@@ -65,8 +121,8 @@ void TestFeedFaults::serverResetsTheConnection()
     const linger abortive { 1, 0 };
     QTcpSocket *client = f.server.latest();
     QCOMPARE(::setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
-                          sizeof abortive),
-             0);
+                 sizeof abortive),
+        0);
     client->close();
 
     QTRY_VERIFY(f.state->feedDown());
@@ -117,19 +173,11 @@ void TestFeedFaults::silentFeedIsToldFromALiveOne()
 
 void TestFeedFaults::fxServerThatNeverReadsThePings()
 {
-    TestFeedServer fxServer;
-    MainViewModel account;
-    account.isFX = true;
-    account.ip.setText(QStringLiteral("127.0.0.1"));
-    account.port.setText(QString::number(fxServer.port()));
-    account.fxAccountId.setText(QStringLiteral("77"));
-    account.fxOnsPlace.setText(QStringLiteral("P4"));
     FeedOptions options;
     options.pingInterval = 1ms;
-    MainPageState state(account, options);
-    state.start();
-    QTRY_COMPARE(fxServer.connectionCount(), 1);
-    QTcpSocket *client = fxServer.latest();
+    FxFeedFixture f(QStringLiteral("P4"), options);
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    QTcpSocket *client = f.server.latest();
     client->disconnect(); // stop reading: the pings pile up on the way
     client->setReadBufferSize(1);
 
@@ -137,12 +185,133 @@ void TestFeedFaults::fxServerThatNeverReadsThePings()
         client->write(QByteArray("A{1}P4;" + QByteArray::number(2330 + i) + ";2329;t>"));
         client->flush();
     }
-    const auto onsAsk = [&] {
-        const PriceModel *quote = state.priceListProvider.findQuote(u"ONS");
-        return quote ? quote->ask : -1;
-    };
-    QTRY_COMPARE(onsAsk(), 2349.0);
-    QVERIFY(!state.feedDown());
+    QTRY_COMPARE(f.ask(u"ONS"), 2349.0);
+    QVERIFY(!f.state->feedDown());
+}
+
+void TestFeedFaults::floodIsSummedUpOncePerPeriod_data()
+{
+    QTest::addColumn<bool>("fx");
+    QTest::addColumn<QByteArray>("flood"); // written again and again
+    // One line that never ends: no quote can come between, and the last needs a line end first.
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<QString>("counted");
+    // What the log should count in all: perWrite for each flood written, and besides.
+    QTest::addColumn<int>("perWrite");
+    QTest::addColumn<int>("besides");
+
+    QTest::newRow("tick data: garbage lines")
+        << false << QByteArray("garbage\n").repeated(1000) << false << "malformed" << 1000 << 0;
+    QTest::newRow("FX: a known place with too few fields")
+        << true << QByteArray("<{1}A;1>").repeated(1000) << false << "malformed" << 1000 << 0;
+    QTest::newRow("tick data: one endless line, dropped once")
+        << false << QByteArray(64 * 1024, 'x') << true << "dropped" << 0 << 1;
+    // The very first quote has nothing to jump from.
+    QTest::newRow("tick data: quotes that jump")
+        << false << QByteArray("1;USDTRY;30;29.9;t\n1;USDTRY;40;39.9;t\n") << false << "suspicious"
+        << 2 << -1;
+}
+
+// A server that sends nothing but faults gets one log line at once, then at most one a period
+// with the counts, and the good quotes between the faults still arrive.
+void TestFeedFaults::floodIsSummedUpOncePerPeriod()
+{
+    QFETCH(bool, fx);
+    QFETCH(QByteArray, flood);
+    QFETCH(bool, endless);
+    QFETCH(QString, counted);
+    QFETCH(int, perWrite);
+    QFETCH(int, besides);
+
+    constexpr auto period = 400ms;
+    FeedOptions options;
+    options.faultLogPeriod = period;
+    std::unique_ptr<FeedFixture> f;
+    if (fx)
+        f = std::make_unique<FxFeedFixture>(QStringLiteral("A"), options);
+    else
+        f = std::make_unique<TickFeedFixture>(HaremPort, options);
+    QTRY_COMPARE(f->server.connectionCount(), 1);
+    const QString feed = feedInLog(
+        f->server, fx ? QStringLiteral("dealer FX") : QStringLiteral("Harem tick data"));
+
+    FeedLogCapture capture;
+    QElapsedTimer flooding;
+    flooding.start();
+    int writes = 0;
+    QSet<double> asksSeen;
+    while (flooding.elapsed() < 5 * period.count()) {
+        f->server.write(flood);
+        ++writes;
+        if (!endless)
+            f->server.write(onsQuote(fx, 2000 + writes));
+        QTest::qWait(5);
+        asksSeen.insert(f->ask(u"ONS"));
+    }
+    if (endless)
+        f->server.write("\n");
+    // One step up from the last: no jump.
+    const int lastAsk = 2000 + writes + 1;
+    f->server.write(onsQuote(fx, lastAsk));
+    QTRY_COMPARE_WITH_TIMEOUT(f->ask(u"ONS"), double(lastAsk), 30000);
+    if (!endless)
+        QVERIFY2(asksSeen.size() > 2, "no quote came between the faults");
+
+    const qsizetype whileOpen = feedLog.size();
+    f->state.reset();
+    QVERIFY(feedLog.size() - whileOpen <= 1);
+
+    qint64 total = 0;
+    for (qsizetype i = 0; i < feedLog.size(); ++i) {
+        const QString &line = feedLog[i].text;
+        QVERIFY2(line.startsWith(feed), qPrintable(line));
+        total += countIn(line, counted);
+        // The period's timer never fires early, but elapsed() drops the part of a millisecond.
+        if (i > 0 && i < whileOpen)
+            QVERIFY2(feedLog[i].atMs - feedLog[i - 1].atMs >= period.count() * 95 / 100,
+                qPrintable(u"two lines within one period, the second: "_qs + line));
+    }
+    QCOMPARE(total, qint64(perWrite) * writes + besides);
+}
+
+void TestFeedFaults::heldFaultsAreWrittenWhenTheConnectionEnds_data()
+{
+    QTest::addColumn<bool>("serverCloses"); // else a refresh replaces the connection
+
+    QTest::newRow("closed by the server") << true;
+    QTest::newRow("replaced by a refresh") << false;
+}
+
+void TestFeedFaults::heldFaultsAreWrittenWhenTheConnectionEnds()
+{
+    QFETCH(bool, serverCloses);
+    FeedOptions options;
+    options.faultLogPeriod = 1h;
+    TickFeedFixture f(HaremPort, options);
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    const QString feed = feedInLog(f.server, QStringLiteral("Harem tick data"));
+    FeedLogCapture capture;
+
+    // A terminal escape from the server reaches the log escaped.
+    f.server.write("gar\x1b[2Jbage\n");
+    QTRY_COMPARE(feedLog.size(), 1);
+    QCOMPARE(feedLog[0].text,
+        QString(feed
+            % u": 1 malformed line; first, line 1 (fewer than two fields): \"gar\\u001B[2Jbage\""));
+
+    f.server.write("x\ny\n1;USDTRY;30;29.9;t\n1;USDTRY;40;39.9;t\n");
+    QTRY_COMPARE(f.ask(u"USDTRY"), 40.0);
+    QCOMPARE(feedLog.size(), 1); // held for the period
+
+    if (serverCloses)
+        f.server.latest()->disconnectFromHost();
+    else
+        f.state->refresh();
+    QTRY_VERIFY(feedLog.size() >= 2); // the server's close is logged after it
+    QCOMPARE(feedLog[1].text,
+        QString(feed
+            % u" before it ended: 2 malformed lines, 1 suspicious quote; first, line 1 "
+              u"(fewer than two fields): \"x\""));
 }
 
 QTEST_GUILESS_MAIN(TestFeedFaults)

@@ -3,8 +3,6 @@
 #include "feeds/fx_message_parser.h"
 #include "feeds/tick_data_parser.h"
 
-#include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -78,7 +76,6 @@ class TestFrameSplitter : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { QLoggingCategory::setFilterRules({}); }
 
     void splitAnywhere_data()
     {
@@ -95,8 +92,6 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QByteArray, stream);
         const auto splitMode = FrameSplitter::Mode(mode);
-        // The malformed line of the stream would be logged once per way of cutting it.
-        QLoggingCategory::setFilterRules(QStringLiteral("kiymet.feed.warning=false"));
 
         const QList<QByteArray> whole = split(splitMode, stream, {});
         const Parsed expected = parse(splitMode, whole);
@@ -162,7 +157,8 @@ private slots:
                             << QByteArray("<{1}P104;1;2;3>");
     }
 
-    // The tail of a cut line must not be read as a line of its own: it could name a symbol.
+    // The tail of a cut line must not be read as a line of its own: it could name a symbol. The
+    // drop is counted once, however many reads the line took.
     void overlongFrameIsDropped()
     {
         QFETCH(int, mode);
@@ -171,7 +167,6 @@ private slots:
 
         FrameSplitter splitter { FrameSplitter::Mode(mode) };
         const QByteArray read(64 * 1024, 'x');
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^dropped an unterminated"));
         QList<QByteArray> frames;
         for (qsizetype size = 0; size <= FrameSplitter::maxRest; size += read.size())
             frames << splitter.feed(read);
@@ -181,6 +176,8 @@ private slots:
         frames << splitter.feed(QByteArray(tail + next));
         QCOMPARE(frames, QList<QByteArray> { next });
         QVERIFY(!splitter.hasRest());
+        QCOMPARE(splitter.takeDropped(), 1);
+        QCOMPARE(splitter.takeDropped(), 0);
     }
 };
 

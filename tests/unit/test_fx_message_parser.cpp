@@ -1,7 +1,6 @@
 #include "feeds/fx_message_parser.h"
 #include "support/quote_text.h"
 
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -108,30 +107,38 @@ private slots:
     }
 
     // A bad record with a known place is skipped on its own; the records after it are stored.
+    // The report keeps it for the log.
     void badRecordDoesNotLoseItsNeighbours_data()
     {
         QTest::addColumn<QByteArray>("badRecord");
+        QTest::addColumn<QByteArray>("reason");
 
-        QTest::newRow("known place with three fields") << QByteArray("P103;3050;3049");
-        QTest::newRow("known place alone") << QByteArray("P103");
-        QTest::newRow("ask not a number") << QByteArray("P103;abc;3049;t");
-        QTest::newRow("bid empty") << QByteArray("P103;3050;;t");
-        QTest::newRow("bid Infinity") << QByteArray("P103;3050;Infinity;t");
+        QTest::newRow("known place with three fields")
+            << QByteArray("P103;3050;3049") << QByteArray("fewer than four fields");
+        QTest::newRow("known place alone")
+            << QByteArray("P103") << QByteArray("fewer than four fields");
+        QTest::newRow("ask not a number")
+            << QByteArray("P103;abc;3049;t") << QByteArray("price is not a number");
+        QTest::newRow("bid empty")
+            << QByteArray("P103;3050;;t") << QByteArray("price is not a number");
+        QTest::newRow("bid Infinity")
+            << QByteArray("P103;3050;Infinity;t") << QByteArray("price is not a number");
     }
 
     void badRecordDoesNotLoseItsNeighbours()
     {
         QFETCH(QByteArray, badRecord);
+        QFETCH(QByteArray, reason);
 
         QuoteStore store;
-        QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression("^dealer FX: skipped 1 malformed record; first, "
-                               "record 2 "));
         const ChunkReport report = handleFxMessage(
             QByteArray("<{1}P101;34.5;34.4;t|" + badRecord + "|P104;2650;2649;t>"), places, store);
         QVERIFY(report.data);
         QCOMPARE(report.stored, 2);
         QCOMPARE(report.malformed, 1);
+        QCOMPARE(report.firstMalformed.index, qsizetype(2));
+        QCOMPARE(QByteArray(report.firstMalformed.reason), reason);
+        QCOMPARE(report.firstMalformed.text, badRecord);
         QCOMPARE(describe(store),
             (QStringList { "USDTRY ask 34.5 bid 34.4 time t", "ONS ask 2650 bid 2649 time t>" }));
     }

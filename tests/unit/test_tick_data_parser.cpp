@@ -2,7 +2,6 @@
 #include "feeds/tick_data_parser.h"
 #include "support/quote_text.h"
 
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -110,6 +109,7 @@ private slots:
         QVERIFY(report.data);
         QCOMPARE(report.stored, 1);
         QCOMPARE(report.malformed, 0);
+        QVERIFY(report.firstMalformed.text.isNull()); // a good chunk copies nothing
         QCOMPARE(describe(store), QStringList { quote });
         QVERIFY(!store.quotes().first().category);
         QVERIFY(!store.quotes().first().description);
@@ -191,35 +191,77 @@ private slots:
     }
 
     // A bad line is skipped on its own; the good lines around it, before and after, are stored.
+    // The report keeps it for the log.
     void badLineDoesNotLoseItsNeighbours_data()
     {
         QTest::addColumn<QByteArray>("badLine");
+        QTest::addColumn<QByteArray>("reason");
 
-        QTest::newRow("empty line") << QByteArray("");
-        QTest::newRow("white space line") << QByteArray(" \t ");
-        QTest::newRow("carriage return alone") << QByteArray("\r");
-        QTest::newRow("recognised line cut short") << QByteArray("3;ALTIN;3,050.10");
-        QTest::newRow("price not a number") << QByteArray("3;ONS;2650;n/a;14:05:09");
-        QTest::newRow("garbage bytes") << QByteArray("\x00\x01\xfe\xff\x7f", 5);
+        QTest::newRow("empty line") << QByteArray("") << QByteArray("fewer than two fields");
+        QTest::newRow("white space line")
+            << QByteArray(" \t ") << QByteArray("fewer than two fields");
+        QTest::newRow("carriage return alone")
+            << QByteArray("\r") << QByteArray("fewer than two fields");
+        QTest::newRow("recognised line cut short")
+            << QByteArray("3;ALTIN;3,050.10") << QByteArray("fewer than five fields");
+        QTest::newRow("price not a number")
+            << QByteArray("3;ONS;2650;n/a;14:05:09") << QByteArray("price is not a number");
+        QTest::newRow("garbage bytes")
+            << QByteArray("\x00\x01\xfe\xff\x7f", 5) << QByteArray("fewer than two fields");
     }
 
     void badLineDoesNotLoseItsNeighbours()
     {
         QFETCH(QByteArray, badLine);
+        QFETCH(QByteArray, reason);
 
         const QByteArray chunk = "1;USDTRY;34.5120;34.4980;14:05:09\n" + badLine
             + "\n2;USDKG;2,750,000.00;2,745,000.00;14:05:10";
         QuoteStore store;
-        QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression("^Harem tick data .*: skipped 1 malformed line; "
-                               "first, line 2 "));
         const ChunkReport report = handleTickChunk(chunk, HaremPort, store);
         QVERIFY(report.data);
         QCOMPARE(report.stored, 2);
         QCOMPARE(report.malformed, 1);
+        QCOMPARE(report.firstMalformed.index, qsizetype(2));
+        QCOMPARE(QByteArray(report.firstMalformed.reason), reason);
+        QCOMPARE(report.firstMalformed.text, badLine);
+        QVERIFY(!report.firstMalformed.cut);
         QCOMPARE(describe(store),
             (QStringList { "USDTRY ask 34.512 bid 34.498 time 14:05:09",
                 "GAUUSD ask 2750 bid 2745 time 14:05:10" }));
+    }
+
+    // Of several malformed lines the first is kept, and of a long one only its head.
+    void firstMalformedLine_data()
+    {
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("cut");
+
+        const QByteArray good = "1;USDTRY;34.5;34.4;10:00\n";
+        QTest::newRow("the first of three, after a skipped line")
+            << good + "7;EURTRY;1\ngarbage\n7;USDTRY;1\nx" << 3 << QByteArray("garbage") << false;
+        QTest::newRow("4 MiB line") << good + QByteArray(4 * 1024 * 1024, 'x') + "\ngarbage" << 2
+                                    << QByteArray(120, 'x') << true;
+        QTest::newRow("a line of 120 bytes is whole")
+            << QByteArray(120, 'x') + '\n' + good << 1 << QByteArray(120, 'x') << false;
+        QTest::newRow("a line of 121 bytes is cut")
+            << QByteArray(121, 'x') + '\n' + good << 1 << QByteArray(120, 'x') << true;
+    }
+
+    void firstMalformedLine()
+    {
+        QFETCH(QByteArray, chunk);
+        QFETCH(int, index);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, cut);
+
+        QuoteStore store;
+        const ChunkReport report = handleTickChunk(chunk, HaremPort, store);
+        QCOMPARE(report.firstMalformed.index, qsizetype(index));
+        QCOMPARE(report.firstMalformed.text, text);
+        QCOMPARE(report.firstMalformed.cut, cut);
     }
 
     void chunkLines()

@@ -117,8 +117,12 @@ void MainPageState::connectToSocket()
 
 void MainPageState::openConnection(FeedConnection::Kind kind, const QString &host, quint16 port)
 {
-    auto connection = std::make_unique<FeedConnection>(kind, host, port);
+    const QString name = kind == FeedConnection::DealerFx
+        ? QStringLiteral("dealer FX")
+        : QString(sourceLabel(tickPort) % u" tick data");
+    auto connection = std::make_unique<FeedConnection>(kind, host, port, name);
     FeedConnection *raw = connection.get();
+    raw->faultLog().setPeriod(m_options.faultLogPeriod);
     connect(raw, &FeedConnection::opened, this, [this] { m_silenceTimer.start(); });
     connect(raw, &FeedConnection::framesReceived, this, &MainPageState::handleFrames);
     connect(raw, &FeedConnection::lost, this, &MainPageState::connectionLost);
@@ -139,15 +143,10 @@ void MainPageState::handleFrames(const QList<QByteArray> &frames)
     ChunkReport report;
     const qint64 suspiciousBefore = priceListProvider.suspiciousCount();
     for (const QByteArray &frame : frames) {
-        const ChunkReport one = tickData ? handleTickChunk(frame, tickPort, priceListProvider)
-                                         : handleFxMessage(frame, places, priceListProvider);
-        report.data = report.data || one.data;
-        report.stored += one.stored;
-        report.malformed += one.malformed;
+        report += tickData ? handleTickChunk(frame, tickPort, priceListProvider)
+                           : handleFxMessage(frame, places, priceListProvider);
     }
-
-    if (const qint64 suspicious = priceListProvider.suspiciousCount() - suspiciousBefore)
-        qCWarning(lcFeed) << "suspicious quotes in this chunk:" << suspicious;
+    socket->faultLog().noteChunk(report, priceListProvider.suspiciousCount() - suspiciousBefore);
 
     isConnected = true;
     if (m_feedDown)

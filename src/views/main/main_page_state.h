@@ -36,6 +36,8 @@ struct FeedOptions {
     std::chrono::milliseconds silenceLimit { 30000 }; // an open feed this quiet is stale
     std::chrono::milliseconds refreshHighlight { 1000 }; // refresh glyph in the accent colour
     double quoteJumpPercent = 2; // a mid price moving more than this is suspicious; 0: off
+    // A connection's server faults are logged as they start, then summed up this often.
+    std::chrono::milliseconds faultLogPeriod = FeedFaultLog::defaultPeriod;
     // How often the age of stale prices is shown anew, and the clock it is read from.
     std::chrono::milliseconds staleAgeInterval { 1000 };
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
