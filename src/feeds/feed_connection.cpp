@@ -2,6 +2,8 @@
 
 #include "logging.h"
 
+#include <QDebug>
+
 namespace kiymet {
 
 namespace {
@@ -13,6 +15,13 @@ constexpr std::chrono::milliseconds defaultRestGrace { 150 };
 // and the retries start well before that.
 constexpr std::chrono::milliseconds connectTimeout { 10000 };
 
+QString quoted(const QString &text)
+{
+    QString result;
+    QDebug(&result).nospace() << text;
+    return result;
+}
+
 } // namespace
 
 FeedConnection::FeedConnection(
@@ -21,9 +30,9 @@ FeedConnection::FeedConnection(
     , m_kind(kind)
     , m_host(std::move(host))
     , m_port(port)
+    , m_label(quoted(m_host) % u':' % QString::number(port) % u" (" % name % u')')
     , m_splitter(kind == TickData ? FrameSplitter::WholeLines : FrameSplitter::FxMessages)
-    , m_faultLog(m_host % u':' % QString::number(port) % u" (" % name % u')',
-          kind == TickData ? QStringLiteral("line") : QStringLiteral("record"),
+    , m_faultLog(m_label, kind == TickData ? QStringLiteral("line") : QStringLiteral("record"),
           kind == TickData ? QStringLiteral("line") : QStringLiteral("message"))
 {
     m_restTimer.setSingleShot(true);

@@ -33,6 +33,9 @@ public:
     Kind kind() const { return m_kind; }
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
+    // How the log names this connection: the host quoted, so that no byte of it can start a
+    // log line of its own, then the port and the feed's name.
+    const QString &label() const { return m_label; }
     bool isOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     FeedFaultLog &faultLog() { return m_faultLog; }
 
@@ -56,6 +59,7 @@ private:
     Kind m_kind;
     QString m_host;
     quint16 m_port;
+    QString m_label;
     QTcpSocket m_socket;
     FrameSplitter m_splitter;
     FeedFaultLog m_faultLog;

@@ -54,7 +54,7 @@ struct FeedLogCapture {
 // How the fault log names a feed on the test server.
 QString feedInLog(const TestFeedServer &server, const QString &name)
 {
-    return u"feed 127.0.0.1:" % QString::number(server.port()) % u" (" % name % u')';
+    return u"feed \"127.0.0.1\":" % QString::number(server.port()) % u" (" % name % u')';
 }
 
 // The number before `what` ("malformed", "suspicious", "dropped") in the counts of a fault-log

@@ -179,8 +179,7 @@ CalcOutcome MainPageState::cardOutcome(qint64 cardId) const
 void MainPageState::connectionLost(const QString &reason)
 {
     FeedConnection *lost = socket.get();
-    qCWarning(lcFeed).noquote() << "feed" << lost->host() + u':' + QString::number(lost->port())
-                                << "lost:" << reason;
+    qCWarning(lcFeed).noquote() << "feed" << lost->label() << "lost:" << reason;
     // The connection is in the middle of emitting; it goes once control is back in the loop.
     disconnect(lost, nullptr, this, nullptr);
     socket.release()->deleteLater();
