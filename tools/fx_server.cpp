@@ -1,5 +1,6 @@
 #include "fx_server.h"
 
+#include "client_backlog.h"
 #include "tick_sources.h"
 
 #include <QLocale>
@@ -60,10 +61,12 @@ void FxServer::publish(QTime now)
     const bool heartbeat = ++m_sinceHeartbeat >= publishesPerHeartbeat;
     if (heartbeat)
         m_sinceHeartbeat = 0;
-    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
-        it.key()->write(update);
+    const QList<QTcpSocket *> sockets = m_clients.keys(); // a dropped client leaves m_clients
+    for (QTcpSocket *socket : sockets) {
+        socket->write(update);
         if (heartbeat)
-            it.key()->write("<{6}HB;" + QLocale::c().toString(now, u"HH:mm:ss").toLatin1() + '>');
+            socket->write("<{6}HB;" + QLocale::c().toString(now, u"HH:mm:ss").toLatin1() + '>');
+        dropIfNotReading(*socket, name());
     }
 }
 
@@ -73,10 +76,10 @@ void FxServer::accept()
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_clients.insert(socket, {});
-        QTextStream(stdout) << "dealer FX " << port() << ": client connected (" << m_clients.size()
-                            << " now)" << Qt::endl;
+        QTextStream(stdout) << name() << ": client connected (" << m_clients.size() << " now)"
+                            << Qt::endl;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readPings(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { leave(socket); });
         socket->write(message('0', QTime::currentTime()));
     }
 }
@@ -86,28 +89,29 @@ void FxServer::readPings(QTcpSocket *socket)
     static const QRegularExpression ping(QStringLiteral("^<\\{2\\}([^|>]*)\\|M\\|\\1>$"));
     Client &client = m_clients[socket];
     client.pending += socket->readAll();
-    qsizetype end;
-    while ((end = client.pending.indexOf('>')) >= 0) {
-        const QByteArray frame = client.pending.first(end + 1).trimmed();
-        client.pending.remove(0, end + 1);
+    // One read may hold thousands of frames: cut them all, then remove the read part once.
+    qsizetype start = 0;
+    for (qsizetype end; (end = client.pending.indexOf('>', start)) >= 0; start = end + 1) {
+        const QByteArray frame = client.pending.sliced(start, end + 1 - start).trimmed();
         if (ping.match(QString::fromUtf8(frame)).hasMatch()) {
             ++client.pings;
             ++m_pings;
             socket->write(frame);
         } else {
-            QTextStream(stdout) << "dealer FX " << port()
-                                << ": ignored a message that is not a ping" << Qt::endl;
+            ++client.ignored; // counted rather than printed: a client may send them without end
         }
     }
+    client.pending.remove(0, start);
     // A client that never closes its frames must not grow the buffer without bound.
     if (client.pending.size() > 4096)
         client.pending.clear();
+    dropIfNotReading(*socket, name());
 }
 
-void FxServer::drop(QTcpSocket *socket)
+void FxServer::leave(QTcpSocket *socket)
 {
-    QTextStream(stdout) << "dealer FX " << port() << ": client left after "
-                        << m_clients.value(socket).pings << " pings" << Qt::endl;
-    m_clients.remove(socket);
+    const Client client = m_clients.take(socket);
+    QTextStream(stdout) << name() << ": client left after " << client.pings << " pings and "
+                        << client.ignored << " ignored messages" << Qt::endl;
     socket->deleteLater();
 }

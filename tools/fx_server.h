@@ -13,7 +13,8 @@
 // "place;ask;bid;time;change%": type 0 is the snapshot a client gets on connect, type 1 the
 // updates, type 2 answers a ping, type 6 a heartbeat every few seconds. The change field after
 // the time keeps the closing ">" off the time. Clients ping with "<{2}id|M|id>"; the pings are
-// counted.
+// counted, and so are the other messages, which are ignored. A client that stops reading is cut
+// off (dropIfNotReading).
 class FxServer : public QObject {
     Q_OBJECT
 
@@ -37,12 +38,14 @@ private:
     struct Client {
         QByteArray pending; // bytes of a ping not yet closed by ">"
         qint64 pings = 0;
+        qint64 ignored = 0; // messages that are not pings
     };
 
     QByteArray message(char type, QTime now) const;
+    QString name() const { return u"dealer FX " + QString::number(port()); }
     void accept();
     void readPings(QTcpSocket *socket);
-    void drop(QTcpSocket *socket);
+    void leave(QTcpSocket *socket);
 
     QList<FxPlace> m_places;
     const PriceWalk &m_walk;

@@ -1,5 +1,7 @@
 #include "tick_server.h"
 
+#include "client_backlog.h"
+
 #include <QTextStream>
 
 TickServer::TickServer(const TickSource &source, const PriceWalk &walk, QObject *parent)
@@ -15,8 +17,11 @@ void TickServer::publish(QTime now)
     if (m_clients.isEmpty())
         return;
     const QByteArray lines = tickLines(m_source, m_walk, now, m_sequence);
-    for (QTcpSocket *client : std::as_const(m_clients))
+    const QList<QTcpSocket *> clients = m_clients; // a dropped client leaves m_clients
+    for (QTcpSocket *client : clients) {
         client->write(lines);
+        dropIfNotReading(*client, name());
+    }
 }
 
 void TickServer::accept()
@@ -26,14 +31,14 @@ void TickServer::accept()
         // A batch goes out as one write, so a reader gets whole lines in one chunk.
         client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_clients.append(client);
-        QTextStream(stdout) << "tick data " << m_source.name << ": client connected ("
-                            << m_clients.size() << " now)" << Qt::endl;
+        QTextStream(stdout) << name() << ": client connected (" << m_clients.size() << " now)"
+                            << Qt::endl;
         connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
         connect(client, &QTcpSocket::disconnected, this, [this, client] {
             m_clients.removeOne(client);
             client->deleteLater();
-            QTextStream(stdout) << "tick data " << m_source.name << ": client left ("
-                                << m_clients.size() << " now)" << Qt::endl;
+            QTextStream(stdout) << name() << ": client left (" << m_clients.size() << " now)"
+                                << Qt::endl;
         });
     }
 }

@@ -9,7 +9,8 @@
 #include <QTcpSocket>
 
 // One market source of the tick-data server: every client of its port gets the same lines.
-// Clients send nothing; whatever they send is read and dropped.
+// Clients send nothing; whatever they send is read and dropped. A client that stops reading is
+// cut off (dropIfNotReading).
 class TickServer : public QObject {
     Q_OBJECT
 
@@ -30,6 +31,7 @@ public:
 
 private:
     void accept();
+    QString name() const { return u"tick data " + m_source.name; }
 
     const TickSource &m_source;
     const PriceWalk &m_walk;

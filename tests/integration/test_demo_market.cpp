@@ -8,6 +8,7 @@
 #include "support/demo_market.h"
 #include "view_models/main_view_model.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -63,6 +64,16 @@ private:
     QList<QByteArray> m_chunks;
 };
 
+// Connects a client that reads nothing: Qt keeps a byte of what arrives and the system little
+// more, so what the market sends it piles up on the market's side.
+void connectWithoutReading(QTcpSocket &socket, quint16 port)
+{
+    socket.setReadBufferSize(1);
+    socket.bind(QHostAddress::LocalHost); // makes the socket now, so it takes the option below
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+}
+
 bool near(double value, double expected)
 {
     return std::abs(value / expected - 1) < 0.005;
@@ -84,6 +95,9 @@ private slots:
     void suspiciousQuotes_data();
     void suspiciousQuotes();
     void fxServer();
+    void dropsClientThatDoesNotRead_data();
+    void dropsClientThatDoesNotRead();
+    void fxCountsJunkQuietly();
     void refusesBadValue_data();
     void refusesBadValue();
     void refusesBusyPort_data();
@@ -337,6 +351,76 @@ void TestDemoMarket::fxServer()
         = get(m_market->accountService().section(u'/', 0, 2) + u"/market/status");
     QCOMPARE(status.status, 200);
     QCOMPARE(nlohmann::json::parse(status.body.toStdString()).at("fxPings").get<int>(), 3);
+}
+
+void TestDemoMarket::dropsClientThatDoesNotRead_data()
+{
+    QTest::addColumn<QString>("server"); // "FX" or a tick-data source
+    QTest::addColumn<int>("rate"); // ticks per second
+    // Few updates: it is the answers to its own pings that pile up.
+    QTest::newRow("FX client pinging fast") << "FX" << 3;
+    QTest::newRow("tick-data client") << "Harem" << 1000;
+}
+
+void TestDemoMarket::dropsClientThatDoesNotRead()
+{
+    QFETCH(QString, server);
+    QFETCH(int, rate);
+    DemoMarket market(DemoMarket::freePorts + QStringList { "--rate", QString::number(rate) });
+    QTRY_VERIFY_WITH_TIMEOUT(market.ready(), 10000);
+    const bool fx = server == u"FX";
+    const quint16 port = fx ? market.fxPort() : market.tickPort(server);
+    const QString name = fx ? u"dealer FX " + QString::number(port) : u"tick data " + server;
+
+    QTcpSocket hog;
+    connectWithoutReading(hog, port);
+    QVERIFY(hog.waitForConnected(5000));
+    const QByteArray pings = QByteArray("<{2}77|M|77>").repeated(10000);
+    const auto dropped = [&] { return market.output().contains(name + u": dropped a client"); };
+    QDeadlineTimer deadline(60000);
+    while (!dropped() && !deadline.hasExpired()) {
+        if (fx && hog.state() == QAbstractSocket::ConnectedState && hog.bytesToWrite() == 0)
+            hog.write(pings);
+        QTest::qWait(10);
+    }
+    QVERIFY2(dropped(), qPrintable(market.output()));
+    QTRY_VERIFY(market.output().contains(name + u": client left"));
+    QCOMPARE(market.output().count(u"dropped a client"), 1);
+
+    QCOMPARE(market.process().state(), QProcess::Running);
+    Reader next(port);
+    QTRY_VERIFY(!next.chunks().isEmpty());
+    QCOMPARE(next.socket().state(), QAbstractSocket::ConnectedState);
+}
+
+// Every message that is not a ping is ignored: counted, and the count printed when the client
+// leaves, not a line for each, which a client could send without end.
+void TestDemoMarket::fxCountsJunkQuietly()
+{
+    DemoMarket market(DemoMarket::freePorts);
+    QTRY_VERIFY_WITH_TIMEOUT(market.ready(), 10000);
+    Reader reader(market.fxPort());
+    QTRY_VERIFY(!reader.messages().isEmpty());
+
+    const QByteArray junk[] = { "<{9}77|M|77>", "<{2}77|M|78>", "no frame at all>" };
+    QByteArray frames;
+    for (int i = 0; i < 10000; ++i)
+        frames += junk[i % std::size(junk)];
+    const QByteArray ping = "<{2}77|M|77>";
+    reader.socket().write(frames + ping);
+    // Answered after all the junk is read: the client is still served.
+    QTRY_VERIFY_WITH_TIMEOUT(reader.messages().contains(ping), 20000);
+    QCOMPARE(reader.socket().state(), QAbstractSocket::ConnectedState);
+    reader.socket().disconnectFromHost();
+
+    const QString name = u"dealer FX " + QString::number(market.fxPort());
+    QTRY_VERIFY(market.output().contains(name + u": client left"));
+    const QString output = market.output();
+    const QStringList afterReady
+        = output.sliced(output.indexOf(u"\nready")).split(u'\n', Qt::SkipEmptyParts).sliced(1);
+    const QStringList expected { name + u": client connected (1 now)",
+        name + u": client left after 1 pings and 10000 ignored messages" };
+    QCOMPARE(afterReady, expected);
 }
 
 void TestDemoMarket::refusesBadValue_data()
