@@ -31,8 +31,6 @@ public:
     ~FeedConnection() override;
 
     Kind kind() const { return m_kind; }
-    QString host() const { return m_host; }
-    quint16 port() const { return m_port; }
     // How the log names this connection: the host quoted, so that no byte of it can start a
     // log line of its own, then the port and the feed's name.
     const QString &label() const { return m_label; }

@@ -123,17 +123,19 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
         const QString &key;
         std::chrono::milliseconds *interval;
         int most;
-    } intervals[] = { { lookupTimeoutKey, &settings.lookupTimeout, 60000 },
-        { feedSilenceKey, &settings.feedSilence, std::numeric_limits<int>::max() } };
-    for (const auto &[key, interval, most] : intervals) {
+        QString reason;
+    } intervals[] = {
+        { lookupTimeoutKey, &settings.lookupTimeout, 60000,
+            QStringLiteral("is not a number of milliseconds from 1 to 60000") },
+        { feedSilenceKey, &settings.feedSilence, std::numeric_limits<int>::max(),
+            QStringLiteral("is not a positive number of milliseconds") },
+    };
+    for (const auto &[key, interval, most, reason] : intervals) {
         if (const auto text = value(key)) {
             bool ok = false;
             const int milliseconds = text->toInt(&ok);
             if (!ok || milliseconds <= 0 || milliseconds > most)
-                return refusal(key, *text,
-                    most == std::numeric_limits<int>::max()
-                        ? QStringLiteral("is not a positive number of milliseconds")
-                        : QStringLiteral("is not a number of milliseconds from 1 to %1").arg(most));
+                return refusal(key, *text, reason);
             *interval = std::chrono::milliseconds(milliseconds);
         }
     }
