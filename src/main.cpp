@@ -58,16 +58,23 @@ void installQtTranslations(QApplication &app)
 int main(int argc, char *argv[])
 {
     keepMemoryPrivate();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kiymet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kıymet"));
+    QCoreApplication::setApplicationName(QStringLiteral("kiymet"));
 
-    const kiymet::SettingsLoad load = kiymet::loadAppSettings(QApplication::arguments());
+    // Settings first, before the window system is reached: --help, --version and a refused
+    // setting answer on a machine without a display. Qt's own options (-platform, -style…)
+    // are therefore refused too; their environment variables (QT_QPA_PLATFORM…) still work.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const kiymet::SettingsLoad load = kiymet::loadAppSettings(arguments);
     if (load.exitCode) {
         std::fputs(qPrintable(load.message + u'\n'), *load.exitCode == 0 ? stdout : stderr);
         return *load.exitCode;
     }
     kiymet::AppSettings::setCurrent(load.settings);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Kıymet"));
 
     installQtTranslations(app);
     kiymet::applyFluentTheme(app);

@@ -218,8 +218,13 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty())
         return refused(QStringLiteral("unexpected argument \"%1\"")
                            .arg(parser.positionalArguments().constFirst()));
-    if (parser.isSet(help))
-        return { {}, 0, parser.helpText() };
+    if (parser.isSet(help)) {
+        // Settings are read before the application object exists (so that --help needs no
+        // display), and without one Qt cannot name the program in the usage line.
+        return { {}, 0,
+            parser.helpText().replace(QStringLiteral("<executable_name>"),
+                QFileInfo(arguments.value(0, QStringLiteral("kiymet"))).fileName()) };
+    }
     if (parser.isSet(version))
         return { {}, 0, QStringLiteral("kiymet %1").arg(QStringLiteral(KIYMET_VERSION)) };
 
