@@ -130,8 +130,10 @@ LookupResult finishLookup(QNetworkReply &reply, Cut cut, const QString &code)
     if (status != 200)
         return {};
 
-    if (!saveSharedPrefs(code))
-        qCWarning(lcAccount) << "the access code could not be stored";
+    saveSharedPrefs(code, nullptr, [](bool stored) {
+        if (!stored)
+            qCWarning(lcAccount) << "the access code could not be stored";
+    });
     if (cut == Cut::Oversized)
         return failed(QStringLiteral("reply body is larger than %1 bytes").arg(maxBodySize));
     return readAccountBody(reply.readAll(), reply.rawHeader("Content-Type"));

@@ -1,16 +1,22 @@
 #include "utilities/data_utilities.h"
 
 #include "logging.h"
+#include "utilities/app_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
 
 #include <filesystem>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -18,6 +24,12 @@
 #endif
 
 namespace kiymet {
+
+QString preferencesFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/preferences.json");
+}
 
 namespace {
 
@@ -53,15 +65,7 @@ bool syncFolder(const QString &folder)
 #endif
 }
 
-} // namespace
-
-QString preferencesFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/preferences.json");
-}
-
-StoredCode getSharedPrefs()
+StoredCode readCodeFile()
 {
     QFile file(preferencesFilePath());
     if (!file.exists())
@@ -81,7 +85,7 @@ StoredCode getSharedPrefs()
     return { true, code.toString() };
 }
 
-bool saveSharedPrefs(const QString &code)
+bool writeCodeFile(const QString &code)
 {
     const QString path = preferencesFilePath();
     const QString folder = QFileInfo(path).absolutePath();
@@ -116,11 +120,155 @@ bool saveSharedPrefs(const QString &code)
     return true;
 }
 
-void clearPrefs()
+// True when no code file is left.
+bool removeCodeFile()
 {
     const QString path = preferencesFilePath();
-    if (QFile::exists(path) && !QFile::remove(path))
-        qCWarning(lcAccount) << "could not clear the preferences";
+    if (!QFile::exists(path) || QFile::remove(path))
+        return true;
+    qCWarning(lcAccount) << "could not remove the preference file";
+    return false;
+}
+
+// Once the keyring has failed, the file serves for the rest of the run; the next start tries
+// the keyring again and moves the file's code into it.
+bool keyringUnusable = false;
+
+void fallBackToFile(const QString &why)
+{
+    if (std::exchange(keyringUnusable, true))
+        return;
+    qCWarning(lcAccount).noquote().nospace()
+        << "the desktop keyring cannot be used (" << why << "); the access code is kept in "
+        << QDir::toNativeSeparators(preferencesFilePath()) << ", readable by this user only";
+}
+
+// How a keyring job ended. `text` is the secret a read found, or why the keyring failed.
+struct KeyringAnswer {
+    enum Kind { Done, NotFound, Failed } kind;
+    QString text;
+};
+
+template<class Job> Job *keyringJob()
+{
+    auto *job = new Job(QStringLiteral("kiymet")); // deletes itself once finished
+    job->setKey(codeKey);
+    return job;
+}
+
+// Starts `job` and calls `done` once: with the job's answer, or with a failure when it has not
+// finished within the lookup time-out. A hung job is left to end on its own; a late answer is
+// dropped.
+void runKeyringJob(QKeychain::Job *job, std::function<void(const KeyringAnswer &)> done)
+{
+    auto pending = std::make_shared<std::function<void(const KeyringAnswer &)>>(std::move(done));
+    const auto answer = [pending](const KeyringAnswer &outcome) {
+        if (*pending)
+            std::exchange(*pending, {})(outcome);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *finished) {
+        switch (finished->error()) {
+        case QKeychain::NoError: {
+            const auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished);
+            answer({ KeyringAnswer::Done, read ? read->textData() : QString() });
+            return;
+        }
+        case QKeychain::EntryNotFound:
+            answer({ KeyringAnswer::NotFound, {} });
+            return;
+        default:
+            answer({ KeyringAnswer::Failed, finished->errorString() });
+            return;
+        }
+    });
+    const auto timeout = AppSettings::current().lookupTimeout;
+    QTimer::singleShot(timeout, job, [answer, timeout] {
+        answer({ KeyringAnswer::Failed,
+            QStringLiteral("no answer within %1 ms").arg(timeout.count()) });
+    });
+    job->start();
+}
+
+// `done`, or nothing once `context` is gone (when one was given).
+template<class Value>
+std::function<void(Value)> guarded(QObject *context, std::function<void(Value)> done)
+{
+    if (!done)
+        return [](Value) {};
+    if (!context)
+        return done;
+    return [context = QPointer(context), done = std::move(done)](Value value) {
+        if (context)
+            done(value);
+    };
+}
+
+// Answers on a later turn of the event loop, as the keyring paths do.
+template<class Value> void answerLater(std::function<void(Value)> reply, Value value)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(),
+        [reply = std::move(reply), value = std::move(value)] { reply(value); });
+}
+
+} // namespace
+
+void getSharedPrefs(QObject *context, std::function<void(const StoredCode &)> done)
+{
+    auto reply = guarded<const StoredCode &>(context, std::move(done));
+    const StoredCode inFile = readCodeFile();
+    if (keyringUnusable || !inFile.readable) {
+        answerLater<const StoredCode &>(std::move(reply), inFile);
+        return;
+    }
+    if (inFile.code) {
+        // Left by an earlier version or a run without the keyring: move it in.
+        auto *job = keyringJob<QKeychain::WritePasswordJob>();
+        job->setTextData(*inFile.code);
+        runKeyringJob(job, [reply, inFile](const KeyringAnswer &answer) {
+            if (answer.kind != KeyringAnswer::Done)
+                fallBackToFile(answer.text);
+            else if (removeCodeFile())
+                qCInfo(lcAccount) << "the access code moved from its file into the desktop keyring";
+            reply(inFile);
+        });
+        return;
+    }
+    runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), [reply](const KeyringAnswer &answer) {
+        if (answer.kind == KeyringAnswer::Failed)
+            fallBackToFile(answer.text);
+        reply(
+            answer.kind == KeyringAnswer::Done ? StoredCode { true, answer.text } : StoredCode {});
+    });
+}
+
+void saveSharedPrefs(const QString &code, QObject *context, std::function<void(bool)> done)
+{
+    auto reply = guarded<bool>(context, std::move(done));
+    if (keyringUnusable) {
+        answerLater<bool>(std::move(reply), writeCodeFile(code));
+        return;
+    }
+    auto *job = keyringJob<QKeychain::WritePasswordJob>();
+    job->setTextData(code);
+    runKeyringJob(job, [reply, code](const KeyringAnswer &answer) {
+        if (answer.kind == KeyringAnswer::Done) {
+            // A code left in the file would move back into the keyring at the next start.
+            reply(removeCodeFile());
+            return;
+        }
+        fallBackToFile(answer.text);
+        reply(writeCodeFile(code));
+    });
+}
+
+void clearPrefs()
+{
+    removeCodeFile();
+    // Also after a fallback: the keyring may hold the code of an earlier run.
+    runKeyringJob(keyringJob<QKeychain::DeletePasswordJob>(), [](const KeyringAnswer &answer) {
+        if (answer.kind == KeyringAnswer::Failed)
+            fallBackToFile(answer.text);
+    });
 }
 
 QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders()

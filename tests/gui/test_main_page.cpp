@@ -1,6 +1,7 @@
 // The main screen's widgets driven as a dealer drives them: creation menus, card boxes and their
 // filters, switches, reordering and removal, the quote header against a real feed on 127.0.0.1.
 #include "feeds/feed_sources.h"
+#include "support/stored_code.h"
 #include "support/test_feed_server.h"
 #include "utilities/data_utilities.h"
 #include "utilities/fluent_theme.h"
@@ -997,16 +998,16 @@ void TestMainPage::refreshHighlightsAndReconnects()
 
 void TestMainPage::supportLongPressClearsCode()
 {
-    QVERIFY(saveSharedPrefs(QStringLiteral("TEST-CODE")));
+    QVERIFY(test::storeCode(QStringLiteral("TEST-CODE")));
     feed(haremChunk);
     auto *support = m_page->findChild<LongPressLabel *>(QStringLiteral("supportLabel"));
     QVERIFY(support && support->isVisible());
     support->setInterval(std::chrono::hours(1));
     QTest::mouseClick(support, Qt::LeftButton); // a short tap does nothing
-    QCOMPARE(getSharedPrefs().code, std::optional<QString>(QStringLiteral("TEST-CODE")));
+    QCOMPARE(test::storedCode().code, std::optional<QString>(QStringLiteral("TEST-CODE")));
     m_page->quoteHeader()->setLongPressInterval(0ms);
     QTest::mouseClick(support, Qt::LeftButton);
-    QTRY_VERIFY(!getSharedPrefs().code.has_value());
+    QTRY_VERIFY(!test::storedCode().code.has_value());
 }
 
 QTEST_MAIN(TestMainPage)

@@ -1,5 +1,6 @@
 #include "feeds/feed_sources.h"
 #include "services/auth_service.h"
+#include "support/stored_code.h"
 #include "support/test_feed_server.h"
 #include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"
@@ -203,7 +204,7 @@ void TestSplashLogin::checkUser()
     QFETCH(QString, expectedFxAccountId);
 
     if (!storedCode.isEmpty())
-        QVERIFY(saveSharedPrefs(storedCode));
+        QVERIFY(test::storeCode(storedCode));
     m_service->status = status;
     m_service->body = body;
     if (!serviceUp) {
@@ -232,7 +233,7 @@ void TestSplashLogin::checkUser()
     }
     QCOMPARE(m_account->ip.text(), expectedIp);
     QCOMPARE(m_account->fxAccountId.text(), expectedFxAccountId);
-    QCOMPARE(getSharedPrefs().code.value_or(QString()), storedCode);
+    QCOMPARE(test::storedCode().code.value_or(QString()), storedCode);
 }
 
 LoginPage *TestSplashLogin::showLoginPage()
@@ -322,7 +323,7 @@ void TestSplashLogin::signIn()
         QCOMPARE(m_frame->currentScreen(), page.data());
         QCOMPARE(field->text(), typed);
     }
-    QCOMPARE(getSharedPrefs().code.value_or(QString()), expectedStoredCode);
+    QCOMPARE(test::storedCode().code.value_or(QString()), expectedStoredCode);
     QCOMPARE(m_account->ip.text(), expectedIp);
     QCOMPARE(m_account->fxOnsPlace.text(), expectedOnsPlace);
 }

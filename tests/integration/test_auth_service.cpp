@@ -1,4 +1,5 @@
 #include "services/auth_service.h"
+#include "support/stored_code.h"
 #include "utilities/data_utilities.h"
 
 #include <QHttpServer>
@@ -179,7 +180,7 @@ private slots:
             QCOMPARE(result->data.at("port").get<std::string>(), "5001");
         QCOMPARE(result->error.isEmpty(), kind != LookupResult::Failed);
         QVERIFY(!result->error.contains(code));
-        QCOMPARE(getSharedPrefs().code, codeStored ? std::optional(code) : std::nullopt);
+        QCOMPARE(test::storedCode().code, codeStored ? std::optional(code) : std::nullopt);
         QCOMPARE(m_service->lastContentType, QByteArray("application/json"));
 
         QVERIFY(logLines.join(u'\n').contains(QStringLiteral("status %1").arg(status)));
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
         QCOMPARE(m_service->requests, 0);
-        QCOMPARE(getSharedPrefs().code, std::nullopt);
+        QCOMPARE(test::storedCode().code, std::nullopt);
     }
 
     void baseAddressGainsTheServicePath_data()
@@ -307,7 +308,7 @@ private slots:
         QVERIFY2(result, "no result well before the lookup time-out");
         QCOMPARE(result->kind, LookupResult::Failed);
         QVERIFY2(result->error.contains(reason), qPrintable(result->error));
-        QCOMPARE(getSharedPrefs().code, std::nullopt);
+        QCOMPARE(test::storedCode().code, std::nullopt);
     }
 
     // A redirect is followed only on the service's own scheme, host and port: elsewhere the code
@@ -332,7 +333,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->kind == LookupResult::AccountData, sameOrigin);
         QCOMPARE(elsewhere.requests, 0);
-        QCOMPARE(getSharedPrefs().code,
+        QCOMPARE(test::storedCode().code,
             sameOrigin ? std::optional(QStringLiteral("kod")) : std::nullopt);
     }
 
@@ -391,7 +392,7 @@ private slots:
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
-        QCOMPARE(getSharedPrefs().code, QStringLiteral("kod")); // status 200 still stores it
+        QCOMPARE(test::storedCode().code, QStringLiteral("kod")); // status 200 still stores it
     }
 
     void unreachableServiceIsAnError()
@@ -406,7 +407,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
         QVERIFY(!result->error.isEmpty());
-        QCOMPARE(getSharedPrefs().code, std::nullopt);
+        QCOMPARE(test::storedCode().code, std::nullopt);
     }
 
     void silentServiceTimesOut()
@@ -421,7 +422,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
         QVERIFY2(result->error.contains(u"in time"), qPrintable(result->error));
-        QCOMPARE(getSharedPrefs().code, std::nullopt);
+        QCOMPARE(test::storedCode().code, std::nullopt);
     }
 
     void destroyedCallerIsNotCalledButTheCodeIsStored()
@@ -434,7 +435,7 @@ private slots:
             service.checkCodeWithData(
                 QStringLiteral("sonra"), &context, [&](const LookupResult &) { called = true; });
         }
-        QTRY_COMPARE(getSharedPrefs().code, QStringLiteral("sonra"));
+        QTRY_COMPARE(test::storedCode().code, QStringLiteral("sonra"));
         QCoreApplication::processEvents();
         QVERIFY(!called);
     }

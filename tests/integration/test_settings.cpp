@@ -1,3 +1,4 @@
+#include "support/stored_code.h"
 #include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"
 
@@ -255,15 +256,15 @@ private slots:
 
     void preferencesRoundTrip()
     {
-        QCOMPARE(getSharedPrefs().code, std::nullopt);
-        QVERIFY(saveSharedPrefs(QStringLiteral("ilk/kod?ş")));
-        QCOMPARE(getSharedPrefs().code, QStringLiteral("ilk/kod?ş"));
-        QVERIFY(saveSharedPrefs(QString()));
-        QCOMPARE(getSharedPrefs().code, QString()); // an empty code is still a stored code
-        QVERIFY(saveSharedPrefs(QStringLiteral("ikinci")));
-        QCOMPARE(getSharedPrefs().code, QStringLiteral("ikinci"));
+        QCOMPARE(test::storedCode().code, std::nullopt);
+        QVERIFY(test::storeCode(QStringLiteral("ilk/kod?ş")));
+        QCOMPARE(test::storedCode().code, QStringLiteral("ilk/kod?ş"));
+        QVERIFY(test::storeCode(QString()));
+        QCOMPARE(test::storedCode().code, QString()); // an empty code is still a stored code
+        QVERIFY(test::storeCode(QStringLiteral("ikinci")));
+        QCOMPARE(test::storedCode().code, QStringLiteral("ikinci"));
         clearPrefs();
-        const StoredCode cleared = getSharedPrefs();
+        const StoredCode cleared = test::storedCode();
         QVERIFY(cleared.readable);
         QCOMPARE(cleared.code, std::nullopt);
     }
@@ -276,8 +277,8 @@ private slots:
         const QString folder = QFileInfo(preferencesFilePath()).absolutePath();
         QVERIFY(QDir(folder).removeRecursively());
         const mode_t previous = ::umask(0);
-        const bool saved = saveSharedPrefs(QStringLiteral("gizli"));
-        const bool resaved = saveSharedPrefs(QStringLiteral("gizli-2"));
+        const bool saved = test::storeCode(QStringLiteral("gizli"));
+        const bool resaved = test::storeCode(QStringLiteral("gizli-2"));
         ::umask(previous);
         QVERIFY(saved && resaved);
 
@@ -306,15 +307,15 @@ private slots:
     {
         QFETCH(QByteArray, content);
         writeFile(preferencesFilePath(), content);
-        QVERIFY(!getSharedPrefs().readable);
-        QVERIFY(saveSharedPrefs(QStringLiteral("yeni"))); // a save mends it
-        QCOMPARE(getSharedPrefs().code, QStringLiteral("yeni"));
+        QVERIFY(!test::storedCode().readable);
+        QVERIFY(test::storeCode(QStringLiteral("yeni"))); // a save mends it
+        QCOMPARE(test::storedCode().code, QStringLiteral("yeni"));
     }
 
     void clearingPreferencesKeepsTheSettings()
     {
         writeFile(defaultIniPath(), "tick-host=veri.example\n");
-        QVERIFY(saveSharedPrefs(QStringLiteral("kod")));
+        QVERIFY(test::storeCode(QStringLiteral("kod")));
         QVERIFY(preferencesFilePath() != defaultIniPath());
         clearPrefs();
         QCOMPARE(load({}).settings.tickHost, u"veri.example");

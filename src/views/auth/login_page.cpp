@@ -91,18 +91,26 @@ void LoginPage::signIn()
             case LookupResult::AccountData:
                 break;
             }
-            if (!saveSharedPrefs(authViewModel.codeController.text())) {
-                qCWarning(lcAccount) << "sign-in: the access code could not be stored";
-                return;
-            }
-            if (const auto stoppedAt
-                = applyAccountData(result.data, mainViewModel, AccountIdForm::StringOnly)) {
-                qCWarning(lcAccount) << "sign-in: account data unusable at key" << *stoppedAt;
-                return;
-            }
-            m_leaving = true;
-            pushTopushReplacement(std::make_unique<MainPage>(mainViewModel), *this);
+            saveSharedPrefs(authViewModel.codeController.text(), this,
+                [this, data = result.data](bool stored) { enter(stored, data); });
         });
+}
+
+void LoginPage::enter(bool codeStored, const nlohmann::json &accountData)
+{
+    if (m_leaving)
+        return;
+    if (!codeStored) {
+        qCWarning(lcAccount) << "sign-in: the access code could not be stored";
+        return;
+    }
+    if (const auto stoppedAt
+        = applyAccountData(accountData, mainViewModel, AccountIdForm::StringOnly)) {
+        qCWarning(lcAccount) << "sign-in: account data unusable at key" << *stoppedAt;
+        return;
+    }
+    m_leaving = true;
+    pushTopushReplacement(std::make_unique<MainPage>(mainViewModel), *this);
 }
 
 void LoginPage::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <nlohmann/json_fwd.hpp>
 
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Goes on to the main screen once the code is stored and the account data applies.
+    void enter(bool codeStored, const nlohmann::json &accountData);
     // One item that fades in while rising into place.
     struct Entrance {
         QWidget *item = nullptr;

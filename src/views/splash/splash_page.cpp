@@ -57,7 +57,11 @@ SplashPage::SplashPage(AuthService &authService, MainViewModel &mainViewModel,
 
 void SplashPage::checkUser()
 {
-    const StoredCode stored = getSharedPrefs();
+    getSharedPrefs(this, [this](const StoredCode &stored) { checkCode(stored); });
+}
+
+void SplashPage::checkCode(const StoredCode &stored)
+{
     if (!stored.readable) {
         qCWarning(lcAccount) << "user check: the preference store cannot be read";
         openLoginPage();

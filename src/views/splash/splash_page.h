@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utilities/data_utilities.h"
 #include "views/auth/login_page.h"
 
 #include <QTimer>
@@ -38,6 +39,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void checkCode(const StoredCode &stored);
     void openLoginPage();
     void openMainPage();
 

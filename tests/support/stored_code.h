@@ -1,0 +1,28 @@
+#pragma once
+
+#include "utilities/data_utilities.h"
+
+#include <QTest>
+
+#include <optional>
+
+// The preference store's asynchronous operations, waited for.
+namespace kiymet::test {
+
+inline StoredCode storedCode()
+{
+    std::optional<StoredCode> stored;
+    getSharedPrefs(nullptr, [&stored](const StoredCode &value) { stored = value; });
+    QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000);
+    return stored.value_or(StoredCode { false, QStringLiteral("(no answer)") });
+}
+
+inline bool storeCode(const QString &code)
+{
+    std::optional<bool> stored;
+    saveSharedPrefs(code, nullptr, [&stored](bool value) { stored = value; });
+    QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000);
+    return stored.value_or(false);
+}
+
+} // namespace kiymet::test
