@@ -1,0 +1,323 @@
+// The access code in a real secret service: a private D-Bus session started by the test, with
+// gnome-keyring-daemon unlocked or locked in it, with no secret service at all, or with one that
+// never answers.
+//
+// GLib keeps its first session-bus connection for the life of the process, so CTest runs this
+// program once per scenario (one test function per process).
+
+#include "support/stored_code.h"
+#include "utilities/app_settings.h"
+#include "utilities/data_utilities.h"
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace kiymet;
+
+namespace {
+
+QStringList logLines;
+QtMessageHandler testLog = nullptr;
+
+void keepLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArrayView(context.category) == "kiymet.account")
+        logLines.append(message);
+    testLog(type, context, message);
+}
+
+QStringList fallbackLines()
+{
+    return logLines.filter(QStringLiteral("keyring cannot be used"));
+}
+
+// A session bus of the test's own, with only the services the test starts on it.
+class PrivateSession {
+public:
+    explicit PrivateSession(const QString &folder)
+        : m_folder(folder)
+    {
+        const QString config = m_folder + QStringLiteral("/session.conf");
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        // (Plain literals: moc misreads raw strings.)
+        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC"
+                                  " \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+                                  " \"http://www.freedesktop.org/standards/dbus/1.0/"
+                                  "busconfig.dtd\">\n"
+                                  "<busconfig><type>session</type>"
+                                  "<listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
+                                  "<policy context=\"default\">"
+                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                                  "</policy></busconfig>\n")
+                       .arg(m_folder)
+                       .toUtf8());
+        file.close();
+        QProcess &bus = start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1") });
+        if (bus.waitForReadyRead(10000))
+            address = QString::fromUtf8(bus.readLine().trimmed());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        environment.insert(QStringLiteral("HOME"), m_folder);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder);
+    }
+
+    ~PrivateSession()
+    {
+        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+            (*it)->kill();
+            (*it)->waitForFinished(5000);
+        }
+    }
+
+    // gnome-keyring-daemon with its secret service; `password` unlocks (or first creates) the
+    // login keyring, and without one the keyring stays locked.
+    bool startKeyring(const std::optional<QByteArray> &password)
+    {
+        QStringList arguments { QStringLiteral("--components=secrets"),
+            QStringLiteral("--foreground") };
+        if (password)
+            arguments.append(QStringLiteral("--unlock"));
+        QProcess &keyring = start(QStringLiteral("gnome-keyring-daemon"), arguments);
+        keyring.write(password.value_or(QByteArray()));
+        keyring.waitForBytesWritten(5000);
+        keyring.closeWriteChannel(); // it reads the password up to the end of its input
+        // Ready once it owns the service's name on the bus.
+        return QTest::qWaitFor(
+            [this] {
+                return secretTool(
+                           { QStringLiteral("search"), QStringLiteral("x"), QStringLiteral("y") })
+                           .exitCode
+                    != serviceUnknown;
+            },
+            10000);
+    }
+
+    void stopKeyring()
+    {
+        m_processes.back()->kill();
+        m_processes.back()->waitForFinished(5000);
+        m_processes.pop_back();
+    }
+
+    struct Outcome {
+        int exitCode;
+        QString output;
+    };
+    static constexpr int serviceUnknown = -100;
+
+    // secret-tool on this session: an outside look at what the keyring holds.
+    Outcome secretTool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("secret-tool"), arguments);
+        if (!tool.waitForFinished(10000))
+            return { -1, {} };
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        if (errors.contains(u"ServiceUnknown") || errors.contains(u"was not provided"))
+            return { serviceUnknown, errors };
+        return { tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()) };
+    }
+
+    // The code as the keyring holds it; nothing when it holds none.
+    std::optional<QString> codeInKeyring() const
+    {
+        const Outcome found = secretTool({ QStringLiteral("lookup"), QStringLiteral("server"),
+            QStringLiteral("kiymet"), QStringLiteral("user"), QStringLiteral("code") });
+        if (found.exitCode != 0)
+            return std::nullopt;
+        return found.output;
+    }
+
+    QString address;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+private:
+    QProcess &start(const QString &program, const QStringList &arguments)
+    {
+        auto &process = m_processes.emplace_back(std::make_unique<QProcess>());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(program, arguments);
+        process->waitForStarted(10000);
+        return *process;
+    }
+
+    QString m_folder;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// A secret service that takes every call and never answers it.
+class SilentService : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
+};
+
+void writeCodeFile(const QByteArray &code)
+{
+    QDir().mkpath(QFileInfo(preferencesFilePath()).absolutePath());
+    QFile file(preferencesFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write("{\"code\": \"" + code + "\"}");
+}
+
+std::optional<QString> codeInFile()
+{
+    QFile file(preferencesFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+class TestKeyring : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<PrivateSession> m_session;
+
+    // The store talks to this session from now on.
+    void useSession()
+    {
+        QVERIFY(!m_session->address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_session->address.toUtf8());
+    }
+
+    void verifyNoCodeLogged(const QStringList &codes)
+    {
+        for (const QString &code : codes)
+            QVERIFY2(!logLines.join(u'\n').contains(code), qPrintable(logLines.join(u'\n')));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        testLog = qInstallMessageHandler(keepLog);
+        QFile::remove(preferencesFilePath());
+        m_session = std::make_unique<PrivateSession>(m_dir.path());
+    }
+
+    void cleanupTestCase()
+    {
+        m_session.reset();
+        QFile::remove(preferencesFilePath());
+    }
+
+    void unlockedKeyringHoldsTheCode()
+    {
+        QVERIFY(m_session->startKeyring("test-password"));
+        useSession();
+
+        // A code left in the file by an earlier run moves into the keyring.
+        writeCodeFile("ESKI-KOD");
+        QCOMPARE(test::storedCode().code, QStringLiteral("ESKI-KOD"));
+        QCOMPARE(m_session->codeInKeyring(), QStringLiteral("ESKI-KOD"));
+        QVERIFY(!QFile::exists(preferencesFilePath()));
+
+        QVERIFY(test::storeCode(QStringLiteral("YENİ-KOD")));
+        QCOMPARE(m_session->codeInKeyring(), QStringLiteral("YENİ-KOD"));
+        QVERIFY(!QFile::exists(preferencesFilePath()));
+        QCOMPARE(test::storedCode().code, QStringLiteral("YENİ-KOD"));
+
+        clearPrefs();
+        QTRY_COMPARE(m_session->codeInKeyring(), std::nullopt);
+        const StoredCode cleared = test::storedCode();
+        QVERIFY(cleared.readable);
+        QCOMPARE(cleared.code, std::nullopt);
+
+        QCOMPARE(fallbackLines(), QStringList());
+        verifyNoCodeLogged({ QStringLiteral("ESKI-KOD"), QStringLiteral("YENİ-KOD") });
+    }
+
+    void withoutSecretServiceTheFileServes()
+    {
+        useSession(); // a bus, but nothing on it keeps secrets
+
+        QVERIFY(test::storeCode(QStringLiteral("KOD-1")));
+        QVERIFY(codeInFile().value_or(QString()).contains(u"KOD-1"));
+        struct stat status { };
+        QCOMPARE(::stat(QFile::encodeName(preferencesFilePath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+
+        QVERIFY(test::storeCode(QStringLiteral("KOD-2")));
+        QCOMPARE(test::storedCode().code, QStringLiteral("KOD-2"));
+        const QStringList fallback = fallbackLines();
+        QCOMPARE(fallback.size(), 1); // said once, with where the code is kept
+        QVERIFY2(fallback.constFirst().contains(preferencesFilePath()),
+            qPrintable(fallback.constFirst()));
+
+        clearPrefs();
+        QTRY_VERIFY(!QFile::exists(preferencesFilePath()));
+        QCOMPARE(test::storedCode().code, std::nullopt);
+        verifyNoCodeLogged({ QStringLiteral("KOD-1"), QStringLiteral("KOD-2") });
+    }
+
+    void lockedKeyringFallsBackToTheFile()
+    {
+        // A login keyring that exists but stays locked: nothing here can unlock it.
+        QVERIFY(m_session->startKeyring("test-password"));
+        m_session->stopKeyring();
+        QVERIFY(m_session->startKeyring(std::nullopt));
+        useSession();
+
+        writeCodeFile("DOSYADAKI");
+        QCOMPARE(test::storedCode().code, QStringLiteral("DOSYADAKI")); // sign-in goes on
+        QVERIFY(codeInFile().value_or(QString()).contains(u"DOSYADAKI")); // and keeps it
+        QCOMPARE(fallbackLines().size(), 1);
+
+        QVERIFY(test::storeCode(QStringLiteral("SONRAKI")));
+        QVERIFY(codeInFile().value_or(QString()).contains(u"SONRAKI"));
+        QCOMPARE(m_session->codeInKeyring(), std::nullopt);
+        verifyNoCodeLogged({ QStringLiteral("DOSYADAKI"), QStringLiteral("SONRAKI") });
+    }
+
+    void silentKeyringIsGivenUpAfterTheTimeOut()
+    {
+        QDBusConnection service
+            = QDBusConnection::connectToBus(m_session->address, QStringLiteral("silent"));
+        QVERIFY(service.isConnected());
+        SilentService silent;
+        QVERIFY(
+            service.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.secrets")));
+        useSession();
+        AppSettings settings;
+        settings.lookupTimeout = std::chrono::milliseconds(300);
+        AppSettings::setCurrent(settings);
+
+        // D-Bus itself would wait 25 s; the store answers after its own time-out.
+        writeCodeFile("BEKLEYEN");
+        QCOMPARE(test::storedCode().code, QStringLiteral("BEKLEYEN"));
+        QVERIFY(test::storeCode(QStringLiteral("SONRAKI")));
+        QVERIFY(codeInFile().value_or(QString()).contains(u"SONRAKI"));
+        const QStringList fallback = fallbackLines();
+        QCOMPARE(fallback.size(), 1);
+        QVERIFY2(fallback.constFirst().contains(u"no answer within 300 ms"),
+            qPrintable(fallback.constFirst()));
+        service.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeyring)
+#include "test_keyring.moc"
