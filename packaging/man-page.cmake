@@ -1,6 +1,6 @@
 # Writes a gzipped man page from a program's --help and --version:
-#   cmake -DPROGRAM=… -DNAME=… -DOUTPUT=….1.gz [-DVERSION=…] [-DSOURCE_PATH=… -DINSTALLED_PATH=…]
-#         -P man-page.cmake
+#   cmake -DHELP2MAN=… -DPROGRAM=… -DNAME=… -DOUTPUT=….1.gz [-DVERSION=…]
+#         [-DSOURCE_PATH=… -DINSTALLED_PATH=…] -P man-page.cmake
 # VERSION is for a program without --version. SOURCE_PATH, a path of the build machine that the
 # help names, is written as INSTALLED_PATH.
 
@@ -15,7 +15,7 @@ if(VERSION)
     set(version_option "--version-string=${VERSION}")
 endif()
 execute_process(
-    COMMAND help2man --no-info --locale=C.UTF-8 "--name=${NAME}" ${version_option} "${PROGRAM}"
+    COMMAND "${HELP2MAN}" --no-info --locale=C.UTF-8 "--name=${NAME}" ${version_option} "${PROGRAM}"
     OUTPUT_VARIABLE page
     ERROR_VARIABLE errors
     RESULT_VARIABLE failed)
