@@ -75,6 +75,9 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Kıymet"));
+    // The desktop entry's name: Wayland and task bars find the window's entry, and so its icon,
+    // by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.kiymet.Kiymet"));
 
     installQtTranslations(app);
     kiymet::applyFluentTheme(app);

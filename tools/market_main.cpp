@@ -10,6 +10,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -31,7 +33,7 @@ struct Options {
     quint16 httpPort = 8080;
     QList<quint16> tickPorts; // in the order of tickSources(); 0: a free port
     std::optional<quint16> fxPort; // nullopt: the ports the accounts name
-    QString accountsPath = QStringLiteral(KIYMET_DEMO_ACCOUNTS);
+    QString accountsPath; // set from defaultAccountsPath() unless --accounts names one
     double rate = 3;
     std::optional<double> suspicious; // seconds between bad quotes; nullopt: none
     quint64 seed = QRandomGenerator::global()->generate64();
@@ -64,13 +66,28 @@ double numberValue(
     return value;
 }
 
+// An installed market reads the file installed with it; one run from the build tree reads the
+// source tree's, so an edit there needs only a restart.
+QString defaultAccountsPath()
+{
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/../share/kiymet-market/demo-accounts.json"));
+    return QFileInfo::exists(installed) ? installed : QStringLiteral(KIYMET_DEMO_ACCOUNTS);
+}
+
 Options parseOptions(const QCoreApplication &app)
 {
+    Options result;
+    result.accountsPath = defaultAccountsPath();
+
     QCommandLineParser parser;
+    // The path has a line of its own: the option column would break it at its hyphens.
     parser.setApplicationDescription(QStringLiteral(
         "A demo market for Kıymet: the account service, the tick-data server (Harem, Piyasa, "
         "Özbey, Nadir) and the dealer FX servers of the demo accounts, with moving prices.\n"
-        "Ctrl-C stops it. Port 0 means a free port, printed at start."));
+        "Ctrl-C stops it. Port 0 means a free port, printed at start.\n"
+        "Demo codes are read from %1 unless --accounts names another file.")
+                                         .arg(result.accountsPath));
     parser.addHelpOption();
     const QList<QCommandLineOption> options {
         { QStringLiteral("listen"), QStringLiteral("Address to listen on (127.0.0.1)."),
@@ -90,7 +107,7 @@ Options parseOptions(const QCoreApplication &app)
                            "data (default: the port each account names)."),
             QStringLiteral("port") },
         { QStringLiteral("accounts"),
-            QStringLiteral("Demo-code file (%1).").arg(QStringLiteral(KIYMET_DEMO_ACCOUNTS)),
+            QStringLiteral("Demo-code file to read instead of the one named above."),
             QStringLiteral("file") },
         { QStringLiteral("rate"),
             QStringLiteral("Ticks per second for each symbol, 0.1 to 1000 (3)."),
@@ -113,7 +130,6 @@ Options parseOptions(const QCoreApplication &app)
     if (!parser.positionalArguments().isEmpty())
         refuse(u"unexpected argument " + parser.positionalArguments().first());
 
-    Options result;
     if (!result.address.setAddress(parser.value(QStringLiteral("listen"))))
         refuse(u"--listen wants an IP address, not " + parser.value(QStringLiteral("listen")));
     result.httpPort = portValue(parser, QStringLiteral("http-port"));

@@ -154,6 +154,12 @@ void MainPageState::handleFrames(const QList<QByteArray> &frames)
     if (!report.data)
         return;
 
+    // Once per connection, not per tick; the mark lives on the connection, so a new one says it
+    // again.
+    if (!socket->property("pricesLive").toBool()) {
+        socket->setProperty("pricesLive", true);
+        qCInfo(lcFeed).noquote() << "feed" << QString(socket->label() + u": prices live");
+    }
     m_backoff.reset();
     m_lastDataAt = m_options.clock();
     m_silenceTimer.start();
