@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace kiymet {
 
 namespace {
@@ -133,6 +135,7 @@ void MainPageState::openConnection(FeedConnection::Kind kind, const QString &hos
         });
     }
     socket = std::move(connection);
+    m_pricesLive = false;
     raw->open();
 }
 
@@ -154,12 +157,8 @@ void MainPageState::handleFrames(const QList<QByteArray> &frames)
     if (!report.data)
         return;
 
-    // Once per connection, not per tick; the mark lives on the connection, so a new one says it
-    // again.
-    if (!socket->property("pricesLive").toBool()) {
-        socket->setProperty("pricesLive", true);
+    if (!std::exchange(m_pricesLive, true))
         qCInfo(lcFeed).noquote() << "feed" << QString(socket->label() + u": prices live");
-    }
     m_backoff.reset();
     m_lastDataAt = m_options.clock();
     m_silenceTimer.start();

@@ -144,6 +144,7 @@ private:
     std::vector<CalcOutcome> m_outcomes; // by cardId
     quint64 m_nextViewKey = 1;
     bool m_rebuildScheduled = false;
+    bool m_pricesLive = false; // this connection's first quotes have been logged
     bool m_feedDown = false;
     bool m_feedSilent = false;
     std::chrono::steady_clock::time_point m_lastDataAt {};
