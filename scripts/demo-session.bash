@@ -1,0 +1,51 @@
+# shellcheck shell=bash disable=SC2154 # `work` and `pids` are the caller's
+# The demo market on free ports, and Kıymet signed in against it from a stored demo code: shared
+# by ./run and packaging/check-packages. Source it; the caller owns `work` (a temporary folder)
+# and the `pids` array, and stops what is in it on exit.
+
+# wait_for_log FILE PATTERN SECONDS: true once PATTERN shows in FILE, false after SECONDS.
+wait_for_log() {
+    local tenth
+    for ((tenth = 0; tenth < $3 * 10; tenth++)); do
+        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    grep -q -- "$2" "$1" 2>/dev/null
+}
+
+# start_market MARKET [ARG…]: the market on free ports, so that it never clashes with another
+# market or a test. Once it is ready, `market_settings` holds the settings that point Kıymet at
+# it. Fails, with the market's log on stderr, when it does not start; its log is $work/market.log.
+start_market() {
+    local market=$1
+    shift
+    "$market" --http-port 0 --port-base 0 --fx-port 0 "$@" >"$work/market.log" 2>&1 &
+    pids+=($!)
+    if ! wait_for_log "$work/market.log" '^ready' 10; then
+        cat "$work/market.log" >&2
+        return 1
+    fi
+    local ports
+    port_of() { sed -n "s/^$1 .*:\([0-9]*\)\(\/.*\)\{0,1\}\$/\1/p" "$work/market.log" | head -n1; }
+    ports=$(port_of 'tick data Harem'),$(port_of 'tick data Piyasa'),$(port_of 'tick data Özbey')
+    ports+=,$(port_of 'tick data Nadir')
+    market_settings=(--account-service "http://127.0.0.1:$(port_of 'account service')"
+        --tick-host 127.0.0.1 --tick-ports "$ports")
+}
+
+# start_signed_in KIYMET CODE [env argument…]: Kıymet against the market, with settings, data and
+# cache folders of its own and no desktop keyring, so that it never sends or touches a code a
+# dealer stored. CODE is stored in the file the keyring falls back to, so Kıymet signs in at
+# start, as it does for a returning dealer. The env arguments come first (-u NAME, NAME=VALUE).
+# Its log is $work/app.log; once prices flow, it says "prices live".
+start_signed_in() {
+    local app=$1 code=$2 home=$work/home
+    shift 2
+    [[ $code =~ ^[A-Za-z0-9_-]+$ ]] || { echo "$code is not a demo code" >&2; return 1; }
+    mkdir -m 700 "$home" "$home/data" "$home/data/kiymet"
+    (umask 077 && printf '{"code": "%s"}\n' "$code" >"$home/data/kiymet/preferences.json")
+    env "$@" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+        XDG_CACHE_HOME="$home/cache" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
+        "$app" "${market_settings[@]}" >"$work/app.log" 2>&1 &
+    pids+=($!)
+}
