@@ -57,7 +57,8 @@ QLineEdit {
     selection-background-color: %4;
 }
 QLineEdit:focus { border-bottom: 2px solid %4; padding-bottom: 3px; }
-QLineEdit:read-only, QLineEdit:disabled { background: %5; border-color: %2; }
+QLineEdit:read-only, QLineEdit:disabled { background: %5; border-color: %2; color: %14; }
+QLineEdit:read-only:focus { border: 1px solid %4; padding: 4px 10px; }
 QMenu {
     background: %1;
     border: 1px solid %2;
@@ -91,7 +92,8 @@ QPushButton#signInButton:focus { border: 1px solid %7; }
         .arg(css(controlBackground), css(hairline), css(0x72000000), css(accent),
             css(controlBackgroundDisabled), css(controlText), css(text), css(accentHover),
             css(accentPressed))
-        .arg(css(warningBackground), css(warningBorder), css(darkFieldFill), css(darkFieldHover));
+        .arg(css(warningBackground), css(warningBorder), css(darkFieldFill), css(darkFieldHover),
+            css(controlTextDisabled));
 }
 
 } // namespace

@@ -12,6 +12,8 @@ AppFrame::AppFrame(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("appFrame"));
+    setWindowTitle(QStringLiteral("Kıymet"));
+    setAccessibleName(windowTitle());
 }
 
 void AppFrame::setFirstScreen(std::unique_ptr<QWidget> screen)

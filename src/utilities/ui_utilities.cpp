@@ -1,8 +1,10 @@
 #include "utilities/ui_utilities.h"
 
+#include "utilities/fluent_theme.h"
 #include "widgets/progress_host.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QWidget>
@@ -102,11 +104,33 @@ void setStyleMark(QWidget &widget, const char *name, bool on)
     widget.style()->polish(&widget);
 }
 
+void nameStaleAge(QLabel &label)
+{
+    label.setAccessibleName(staleAgeName);
+    label.setAccessibleDescription(stalePriceText);
+}
+
 void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age)
 {
     if (age)
         label.setText(QStringLiteral("%1 sn").arg(age->count()));
     label.setVisible(age.has_value());
+}
+
+void paintFocusRing(QPainter &painter, const QWidget &widget, qreal radius)
+{
+    // A click focuses some controls too; only a focus moved by the keyboard is shown, as the
+    // platform's own controls do.
+    if (!widget.hasFocus() || !widget.window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(palette::text), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(widget.rect()).adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
 }
 
 } // namespace kiymet

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 namespace kiymet {
@@ -56,10 +57,18 @@ QPixmap logoPixmap(int logicalHeight, qreal devicePixelRatio);
 // suspicious quote) and restyles it.
 void setStyleMark(QWidget &widget, const char *name, bool on);
 
-// The marks of prices a dealer should not quote from unseen.
+// The marks of prices a dealer should not quote from unseen; screen readers read them as the
+// descriptions of the marked items.
 inline const QString suspiciousPriceText = QStringLiteral("Şüpheli fiyat");
+inline const QString stalePriceText = QStringLiteral("Eski fiyat");
 inline const QString staleAgeName = QStringLiteral("Fiyatların yaşı");
+inline const QString invalidNumberText = QStringLiteral("Geçersiz sayı");
+// Names `label` as the age of stale prices, for screen readers.
+void nameStaleAge(QLabel &label);
 // Shows how old stale prices are ("34 sn") on `label`, or hides it while they are live.
 void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age);
+
+// The focus ring of a control we paint ourselves, while it has the focus from the keyboard.
+void paintFocusRing(QPainter &painter, const QWidget &widget, qreal radius);
 
 } // namespace kiymet

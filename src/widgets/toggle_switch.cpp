@@ -1,6 +1,7 @@
 #include "widgets/toggle_switch.h"
 
 #include "utilities/fluent_theme.h"
+#include "utilities/ui_utilities.h"
 
 #include <QPainter>
 
@@ -62,6 +63,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setBrush(
         isChecked() ? QColor::fromRgba(palette::text) : QColor::fromRgba(toggleOffOutline));
     painter.drawEllipse(centre, knob / 2, knob / 2);
+    paintFocusRing(painter, *this, radius);
 }
 
 void ToggleSwitch::enterEvent(QEnterEvent *event)

@@ -13,9 +13,11 @@
 #include "views/main/main_page_state.h"
 #include "views/main/number_box.h"
 #include "views/main/quote_header.h"
+#include "widgets/menu_button.h"
 #include "widgets/toggle_switch.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -23,11 +25,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QToolButton>
 
 #include <array>
 #include <memory>
@@ -107,8 +109,25 @@ private slots:
     void refreshHighlightsAndReconnects();
     void supportLongPressClearsCode();
 
+    // Keyboard and assistive technology
+    void switchActionsFlipLikeAClick_data();
+    void switchActionsFlipLikeAClick();
+    void menuButtonsOpenTheirMenus_data();
+    void menuButtonsOpenTheirMenus();
+    void everyControlIsNamedAndTakesTheFocus();
+    void textFromAssistiveTechnologyReachesTheHolder_data();
+    void textFromAssistiveTechnologyReachesTheHolder();
+    void assistiveTechnologyReadsCurrentValuesOutOfSight();
+    void feedStateIsDescribed();
+    void cardMenuCopiesABox_data();
+    void cardMenuCopiesABox();
+    void tabFollowsTheScreen();
+    void keysMoveAndLeaveCards_data();
+    void keysMoveAndLeaveCards();
+    void menuKeyRemovesTheFocusedCard();
+
 private:
-    void makePage(bool isTickdata = true);
+    void makePage(bool isTickdata = true, std::chrono::milliseconds silenceLimit = 30s);
     CardView *create(Kind kind);
     QList<CardView *> views() const { return m_page->cardList()->views(); }
     NumberBox *box(CardView *view, int holder) const;
@@ -143,7 +162,7 @@ void TestMainPage::cleanup()
     m_account.reset();
 }
 
-void TestMainPage::makePage(bool isTickdata)
+void TestMainPage::makePage(bool isTickdata, std::chrono::milliseconds silenceLimit)
 {
     m_page.reset();
     m_account = std::make_unique<MainViewModel>();
@@ -158,11 +177,14 @@ void TestMainPage::makePage(bool isTickdata)
     options.backoff = { 20ms, 200ms, 0.25 };
     options.refreshHighlight = 50ms;
     options.staleAgeInterval = 20ms;
+    options.silenceLimit = silenceLimit;
     options.clock = [this] { return m_now; };
     m_page = std::make_unique<MainPage>(*m_account, options);
     m_page->resize(1200, 422);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    // Active, as the dealer's window is: the keyboard focus and shortcuts need it.
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
     if (isTickdata)
         QTRY_COMPARE(m_harem->connectionCount(), 1);
 }
@@ -179,9 +201,14 @@ CardView *TestMainPage::create(Kind kind)
     QMenu *menu = exchange ? m_page->cardMenus()->borsaMenu() : m_page->cardMenus()->serbestMenu();
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
         return nullptr;
-    if (exchange)
-        menu = menu->actions().at(kind.cardKind == ExchangeTryCard ? 0 : 1)->menu();
-    menu->actions().at(kind.isBuy ? 0 : 1)->trigger();
+    QMenu *entries
+        = exchange ? menu->actions().at(kind.cardKind == ExchangeTryCard ? 0 : 1)->menu() : menu;
+    entries->actions().at(kind.isBuy ? 0 : 1)->trigger();
+    menu->close(); // as a choice closes it
+    // The offscreen platform leaves the closed menu the active window.
+    m_page->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_page.get()))
+        return nullptr;
     if (!QTest::qWaitFor([&] { return views().size() == before + 1; }))
         return nullptr;
     return views().last();
@@ -256,7 +283,7 @@ void TestMainPage::menusCreateEachLayout()
     QList<int> holders, enabled;
     for (NumberBox *b : boxes) {
         holders << b->objectName().mid(4).toInt();
-        if (b->isEnabled())
+        if (!b->isReadOnly())
             enabled << holders.last();
         QVERIFY(b->text().isEmpty()); // nothing computed before the next chunk
         QVERIFY(!b->placeholderText().isEmpty());
@@ -316,7 +343,7 @@ void TestMainPage::pairedSwitchTurnsBothFlags()
     auto editable = [&] {
         QList<int> result;
         for (int holder = 1; holder <= 6; ++holder) {
-            if (NumberBox *b = box(view, holder); b && b->isEnabled())
+            if (NumberBox *b = box(view, holder); b && !b->isReadOnly())
                 result << holder;
         }
         return result;
@@ -345,23 +372,23 @@ void TestMainPage::exchangeTrySwitchesAreIndependent()
     QVERIFY(card.isManual2);
     QVERIFY(!card.isManual1 && !card.isManual4 && !card.isManual6);
     for (int holder : { 1, 3, 4, 5, 6 })
-        QVERIFY2(!box(view, holder)->isEnabled(), qPrintable(QString::number(holder)));
-    QVERIFY(box(view, 2)->isEnabled());
+        QVERIFY2(box(view, holder)->isReadOnly(), qPrintable(QString::number(holder)));
+    QVERIFY(!box(view, 2)->isReadOnly());
     QCoreApplication::processEvents();
     QCOMPARE(rebuilt.size(), 0); // only the card itself was rebuilt
 
     for (const char *flag : { "isManual4", "isManual6" })
         QTest::mouseClick(toggle(view, flag), Qt::LeftButton);
-    QVERIFY(
-        card.isManual4 && card.isManual6 && box(view, 4)->isEnabled() && box(view, 6)->isEnabled());
-    QVERIFY(!box(view, 5)->isEnabled()); // "MASRAF + ONS" never takes input
-    QVERIFY(!box(view, 3)->isEnabled());
+    QVERIFY(card.isManual4 && card.isManual6 && !box(view, 4)->isReadOnly()
+        && !box(view, 6)->isReadOnly());
+    QVERIFY(box(view, 5)->isReadOnly()); // "MASRAF + ONS" never takes input
+    QVERIFY(box(view, 3)->isReadOnly());
 
     QTest::mouseClick(toggle(view, "isManual1"), Qt::LeftButton);
-    QVERIFY(card.isManual1 && box(view, 1)->isEnabled());
+    QVERIFY(card.isManual1 && !box(view, 1)->isReadOnly());
     QVERIFY(rebuilt.wait()); // "XAUTRY" rebuilds the whole screen as well
     QTest::mouseClick(toggle(view, "isManual1"), Qt::LeftButton);
-    QVERIFY(!card.isManual1 && !box(view, 1)->isEnabled());
+    QVERIFY(!card.isManual1 && box(view, 1)->isReadOnly());
     QVERIFY(rebuilt.wait());
 }
 
@@ -403,7 +430,7 @@ void TestMainPage::filtersKeepMatchingRuns()
     if (pairedOn)
         QTest::mouseClick(toggle(view, "isManual5"), Qt::LeftButton);
     NumberBox *b = box(view, holder);
-    QVERIFY(b->isEnabled());
+    QVERIFY(!b->isReadOnly());
     b->setFocus();
     QTest::keyClicks(b, typed);
     QCOMPARE(b->text(), kept);
@@ -519,7 +546,7 @@ void TestMainPage::typingIsNeverChangedByTicks()
     BorsaIstanbul &twinCard = m_page->state().card(twin->cardId());
 
     NumberBox *edit = box(view, holder);
-    QVERIFY(edit->isEnabled());
+    QVERIFY(!edit->isReadOnly());
     m_page->activateWindow();
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
@@ -625,6 +652,13 @@ void TestMainPage::stalePricesShowTheirAge()
     QCOMPARE(headerAge->text(), QStringLiteral("34 sn"));
     QVERIFY(m_page->quoteHeader()->isDimmed());
     QCOMPARE(staleBoxes(), (QList<int> { 1, 3, 4, 5 })); // the dealer's own "FARK" is no price
+    const auto description = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(box(view, 3)), QStringLiteral("Eski fiyat"));
+    QVERIFY(description(box(view, 2)) != QStringLiteral("Eski fiyat"));
+    QCOMPARE(description(age), QStringLiteral("Eski fiyat"));
+    QCOMPARE(description(headerAge), QStringLiteral("Eski fiyat"));
 
     m_now += 61s;
     QTRY_COMPARE(age->text(), QStringLiteral("95 sn"));
@@ -637,6 +671,7 @@ void TestMainPage::stalePricesShowTheirAge()
     QVERIFY(!headerAge->isVisible());
     QVERIFY(!m_page->quoteHeader()->isDimmed());
     QCOMPARE(staleBoxes(), QList<int> {});
+    QVERIFY(description(box(view, 3)) != QStringLiteral("Eski fiyat"));
 }
 
 void TestMainPage::suspiciousQuotesAreFlagged()
@@ -786,9 +821,9 @@ void TestMainPage::removeKeepsRecordComputed()
     QApplication::sendEvent(second, &menuEvent);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QCOMPARE(menu->actions().size(), 1);
-    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Formülü kaldır"));
-    menu->actions().first()->trigger();
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().last()->text(), QStringLiteral("Formülü kaldır"));
+    menu->actions().last()->trigger();
     menu->close();
 
     QTRY_COMPARE(views().size(), 2);
@@ -818,6 +853,8 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     QTRY_VERIFY(fark->isInvalid());
     QCOMPARE(fark->property("invalid").toBool(), true);
     QCOMPARE(fark->toolTip(), QStringLiteral("Geçersiz sayı"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(fark)->text(QAccessible::Description),
+        QStringLiteral("Geçersiz sayı"));
     for (int holder : { 1, 3, 4, 5 })
         QVERIFY(!box(view, holder)->isInvalid());
     QVERIFY(!box(other, 3)->text().isEmpty()); // other cards keep working
@@ -842,8 +879,9 @@ void TestMainPage::rebuildKeepsViewsAndFocus()
     QVERIFY(fark->hasFocus());
 
     feed(haremChunk);
-    QVERIFY(create({ ExchangeTryCard, false }));
+    m_page->state().createCard(ExchangeTryCard, false);
     feed(haremChunk);
+    QCOMPARE(views().size(), 2);
     m_page->state().setAllState();
     QCoreApplication::processEvents();
 
@@ -909,11 +947,18 @@ void TestMainPage::headerShowsQuotesAndDashes()
     QCOMPARE(xauUsd->text(), QStringLiteral("—"));
     QCOMPARE(ons->text(), QStringLiteral("—"));
     QCOMPARE(time->text(), QStringLiteral("—"));
+    const auto name = [](QWidget *line) {
+        return QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(usdTry), QStringLiteral("USDTRY 32.5000 32.4568")); // symbol and both prices
+    QCOMPARE(name(xauUsd), QStringLiteral("XAUUSD —"));
 
     feed(haremChunk);
     QTRY_COMPARE(ons->text(), QStringLiteral("2332.80  2331.90"));
     QCOMPARE(usdTry->text(), QStringLiteral("32.5000  32.4000"));
     QCOMPARE(xauUsd->text(), QStringLiteral("75.0000  74.9000"));
+    QCOMPARE(name(xauUsd), QStringLiteral("XAUUSD 75.0000 74.9000"));
+    QCOMPARE(name(ons), QStringLiteral("ONS 2332.80 2331.90"));
     QCOMPARE(time->text(), QStringLiteral("14:05:09"));
     QVERIFY(support->isVisible());
     QCOMPARE(support->text(), QStringLiteral("DESTEK FORMÜL"));
@@ -930,7 +975,7 @@ void TestMainPage::sourceSelectorPerAccount()
 {
     QFETCH(bool, isTickdata);
     makePage(isTickdata);
-    auto *dropDown = m_page->findChild<QToolButton *>(QStringLiteral("sourceDropDown"));
+    auto *dropDown = m_page->findChild<MenuButton *>(QStringLiteral("sourceDropDown"));
     auto *label = m_page->findChild<QLabel *>(QStringLiteral("sourceLabel"));
     QVERIFY(dropDown && label);
     QTRY_COMPARE(dropDown->isVisible(), isTickdata);
@@ -950,7 +995,7 @@ void TestMainPage::sourceSelectorPerAccount()
 
 void TestMainPage::dropDownChoiceReconnects()
 {
-    auto *dropDown = m_page->findChild<QToolButton *>(QStringLiteral("sourceDropDown"));
+    auto *dropDown = m_page->findChild<MenuButton *>(QStringLiteral("sourceDropDown"));
     auto *label = m_page->findChild<QLabel *>(QStringLiteral("sourceLabel"));
     QMenu *menu = dropDown->menu();
     QTimer::singleShot(0, menu, [menu] {
@@ -1008,6 +1053,444 @@ void TestMainPage::supportLongPressClearsCode()
     m_page->quoteHeader()->setLongPressInterval(0ms);
     QTest::mouseClick(support, Qt::LeftButton);
     QTRY_VERIFY(!test::storedCode().code.has_value());
+}
+
+// Keyboard and assistive technology: every control driven through its accessibility interface
+// and from the keyboard, with ticks arriving in between.
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+bool BorsaIstanbul::*flagNamed(const QString &name)
+{
+    static const QHash<QString, bool BorsaIstanbul::*> flags { { "isManual1",
+                                                                   &BorsaIstanbul::isManual1 },
+        { "isManual2", &BorsaIstanbul::isManual2 }, { "isManual4", &BorsaIstanbul::isManual4 },
+        { "isManual5", &BorsaIstanbul::isManual5 }, { "isManual6", &BorsaIstanbul::isManual6 } };
+    return flags.value(name);
+}
+
+} // namespace
+
+void TestMainPage::switchActionsFlipLikeAClick_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("editableWhenOn"); // a box the switch makes editable
+
+    QTest::newRow("free-market pair by the Toggle action") << qint64(FreeMarketCard) << "isManual5"
+                                                           << "Toggle" << 5;
+    QTest::newRow("free-market pair by Space") << qint64(FreeMarketCard) << "isManual5"
+                                               << "Space" << 5;
+    QTest::newRow("free-market pair by a click") << qint64(FreeMarketCard) << "isManual5"
+                                                 << "click" << 5;
+    QTest::newRow("exchange USD pair by the Toggle action")
+        << qint64(ExchangeUsdCard) << "isManual5"
+        << "Toggle" << 5;
+    QTest::newRow("exchange TRY XAUTRY by the Toggle action")
+        << qint64(ExchangeTryCard) << "isManual1"
+        << "Toggle" << 1;
+    QTest::newRow("exchange TRY MSRF by Space") << qint64(ExchangeTryCard) << "isManual4"
+                                                << "Space" << 4;
+}
+
+void TestMainPage::switchActionsFlipLikeAClick()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(QString, flag);
+    QFETCH(QString, how);
+    QFETCH(int, editableWhenOn);
+
+    CardView *view = create({ cardKind, true });
+    QVERIFY(view);
+    ToggleSwitch *flip = toggle(view, qPrintable(flag));
+    QVERIFY(flip);
+    QAccessibleInterface *iface = accessible(flip);
+    QVERIFY(iface->actionInterface()->actionNames().contains(QStringLiteral("Toggle")));
+    const BorsaIstanbul &card = m_page->state().card(view->cardId());
+    for (const bool on : { true, false }) {
+        tick();
+        if (how == "Toggle")
+            iface->actionInterface()->doAction(QStringLiteral("Toggle"));
+        else if (how == "Space")
+            QTest::keyClick(flip, Qt::Key_Space);
+        else
+            QTest::mouseClick(flip, Qt::LeftButton);
+        QTRY_COMPARE(card.*flagNamed(flag), on);
+        QCOMPARE(flip->isChecked(), on);
+        QCOMPARE(bool(iface->state().checked), on);
+        QCOMPARE(!box(view, editableWhenOn)->isReadOnly(), on);
+        if (flag == "isManual5")
+            QCOMPARE(card.isManual2, on); // the pair turns together
+    }
+}
+
+void TestMainPage::menuButtonsOpenTheirMenus_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("entries");
+
+    const QStringList borsa { "KMP ALTIN- STANDART(TRY)", "KMP ALTIN- STANDART(USD)" },
+        serbest { "Alış", "Satış" }, sources { "Harem", "Piyasa" };
+    for (const char *how : { "ShowMenu", "Press", "Space", "Return" }) {
+        QTest::addRow("Borsa Istanbul by %s", how) << "borsaAction" << how << borsa;
+        QTest::addRow("source drop-down by %s", how) << "sourceDropDown" << how << sources;
+    }
+    QTest::newRow("Serbest Piyasa by ShowMenu") << "serbestAction"
+                                                << "ShowMenu" << serbest;
+}
+
+void TestMainPage::menuButtonsOpenTheirMenus()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, how);
+    QFETCH(QStringList, entries);
+
+    auto *target = m_page->findChild<MenuButton *>(button);
+    QVERIFY(target);
+    QAccessibleInterface *iface = accessible(target);
+    QCOMPARE(iface->role(), QAccessible::ButtonMenu);
+    QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    // The menu is in the tree with its entries before it is opened.
+    QCOMPARE(iface->childCount(), 1);
+    QAccessibleInterface *menu = iface->child(0);
+    QVERIFY(menu);
+    QCOMPARE(menu->object(), target->menu());
+    QCOMPARE(iface->indexOfChild(menu), 0);
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    QStringList names;
+    for (int i = 0; i < menu->childCount(); ++i)
+        names << menu->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, entries);
+
+    feed(haremChunk);
+    if (how == "Space" || how == "Return")
+        QTest::keyClick(target, how == "Space" ? Qt::Key_Space : Qt::Key_Return);
+    else
+        iface->actionInterface()->doAction(how);
+    QTRY_VERIFY(target->menu()->isVisible());
+    QVERIFY(!menu->state().invisible);
+    tick(); // a tick while the menu is open leaves it open
+    QVERIFY(target->menu()->isVisible());
+    QTest::keyClick(target->menu(), Qt::Key_Escape);
+    QTRY_VERIFY(!target->menu()->isVisible());
+}
+
+void TestMainPage::everyControlIsNamedAndTakesTheFocus()
+{
+    for (Kind kind : { Kind { FreeMarketCard, true }, Kind { ExchangeUsdCard, false },
+             Kind { ExchangeTryCard, true } })
+        QVERIFY(create(kind));
+    feed(haremChunk);
+    QCOMPARE(accessible(views()[1])->text(QAccessible::Name),
+        QStringLiteral("KMP ALTIN- STANDART(USD) Satış"));
+
+    int focusable = 0;
+    for (QWidget *widget : m_page->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        ++focusable;
+        const QByteArray name = widget->objectName().toUtf8();
+        const char *what = name.constData();
+        QAccessibleInterface *iface = accessible(widget);
+        QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), what);
+        QVERIFY2(iface->actionInterface()->actionNames().contains(
+                     QAccessibleActionInterface::setFocusAction()),
+            what);
+        tick();
+        iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY2(QTest::qWaitFor([widget] { return widget->hasFocus(); }), what);
+        QVERIFY2(iface->state().focused, what);
+    }
+    // Pane actions, card list, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down.
+    QCOMPARE(focusable, 2 + 1 + 15 + 6 + 2);
+}
+
+void TestMainPage::textFromAssistiveTechnologyReachesTheHolder_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("expected");
+
+    for (const bool focused : { false, true }) {
+        const char *where = focused ? "in the focused box" : "in a box without focus";
+        QTest::addRow("value set %s", where) << "value 15" << focused << "15";
+        QTest::addRow("text inserted %s", where) << "insert 2 5" << focused << "125";
+        QTest::addRow("text deleted %s", where) << "delete 0 1" << focused << "2";
+        QTest::addRow("text replaced %s", where) << "replace 0 2 -7" << focused << "-7";
+        QTest::addRow("letters filtered out %s", where) << "value 3x4" << focused << "34";
+        QTest::addRow("text set in code %s", where) << "code 33" << focused << "33";
+    }
+}
+
+void TestMainPage::textFromAssistiveTechnologyReachesTheHolder()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, focused);
+    QFETCH(QString, expected);
+
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view);
+    NumberBox *fark = box(view, 2);
+    TextHolder &holder = m_page->state().card(view->cardId()).text2;
+    holder.setText(QStringLiteral("12"));
+    QCOMPARE(fark->text(), QStringLiteral("12"));
+    feed(haremChunk);
+    if (focused) {
+        fark->setFocus();
+        QVERIFY(holder.isEdited());
+    }
+
+    QAccessibleInterface *iface = accessible(fark);
+    QAccessibleEditableTextInterface *editable = iface->editableTextInterface();
+    QVERIFY(editable);
+    QSignalSpy announced(&holder, &TextHolder::textChanged);
+    const QStringList words = how.split(u' ');
+    if (words[0] == "value")
+        iface->setText(QAccessible::Value, words[1]);
+    else if (words[0] == "insert")
+        editable->insertText(words[1].toInt(), words[2]);
+    else if (words[0] == "delete")
+        editable->deleteText(words[1].toInt(), words[2].toInt());
+    else if (words[0] == "replace")
+        editable->replaceText(words[1].toInt(), words[2].toInt(), words[3]);
+    else
+        fark->setText(words[1]);
+
+    QCOMPARE(fark->text(), expected);
+    QCOMPARE(holder.text(), expected);
+    QCOMPARE(announced.size(), 1); // the text shown from the holder does not come back
+    QCOMPARE(iface->text(QAccessible::Value), expected);
+    if (focused)
+        fark->setCursorPosition(1);
+    // The next tick computes from the new text, and changes neither the box nor its caret.
+    const QString marketPrice = m_page->state().card(view->cardId()).text3.text();
+    tick();
+    QVERIFY(m_page->state().card(view->cardId()).text3.text() != marketPrice);
+    QCOMPARE(fark->text(), expected);
+    if (focused)
+        QCOMPARE(fark->cursorPosition(), 1);
+}
+
+void TestMainPage::assistiveTechnologyReadsCurrentValuesOutOfSight()
+{
+    MainPageState &state = m_page->state();
+    for (int i = 0; i < 12; ++i)
+        state.createCard(FreeMarketCard, true);
+    QTRY_COMPARE(views().size(), 12);
+    QScrollBar *scroll = m_page->cardList()->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum());
+    CardView *first = views().first();
+    const TextHolder &marketPrice = state.card(first->cardId()).text3;
+    const auto readValue = [&] { return accessible(box(first, 3))->text(QAccessible::Value); };
+    tick();
+    QVERIFY(!marketPrice.text().isEmpty());
+
+    // A screen reader starts listening while the first card is out of sight.
+    QAccessible::setActive(true);
+    const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
+    QCOMPARE(readValue(), marketPrice.text());
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        QCOMPARE(readValue(), marketPrice.text());
+    }
+    // The marks of a card out of sight are current as well.
+    feed("1;USDTRY;32.5000;32.4000;14:05:12\n4;ONS;2,449.40;2,448.50;14:05:12\n");
+    QVERIFY(!first->findChild<QLabel *>(QStringLiteral("suspiciousMark"))->isHidden());
+}
+
+void TestMainPage::feedStateIsDescribed()
+{
+    makePage(true, 300ms);
+    QAccessibleInterface *refresh
+        = accessible(m_page->findChild<QWidget *>(QStringLiteral("refreshButton")));
+    QCOMPARE(refresh->text(QAccessible::Name), QStringLiteral("Yenile"));
+    QCOMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlantı yok"));
+    feed(haremChunk);
+    QCOMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlı"));
+    // Open but quiet: the silence limit passes without data.
+    QTRY_COMPARE(refresh->text(QAccessible::Description), QStringLiteral("veri gelmiyor"));
+    QVERIFY(m_page->quoteHeader()->isDimmed());
+    m_harem->latest()->disconnectFromHost();
+    QTRY_COMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlantı yok"));
+}
+
+void TestMainPage::cardMenuCopiesABox_data()
+{
+    QTest::addColumn<int>("target"); // the box the menu is asked for on; 0: the panel beside
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("focused"); // the box with the focus; 0: none in the card
+    QTest::addColumn<int>("copied"); // the box whose text is copied; 0: nothing to copy
+
+    QTest::newRow("right click on a computed box") << 3 << "mouse" << 2 << 3;
+    QTest::newRow("right click on the box being typed in") << 2 << "mouse" << 2 << 2;
+    QTest::newRow("menu key in the focused computed box") << 3 << "menu key" << 3 << 3;
+    QTest::newRow("Shift+F10 in the focused box") << 2 << "Shift+F10" << 2 << 2;
+    QTest::newRow("right click beside the boxes copies the focused box") << 0 << "mouse" << 2 << 2;
+    QTest::newRow("right click beside the boxes, none focused") << 0 << "mouse" << 0 << 0;
+}
+
+void TestMainPage::cardMenuCopiesABox()
+{
+    QFETCH(int, target);
+    QFETCH(QString, how);
+    QFETCH(int, focused);
+    QFETCH(int, copied);
+
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view);
+    NumberBox *fark = box(view, 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "12");
+    feed(haremChunk);
+    if (focused)
+        box(view, focused)->setFocus();
+    else
+        m_page->cardList()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("önceki"));
+    QWidget *on = target ? static_cast<QWidget *>(box(view, target)) : view;
+    const QPoint at = target ? on->rect().center() : QPoint(5, 3);
+    if (how == "mouse") {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, on->mapToGlobal(at));
+        QApplication::sendEvent(on, &event);
+    } else if (how == "menu key") {
+        // What the platform makes of the menu key: a context-menu event for the focused widget.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, on->mapToGlobal(at));
+        QApplication::sendEvent(on, &event);
+    } else {
+        QTest::keyClick(on, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries << action->text();
+    QCOMPARE(entries, (QStringList { "Kopyala", "Formülü kaldır" })); // the card's own menu
+    tick(); // a tick while the menu is open
+    QAction *copy = menu->actions().first();
+    QCOMPARE(copy->isEnabled(), copied != 0);
+    if (copied)
+        copy->trigger();
+    menu->close();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+        copied ? box(view, copied)->text() : QStringLiteral("önceki"));
+    QCOMPARE(views().size(), 1);
+
+    // Ctrl+C copies a selected computed price too.
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    NumberBox *price = box(view, 3);
+    QVERIFY(price->isReadOnly());
+    price->setFocus();
+    price->selectAll();
+    QTest::keySequence(price, QKeySequence::Copy);
+    QVERIFY(!price->text().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), price->text());
+}
+
+void TestMainPage::tabFollowsTheScreen()
+{
+    CardView *freeMarket = create({ FreeMarketCard, true });
+    CardView *exchangeTry = create({ ExchangeTryCard, true });
+    QVERIFY(freeMarket && exchangeTry);
+    const QStringList pane { "borsaAction", "serbestAction" };
+    const QStringList freeMarketChain { "text1", "text2", "text3", "text4", "isManual5", "text5" };
+    const QStringList exchangeTryChain { "isManual1", "text1", "isManual2", "text2", "text3",
+        "isManual4", "text4", "text5", "isManual6", "text6" };
+    const QStringList foot { "refreshButton", "sourceDropDown" };
+    const auto tabRound = [this] {
+        auto *start = m_page->findChild<QWidget *>(QStringLiteral("borsaAction"));
+        start->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int i = 0; i < 40 && (seen.isEmpty() || QApplication::focusWidget() != start); ++i) {
+            seen << QApplication::focusWidget()->objectName();
+            tick();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return seen;
+    };
+    QCOMPARE(tabRound(), pane + freeMarketChain + exchangeTryChain + foot);
+
+    // Moved up with Ctrl+Up, the exchange card is also first on the way of Tab.
+    box(exchangeTry, 3)->setFocus();
+    QTest::keyClick(box(exchangeTry, 3), Qt::Key_Up, Qt::ControlModifier);
+    QTRY_COMPARE(views().first(), exchangeTry);
+    QCOMPARE(tabRound(), pane + exchangeTryChain + freeMarketChain + foot);
+}
+
+void TestMainPage::keysMoveAndLeaveCards_data()
+{
+    QTest::addColumn<int>("focused"); // position of the card whose box has the focus
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QList<int>>("order"); // card ids from the top, afterwards
+
+    const auto up = QKeyCombination(Qt::ControlModifier, Qt::Key_Up);
+    const auto down = QKeyCombination(Qt::ControlModifier, Qt::Key_Down);
+    QTest::newRow("middle card up") << 1 << up << QList<int> { 1, 0, 2 };
+    QTest::newRow("middle card down") << 1 << down << QList<int> { 0, 2, 1 };
+    QTest::newRow("top card down") << 0 << down << QList<int> { 1, 0, 2 };
+    QTest::newRow("bottom card up") << 2 << up << QList<int> { 0, 2, 1 };
+    QTest::newRow("top card up stays") << 0 << up << QList<int> { 0, 1, 2 };
+    QTest::newRow("bottom card down stays") << 2 << down << QList<int> { 0, 1, 2 };
+    QTest::newRow("Escape leaves the box for the list")
+        << 1 << QKeyCombination(Qt::Key_Escape) << QList<int> { 0, 1, 2 };
+}
+
+void TestMainPage::keysMoveAndLeaveCards()
+{
+    QFETCH(int, focused);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QList<int>, order);
+
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(create({ FreeMarketCard, true }));
+    NumberBox *fark = box(views()[focused], 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "7");
+    const TextHolder &holder = m_page->state().card(views()[focused]->cardId()).text2;
+    QVERIFY(holder.isEdited());
+    tick();
+    QTest::keyClick(fark, key.key(), key.keyboardModifiers());
+    tick();
+    QList<int> ids;
+    for (CardView *view : views())
+        ids << int(view->cardId());
+    QCOMPARE(ids, order);
+    if (key.key() == Qt::Key_Escape) {
+        QCOMPARE(QApplication::focusWidget(), m_page->cardList());
+        QVERIFY(!holder.isEdited()); // the box shows what the formulas make of it again
+    } else {
+        QCOMPARE(QApplication::focusWidget(), fark); // the card moves with its focus and text
+        QCOMPARE(fark->text(), QStringLiteral("7"));
+    }
+    // F5 refreshes wherever the focus is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QTRY_COMPARE(m_harem->connectionCount(), 2);
+}
+
+void TestMainPage::menuKeyRemovesTheFocusedCard()
+{
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(create({ FreeMarketCard, true }));
+    NumberBox *price = box(views()[1], 3);
+    price->setFocus();
+    QTest::keyClick(price, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    tick();
+    QTest::keyClick(menu, Qt::Key_Up); // from the top: up wraps to the last entry
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(views().size(), 2);
+    QCOMPARE(views()[0]->cardId(), 0);
+    QCOMPARE(views()[1]->cardId(), 2);
+    QCOMPARE(QApplication::focusWidget(), m_page->cardList());
 }
 
 QTEST_MAIN(TestMainPage)

@@ -4,6 +4,7 @@
 #include "widgets/progress_host.h"
 #include "widgets/toggle_switch.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -222,6 +223,9 @@ void TestShell::windowComesUpRestoredSizedAndCentred()
         window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen),
         Qt::WindowStates());
     QCOMPARE(window.size(), QSize(1200, 422));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kıymet"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name),
+        QStringLiteral("Kıymet"));
     QVERIFY2(centredIn(window.geometry(), window.screen()->availableGeometry(), 2),
         qPrintable(QStringLiteral("window at %1,%2")
                        .arg(window.geometry().x())

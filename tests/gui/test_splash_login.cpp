@@ -12,6 +12,7 @@
 #include "views/splash/splash_page.h"
 #include "widgets/info_bar.h"
 
+#include <QAccessible>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -253,31 +254,36 @@ void TestSplashLogin::signIn_data()
     QTest::addColumn<QString>("expectedStoredCode");
     QTest::addColumn<QString>("expectedIp");
     QTest::addColumn<QString>("expectedOnsPlace");
+    QTest::addColumn<bool>("byScreenReader"); // the code set through the accessibility interface
 
     QTest::newRow("wrong code (404): bar, text kept for correction")
         << "yanlis kod" << 404 << QByteArray("{}") << false << true << ""
         << ""
-        << "";
+        << "" << false;
     QTest::newRow("empty field sends a lookup; 401 shows the bar")
         << "" << 401 << QByteArray() << false << true << ""
         << ""
-        << "";
+        << "" << false;
     QTest::newRow("null account data: bar, code stored by the service")
         << "K-9" << 200 << QByteArray("null") << false << true << "K-9"
         << ""
-        << "";
+        << "" << false;
     QTest::newRow("correct code: stored, settings filled, main screen")
         << "K-9" << 200 << accountData() << true << false << "K-9"
         << "10.0.0.5"
-        << "O";
+        << "O" << false;
     QTest::newRow("code with slash and question mark stays one code")
         << "a/b?c=d" << 200 << accountData() << true << false << "a/b?c=d"
         << "10.0.0.5"
-        << "O";
+        << "O" << false;
     QTest::newRow("fxAccountId a number: stops there without a message")
         << "K-9" << 200 << accountData("4711") << false << false << "K-9"
         << "10.0.0.5"
-        << "O";
+        << "O" << false;
+    QTest::newRow("code set by a screen reader is the code sent")
+        << "K-9" << 200 << accountData() << true << false << "K-9"
+        << "10.0.0.5"
+        << "O" << true;
 }
 
 void TestSplashLogin::signIn()
@@ -290,6 +296,7 @@ void TestSplashLogin::signIn()
     QFETCH(QString, expectedStoredCode);
     QFETCH(QString, expectedIp);
     QFETCH(QString, expectedOnsPlace);
+    QFETCH(bool, byScreenReader);
 
     m_service->status = status;
     m_service->body = body;
@@ -297,7 +304,10 @@ void TestSplashLogin::signIn()
     auto *field = page->findChild<QLineEdit *>(QStringLiteral("codeField"));
     auto *button = page->findChild<QPushButton *>(QStringLiteral("signInButton"));
     QVERIFY(field && button);
-    QTest::keyClicks(field, typed);
+    if (byScreenReader)
+        QAccessible::queryAccessibleInterface(field)->setText(QAccessible::Value, typed);
+    else
+        QTest::keyClicks(field, typed);
     QCOMPARE(m_form->codeController.text(), typed);
 
     QTest::mouseClick(button, Qt::LeftButton);

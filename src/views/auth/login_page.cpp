@@ -56,7 +56,9 @@ LoginPage::LoginPage(AuthService &authService, AuthViewModel &authViewModel,
     fixedTextStyle({ .colorCode = palette::text }).applyTo(*m_codeField);
     TextHolder &code = authViewModel.codeController;
     m_codeField->setText(code.text());
-    connect(m_codeField, &QLineEdit::textEdited, &code, &TextHolder::setText);
+    // Any change reaches the holder, a text set by assistive technology included; the holder
+    // announces real changes only, so the text shown from it does not come back.
+    connect(m_codeField, &QLineEdit::textChanged, &code, &TextHolder::setText);
     connect(&code, &TextHolder::textChanged, m_codeField, [this](const QString &text) {
         if (m_codeField->text() != text)
             m_codeField->setText(text);

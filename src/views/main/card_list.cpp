@@ -3,12 +3,16 @@
 #include "utilities/fluent_theme.h"
 #include "views/main/card_view.h"
 #include "views/main/main_page_state.h"
+#include "views/main/number_box.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kiymet {
@@ -24,8 +28,12 @@ CardList::CardList(MainPageState &state, QWidget *parent)
     , m_content(new QWidget(this))
     , m_column(new QVBoxLayout(m_content))
     , m_dropMarker(new QWidget(m_content))
+    , m_accessibilityActive(QAccessible::isActive())
 {
     setObjectName(QStringLiteral("cardList"));
+    setAccessibleName(QStringLiteral("Formüller"));
+    // The list takes the focus back from a card, but is no stop of its own on the way of Tab.
+    setFocusPolicy(Qt::ClickFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,9 +60,31 @@ CardList::CardList(MainPageState &state, QWidget *parent)
     // Scrolling moves the content, resizing changes the viewport: both change which cards are seen.
     m_content->installEventFilter(this);
     viewport()->installEventFilter(this);
+
+    // Shortcuts, not key handlers: a switch would take the arrows for moving the focus.
+    const auto shortcut = [this](QKeySequence keys, auto action) {
+        new QShortcut(keys, this, this, action, Qt::WidgetWithChildrenShortcut);
+    };
+    shortcut(Qt::Key_Escape, [this] { setFocus(Qt::ShortcutFocusReason); });
+    shortcut(Qt::CTRL | Qt::Key_Up, [this] { moveFocusedCard(-1); });
+    shortcut(Qt::CTRL | Qt::Key_Down, [this] { moveFocusedCard(+1); });
+    // The menu key reaches the focused box as a context-menu event; Shift+F10 is the same key on
+    // keyboards without one.
+    shortcut(Qt::SHIFT | Qt::Key_F10, [this] {
+        if (CardView *card = focusedCard()) {
+            const QWidget *focus = QApplication::focusWidget();
+            openCardMenu(card, focus->mapToGlobal(focus->rect().center()));
+        }
+    });
+    QAccessible::installActivationObserver(this);
 }
 
-void CardList::sync()
+CardList::~CardList()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+bool CardList::sync()
 {
     const QList<CardViewEntry> &entries = m_state.cardViewsProvider.items();
     QList<CardView *> order;
@@ -78,7 +108,8 @@ void CardList::sync()
         it.value()->deleteLater();
         it = m_views.erase(it);
     }
-    if (order != m_order) {
+    const bool reordered = order != m_order;
+    if (reordered) {
         // Taking a widget out of a layout and putting it back keeps its focus and selection.
         for (CardView *view : std::as_const(m_order))
             m_column->removeWidget(view);
@@ -87,9 +118,15 @@ void CardList::sync()
             order[i]->show();
         }
         m_order = order;
+        // A card moved from the keyboard stays in sight with its focus.
+        if (CardView *focused = focusedCard()) {
+            m_column->activate();
+            ensureWidgetVisible(focused, 0, 0);
+        }
     }
     for (CardView *view : std::as_const(m_order))
         view->sync();
+    return reordered;
 }
 
 int CardList::dropPosition(int globalY) const
@@ -103,8 +140,16 @@ int CardList::dropPosition(int globalY) const
     return position;
 }
 
+void CardList::accessibilityActiveChanged(bool active)
+{
+    m_accessibilityActive = active;
+    updateSight();
+}
+
 bool CardList::outOfSight(const CardView *view) const
 {
+    if (m_accessibilityActive)
+        return false;
     const QRect seen(m_content->mapFrom(viewport(), QPoint()), viewport()->size());
     return viewport()->isVisible() && !view->geometry().intersects(seen);
 }
@@ -151,7 +196,7 @@ bool CardList::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::ContextMenu:
-        offerRemoval(view, static_cast<QContextMenuEvent *>(event)->globalPos());
+        openCardMenu(view, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     default:
         break;
@@ -196,16 +241,50 @@ void CardList::finishDrag(int globalY)
         m_state.moveCardView(from, to);
 }
 
-void CardList::offerRemoval(CardView *view, const QPoint &globalPos)
+void CardList::openCardMenu(CardView *view, const QPoint &globalPos)
 {
+    // The box under the pointer, else the box with the focus (the menu key).
+    auto *box = dynamic_cast<NumberBox *>(view->childAt(view->mapFromGlobal(globalPos)));
+    if (!box && focusedCard() == view)
+        box = dynamic_cast<NumberBox *>(QApplication::focusWidget());
+
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("Formülü kaldır"), this, [this, card = QPointer(view)] {
-        const qsizetype position = card ? m_order.indexOf(card.data()) : -1;
-        if (position >= 0)
-            m_state.removeCardView(int(position));
+    QAction *copy = menu->addAction(QStringLiteral("Kopyala"), this, [box = QPointer(box)] {
+        if (box)
+            QGuiApplication::clipboard()->setText(box->text());
     });
+    copy->setEnabled(box && !box->text().isEmpty());
+    menu->addAction(QStringLiteral("Formülü kaldır"), this,
+        [this, card = QPointer(view), hadFocus = focusedCard() == view] {
+            const qsizetype position = card ? m_order.indexOf(card.data()) : -1;
+            if (position < 0)
+                return;
+            if (hadFocus)
+                setFocus(Qt::OtherFocusReason); // the focus stays in the list, not in a card gone
+            m_state.removeCardView(int(position));
+        });
     menu->popup(globalPos);
+}
+
+CardView *CardList::focusedCard() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (CardView *view : m_order) {
+        if (view->isAncestorOf(focus))
+            return view;
+    }
+    return nullptr;
+}
+
+void CardList::moveFocusedCard(int step)
+{
+    const int from = int(m_order.indexOf(focusedCard()));
+    const int to = from + step;
+    if (from < 0 || to < 0 || to >= m_order.size())
+        return;
+    // Positions count before the card is taken out, as for a drop.
+    m_state.moveCardView(from, step > 0 ? to + 1 : to);
 }
 
 } // namespace kiymet

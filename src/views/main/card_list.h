@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QHash>
 #include <QList>
 #include <QScrollArea>
@@ -13,17 +14,20 @@ class MainPageState;
 
 // The card views one under another, in the order of the state's card-view list. A card is
 // dragged from anywhere on it (boxes and switches keep their clicks) and dropped between two
-// others; a right click offers "Formülü kaldır". Views are made once per list entry and kept
-// across syncs, so focus and selection in a box survive every rebuild.
-class CardList : public QScrollArea {
+// others, or moved with Ctrl+Up and Ctrl+Down while it has the focus; a right click or the menu
+// key offers "Kopyala" and "Formülü kaldır". Escape in a card gives the focus back to the list.
+// Views are made once per list entry and kept across syncs, so focus and selection in a box
+// survive every rebuild.
+class CardList : public QScrollArea, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
     explicit CardList(MainPageState &state, QWidget *parent = nullptr);
+    ~CardList() override;
 
     // Makes views for new entries, drops views of removed ones, orders the rest as the list says
-    // and syncs each from its record.
-    void sync();
+    // and syncs each from its record. True when the views on screen changed or moved.
+    bool sync();
     const QList<CardView *> &views() const { return m_order; }
     // Where a card dropped at `globalY` lands, counting positions before it is taken out.
     int dropPosition(int globalY) const;
@@ -32,12 +36,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // While assistive technology listens, every card counts as seen, so that it reads current
+    // values and marks.
+    void accessibilityActiveChanged(bool active) override;
     bool outOfSight(const CardView *view) const;
     void updateSight();
     void startDrag(CardView *view);
     void dragTo(int globalY);
     void finishDrag(int globalY);
-    void offerRemoval(CardView *view, const QPoint &globalPos);
+    void openCardMenu(CardView *view, const QPoint &globalPos);
+    // The card that has the focus, or nullptr.
+    CardView *focusedCard() const;
+    // Moves the focused card one place up (-1) or down (+1).
+    void moveFocusedCard(int step);
 
     MainPageState &m_state;
     QWidget *m_content;
@@ -46,6 +57,7 @@ private:
     QHash<quint64, CardView *> m_views; // by CardViewEntry::key
     QList<CardView *> m_order;
     CardView *m_dragged = nullptr;
+    bool m_accessibilityActive;
 };
 
 } // namespace kiymet

@@ -3,11 +3,10 @@
 #include "model/cards/borsa_istanbul.h"
 #include "utilities/ui_utilities.h"
 #include "views/main/main_page_state.h"
+#include "widgets/menu_button.h"
 
 #include <QIcon>
 #include <QMenu>
-#include <QScreen>
-#include <QWidget>
 
 namespace kiymet {
 
@@ -15,11 +14,12 @@ namespace {
 constexpr int anchorGap = 4;
 }
 
-CardMenus::CardMenus(MainPageState &state, QWidget *parent)
+CardMenus::CardMenus(
+    MainPageState &state, MenuButton &borsaAction, MenuButton &serbestAction, QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_borsa(new QMenu(parent))
-    , m_serbest(new QMenu(parent))
+    , m_borsa(borsaAction.menu())
+    , m_serbest(serbestAction.menu())
 {
     m_borsa->setObjectName(QStringLiteral("borsaMenu"));
     m_serbest->setObjectName(QStringLiteral("serbestMenu"));
@@ -53,14 +53,6 @@ QPoint CardMenus::placement(const QSize &menuSize, const QRect &anchor, const QR
     x = qBound(screen.left(), x, qMax(screen.left(), screen.right() + 1 - menuSize.width()));
     y = qBound(screen.top(), y, qMax(screen.top(), screen.bottom() + 1 - menuSize.height()));
     return { x, y };
-}
-
-void CardMenus::open(QMenu *menu, const QWidget *anchor)
-{
-    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
-    const QScreen *screen = anchor->screen();
-    const QRect available = screen ? screen->availableGeometry() : anchorRect;
-    menu->popup(placement(menu->sizeHint(), anchorRect, available));
 }
 
 } // namespace kiymet

@@ -5,25 +5,25 @@
 #include <QRect>
 
 class QMenu;
-class QWidget;
 
 namespace kiymet {
 
 class MainPageState;
+class MenuButton;
 
-// The two creation flyouts of the navigation pane: the free-market menu ("Alış", "Satış") and
-// the exchange menu with its two sub-menus. Each opens at its pane action, above it and centred
-// on it where the screen has room; a click outside or Escape closes it.
+// The two creation flyouts of the navigation pane, in the menus of its two actions: the
+// free-market menu ("Alış", "Satış") and the exchange menu with its two sub-menus. Each opens at
+// its pane action, above it and centred on it where the screen has room; a click outside or
+// Escape closes it.
 class CardMenus : public QObject {
     Q_OBJECT
 
 public:
-    CardMenus(MainPageState &state, QWidget *parent);
+    CardMenus(
+        MainPageState &state, MenuButton &borsaAction, MenuButton &serbestAction, QObject *parent);
 
     QMenu *borsaMenu() const { return m_borsa; }
     QMenu *serbestMenu() const { return m_serbest; }
-    void openBorsa(const QWidget *anchor) { open(m_borsa, anchor); }
-    void openSerbest(const QWidget *anchor) { open(m_serbest, anchor); }
 
     // Top-left corner of a menu of `menuSize` for an anchor at `anchor` (global): above and
     // centred, else below, kept inside `screen`.
@@ -31,7 +31,6 @@ public:
 
 private:
     void addEntries(QMenu *menu, qint64 cardKind, bool withIcons);
-    static void open(QMenu *menu, const QWidget *anchor);
 
     MainPageState &m_state;
     QMenu *m_borsa;

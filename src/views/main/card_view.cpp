@@ -58,13 +58,14 @@ struct BoxRow {
 } // namespace
 
 struct CardLayout {
+    const char *name; // as the creation menu names the card, for screen readers
     QRgb tint;
     std::vector<BoxRow> rows;
 };
 
 namespace {
 
-const CardLayout freeMarketLayout { palette::freeMarketTint,
+const CardLayout freeMarketLayout { "Serbest Piyasa", palette::freeMarketTint,
     {
         { "SPOT ONS * 31.99", "SPOT ONS", 1, Editable::Never, {}, digits },
         { "FARK", "FARK", 2, Editable::WhileOff, manual2, signedDigits },
@@ -74,7 +75,7 @@ const CardLayout freeMarketLayout { palette::freeMarketTint,
             SwitchAction::InvertPair },
     } };
 
-const CardLayout exchangeUsdLayout { palette::exchangeUsdTint,
+const CardLayout exchangeUsdLayout { "KMP ALTIN- STANDART(USD)", palette::exchangeUsdTint,
     {
         { "ONS", "ONS", 3, Editable::Never, {}, digits },
         { "FARK", "FARK", 2, Editable::WhileOff, manual5, digits },
@@ -83,7 +84,7 @@ const CardLayout exchangeUsdLayout { palette::exchangeUsdTint,
             SwitchAction::InvertPair },
     } };
 
-const CardLayout exchangeTryLayout { palette::exchangeTryTint,
+const CardLayout exchangeTryLayout { "KMP ALTIN- STANDART(TRY)", palette::exchangeTryTint,
     {
         { "XAUTRY", "XAUTRY", 1, Editable::WhileOn, manual1, digits,
             SwitchAction::SetAndRebuildAll },
@@ -150,6 +151,8 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     , m_staleAge(new QLabel(this))
 {
     setObjectName(QStringLiteral("cardView"));
+    const QString side = entry.isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış");
+    setAccessibleName(QString::fromUtf8(m_layout.name) % u' ' % side);
     setAttribute(Qt::WA_StyledBackground, false);
     setStyleSheet(QStringLiteral("QLabel { color: %1; }"
                                  "QLineEdit[invalid=\"true\"] { border: 2px solid %2; }"
@@ -178,7 +181,9 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
         if (row.switchAction != SwitchAction::None) {
             box.toggle = new ToggleSwitch(caption, this);
             box.toggle->setObjectName(QString::fromLatin1(row.flag.name));
-            connect(box.toggle, &ToggleSwitch::clicked, this,
+            // toggled, not clicked: the accessibility action "Toggle" flips the switch without a
+            // click. Flips from code are made with the switch's signals blocked.
+            connect(box.toggle, &ToggleSwitch::toggled, this,
                 [this, column](bool position) { flip(column, position); });
             head->addWidget(box.toggle);
         }
@@ -199,7 +204,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     sideMark->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 700 }).font());
     m_staleAge->setObjectName(QStringLiteral("staleAge"));
     m_staleAge->setFont(fixedTextStyle({ .fontSize = 11, .fontWeight = 600 }).font());
-    m_staleAge->setAccessibleName(staleAgeName);
+    nameStaleAge(*m_staleAge);
     // Wide enough for hours of age, so a new second does not lay the card out again.
     m_staleAge->setMinimumWidth(
         m_staleAge->fontMetrics().horizontalAdvance(QStringLiteral("0000 sn")));
@@ -263,8 +268,9 @@ void CardView::sync()
         const BoxRow &row = m_layout.rows[i];
         const Box &box = m_boxes[qsizetype(i)];
         const bool editable = isEditable(row, card);
-        if (box.edit->isEnabled() != editable)
-            box.edit->setEnabled(editable);
+        // Read-only, not disabled: a computed price can still be selected and copied.
+        if (box.edit->isReadOnly() == editable)
+            box.edit->setReadOnly(!editable);
         box.edit->setInvalid(row.holder == unreadable);
         box.edit->setStale(stale && !editable);
         if (box.toggle && box.toggle->isChecked() != card.*row.flag.member) {
@@ -285,6 +291,17 @@ void CardView::syncMarks()
     const auto codes = quoteCodesOf(record().cardKind);
     m_suspiciousMark->setVisible(std::any_of(
         codes.begin(), codes.end(), [&](QStringView code) { return quotes.isSuspicious(code); }));
+}
+
+QList<QWidget *> CardView::focusChain() const
+{
+    QList<QWidget *> chain;
+    for (const Box &box : m_boxes) {
+        if (box.toggle)
+            chain.append(box.toggle);
+        chain.append(box.edit);
+    }
+    return chain;
 }
 
 void CardView::setLifted(bool lifted)

@@ -32,6 +32,9 @@ public:
     // suspicious prices in line with the record, the last computation and the feed. Box texts
     // follow their holders on their own.
     void sync();
+    // The controls that take the focus, in the order of the screen: left to right, each switch
+    // before the box under it.
+    QList<QWidget *> focusChain() const;
     // While dragged the panel drops its tint, so only the boxes travel over the list.
     void setLifted(bool lifted);
     // Out of sight, the boxes keep the holders' texts and the card its marks aside until the

@@ -5,11 +5,13 @@
 #include "utilities/ui_utilities.h"
 #include "views/main/card_list.h"
 #include "views/main/card_menus.h"
+#include "views/main/card_view.h"
 #include "views/main/main_page_state.h"
 #include "views/main/quote_header.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -33,16 +35,20 @@ FeedOptions feedOptionsFromSettings()
 } // namespace
 
 PaneAction::PaneAction(const QString &text, QRgb tint, QWidget *parent)
-    : QAbstractButton(parent)
+    : MenuButton(parent)
     , m_tint(tint)
 {
     setText(text);
     setAccessibleName(QString(text).replace(u'\n', u' '));
     setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 600 }).font());
-    setCursor(Qt::PointingHandCursor);
-    // A click opens the menu without taking focus from the box the dealer is typing in.
-    setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(sizeHint().height());
+}
+
+QPoint PaneAction::menuPosition(const QSize &menuSize) const
+{
+    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen *screen = this->screen();
+    return CardMenus::placement(menuSize, anchor, screen ? screen->availableGeometry() : anchor);
 }
 
 void PaneAction::paintEvent(QPaintEvent *)
@@ -64,6 +70,7 @@ void PaneAction::paintEvent(QPaintEvent *)
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, this->text());
     const QRectF markRect(width() - 10 - mark, (height() - mark) / 2.0, mark, mark);
     QSvgRenderer(assetPath(u"icons/add.svg")).render(&painter, markRect);
+    paintFocusRing(painter, *this, 4);
 }
 
 MainPage::MainPage(MainViewModel &account, QWidget *parent)
@@ -74,25 +81,24 @@ MainPage::MainPage(MainViewModel &account, QWidget *parent)
 MainPage::MainPage(MainViewModel &account, const FeedOptions &options, QWidget *parent)
     : QWidget(parent)
     , m_state(std::make_unique<MainPageState>(account, options))
+    , m_borsaAction(
+          new PaneAction(QStringLiteral("Borsa\nİstanbul"), palette::exchangeTryTint, this))
+    , m_serbestAction(
+          new PaneAction(QStringLiteral("Serbest\nPiyasa"), palette::accentRedDark, this))
     , m_cards(new CardList(*m_state, this))
-    , m_menus(new CardMenus(*m_state, this))
     , m_header(new QuoteHeader(*m_state, this))
 {
     setObjectName(QStringLiteral("mainPage"));
 
-    auto *borsa = new PaneAction(QStringLiteral("Borsa\nİstanbul"), palette::exchangeTryTint, this);
-    borsa->setObjectName(QStringLiteral("borsaAction"));
-    connect(borsa, &QAbstractButton::clicked, this, [this, borsa] { m_menus->openBorsa(borsa); });
-    auto *serbest = new PaneAction(QStringLiteral("Serbest\nPiyasa"), palette::accentRedDark, this);
-    serbest->setObjectName(QStringLiteral("serbestAction"));
-    connect(serbest, &QAbstractButton::clicked, this,
-        [this, serbest] { m_menus->openSerbest(serbest); });
+    m_borsaAction->setObjectName(QStringLiteral("borsaAction"));
+    m_serbestAction->setObjectName(QStringLiteral("serbestAction"));
+    m_menus = new CardMenus(*m_state, *m_borsaAction, *m_serbestAction, this);
 
     auto *pane = new QVBoxLayout;
     pane->setContentsMargins(6, 8, 6, 0);
     pane->setSpacing(6);
-    pane->addWidget(borsa);
-    pane->addWidget(serbest);
+    pane->addWidget(m_borsaAction);
+    pane->addWidget(m_serbestAction);
     pane->addStretch();
     pane->addWidget(m_header);
 
@@ -110,6 +116,7 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, QWidget *
     connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
     m_state->start();
     rebuild();
+    orderFocusChain();
 }
 
 MainPage::~MainPage()
@@ -120,8 +127,19 @@ MainPage::~MainPage()
 
 void MainPage::rebuild()
 {
-    m_cards->sync();
+    if (m_cards->sync())
+        orderFocusChain();
     m_header->sync();
+}
+
+void MainPage::orderFocusChain()
+{
+    QList<QWidget *> chain { m_borsaAction, m_serbestAction, m_cards };
+    for (const CardView *view : m_cards->views())
+        chain += view->focusChain();
+    chain += m_header->focusChain();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void MainPage::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "widgets/menu_button.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -15,14 +16,15 @@ class CardMenus;
 class QuoteHeader;
 
 // A pane action: a tinted two-line label with the add mark at its right end. A tap on it opens
-// its creation menu.
-class PaneAction : public QAbstractButton {
+// its creation menu above it.
+class PaneAction : public MenuButton {
 public:
     PaneAction(const QString &text, QRgb tint, QWidget *parent = nullptr);
     QSize sizeHint() const override { return { 128, 52 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    QPoint menuPosition(const QSize &menuSize) const override;
 
 private:
     QRgb m_tint;
@@ -50,10 +52,15 @@ protected:
 
 private:
     void rebuild();
+    // Tab goes as the screen reads: the pane actions, the cards from the top, each left to
+    // right, then the refresh button and the source drop-down.
+    void orderFocusChain();
 
     std::unique_ptr<MainPageState> m_state;
+    PaneAction *m_borsaAction;
+    PaneAction *m_serbestAction;
     CardList *m_cards;
-    CardMenus *m_menus;
+    CardMenus *m_menus = nullptr;
     QuoteHeader *m_header;
 };
 

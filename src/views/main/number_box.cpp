@@ -3,6 +3,7 @@
 #include "state/text_holder.h"
 #include "utilities/ui_utilities.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 
 #include <utility>
@@ -42,10 +43,13 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
 {
     showText(holder.text());
     setValidator(&m_filter);
-    // textEdited fires for the dealer's changes only (undo and redo included), so a text shown
-    // from the holder is never written back, and the holder only announces real changes: no loop
-    // either way.
-    connect(this, &QLineEdit::textEdited, &m_holder, &TextHolder::type);
+    // Every change of the box's text reaches the holder: typing, and text set by assistive
+    // technology or by code. A text shown from the holder comes back unchanged, and the holder
+    // announces real changes only, so there is no loop; the caret stays where it is.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!isReadOnly())
+            m_holder.type(text);
+    });
     connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
     // Enter shows what the formulas made of the typed text; typing goes on from there.
     connect(this, &QLineEdit::returnPressed, this, [this] {
@@ -137,13 +141,20 @@ void NumberBox::showText(const QString &text)
         setCursorPosition(qMin(cursor, int(text.size())));
 }
 
+void NumberBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The card's menu, not the toolkit's edit menu; cut, copy and paste stay on their keys.
+    event->ignore();
+}
+
 void NumberBox::setInvalid(bool invalid)
 {
     if (invalid == m_invalid)
         return;
     m_invalid = invalid;
-    setToolTip(invalid ? QStringLiteral("Geçersiz sayı") : QString());
+    setToolTip(invalid ? invalidNumberText : QString());
     setStyleMark(*this, "invalid", invalid);
+    describeMarks();
 }
 
 void NumberBox::setStale(bool stale)
@@ -152,6 +163,12 @@ void NumberBox::setStale(bool stale)
         return;
     m_stale = stale;
     setStyleMark(*this, "stale", stale);
+    describeMarks();
+}
+
+void NumberBox::describeMarks()
+{
+    setAccessibleDescription(m_invalid ? invalidNumberText : m_stale ? stalePriceText : QString());
 }
 
 } // namespace kiymet

@@ -20,17 +20,19 @@ private:
     QRegularExpression m_run;
 };
 
-// A card box bound to a text holder both ways: typing writes the holder, and whatever the holder
-// is given (the formulas' results included) is shown as written. The filter applies to the
-// dealer's input only. While the dealer edits the box (it has the focus and is editable), only
-// the dealer changes its text, caret and undo history; what the formulas write meanwhile is
-// shown when the focus leaves or Enter is pressed.
+// A card box bound to a text holder both ways: typing (or any other change of an editable box's
+// text) writes the holder, and whatever the holder is given (the formulas' results included) is
+// shown as written. The filter applies to the dealer's input only. While the dealer edits the box
+// (it has the focus and is editable), only the dealer changes its text, caret and undo history;
+// what the formulas write meanwhile is shown when the focus leaves or Enter is pressed. A box the
+// formulas fill is read-only, not disabled: its price can be selected and copied.
 class NumberBox : public QLineEdit {
 public:
     NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
     ~NumberBox() override;
 
-    // Marks the box whose text the formulas could not read, with the reason in its tooltip.
+    // Marks the box whose text the formulas could not read, with the reason in its tooltip. Marks
+    // are also the box's accessible description.
     void setInvalid(bool invalid);
     bool isInvalid() const { return m_invalid; }
     // Dims a computed value while the prices it comes from are not live.
@@ -44,8 +46,10 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void describeMarks();
     void showText(const QString &text);
     void showHeldText();
     void beginEdit();

@@ -7,6 +7,7 @@
 #include "utilities/ui_utilities.h"
 #include "view_models/main_view_model.h"
 #include "views/main/main_page_state.h"
+#include "widgets/menu_button.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,9 +15,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleHints>
 #include <QSvgRenderer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -52,14 +53,45 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
+// The source drop-down: its chevron alone, lit under the pointer.
+class SourceDropDown : public MenuButton {
+public:
+    explicit SourceDropDown(QWidget *parent)
+        : MenuButton(parent)
+    {
+        setFixedSize(26, 26);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, isDown() ? 20 : 32));
+            painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        constexpr int chevron = 14;
+        QSvgRenderer(assetPath(u"icons/chevron.svg"))
+            .render(&painter,
+                QRectF((width() - chevron) / 2.0, (height() - chevron) / 2.0, chevron, chevron));
+        paintFocusRing(painter, *this, 4);
+    }
+};
+
 } // namespace
 
 // Ask and bid on one line while they fit the pane; one under the other once they do not (a
 // four-digit gold price in dollars, say), so that no digit is ever cut off. Only a change of the
-// line count asks for a layout pass.
+// line count asks for a layout pass. Screen readers read the symbol with both prices.
 class PriceLine : public QLabel {
 public:
-    using QLabel::QLabel;
+    PriceLine(const QString &symbol, QWidget *parent)
+        : QLabel(parent)
+        , m_symbol(symbol)
+    {
+    }
 
     void setQuote(const PriceModel *quote, int decimals)
     {
@@ -68,10 +100,14 @@ public:
             ask = formatFixed(quote->ask, decimals);
             bid = formatFixed(quote->bid, decimals);
         }
-        if (ask == m_ask && bid == m_bid)
+        if (ask == m_ask && bid == m_bid && !accessibleName().isEmpty())
             return;
         m_ask = std::move(ask);
         m_bid = std::move(bid);
+        QString name = m_symbol % u' ' % m_ask;
+        if (!m_bid.isEmpty())
+            name += u' ' % m_bid;
+        setAccessibleName(name);
         layOut();
     }
 
@@ -109,16 +145,17 @@ private:
         }
     }
 
+    QString m_symbol;
     QString m_ask, m_bid;
     int m_lines = 1;
 };
 
 namespace {
 
-template<typename Line = HeaderLine>
-Line *headerLine(const QString &name, double fontSize, int fontWeight, QWidget *parent)
+template<typename Line = HeaderLine, typename... Arguments>
+Line *headerLine(const QString &name, double fontSize, int fontWeight, Arguments &&...arguments)
 {
-    auto *label = new Line(parent);
+    auto *label = new Line(std::forward<Arguments>(arguments)...);
     label->setObjectName(name);
     label->setFont(fixedTextStyle({ .fontSize = fontSize, .fontWeight = fontWeight }).font());
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -150,10 +187,17 @@ QColor RefreshButton::glyphColor() const
     return m_state.refreshIconColor;
 }
 
-void RefreshButton::syncColor()
+void RefreshButton::sync()
 {
     if (glyphColor() != m_glyphColor)
         update();
+    // Connected means data has come on this connection, not merely that it is being opened.
+    const QString feedState = m_state.feedDown() ? QStringLiteral("bağlantı yok")
+        : m_state.feedSilent()                   ? QStringLiteral("veri gelmiyor")
+        : m_state.isConnected                    ? QStringLiteral("bağlı")
+                                                 : QStringLiteral("bağlantı yok");
+    if (accessibleDescription() != feedState)
+        setAccessibleDescription(feedState);
 }
 
 void RefreshButton::paintEvent(QPaintEvent *)
@@ -176,6 +220,7 @@ void RefreshButton::paintEvent(QPaintEvent *)
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(turn * 360.0);
     painter.drawImage(QPointF(-glyphSize / 2.0, -glyphSize / 2.0), m_glyph);
+    paintFocusRing(painter, *this, 4);
 }
 
 LongPressLabel::LongPressLabel(const QString &text, QWidget *parent)
@@ -206,31 +251,27 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_refresh(new RefreshButton(state, this))
-    , m_sourceDropDown(new QToolButton(this))
-    , m_sourceMenu(new QMenu(m_sourceDropDown))
+    , m_sourceDropDown(new SourceDropDown(this))
+    , m_sourceMenu(m_sourceDropDown->menu())
     , m_sourceLabel(new QLabel(this))
     , m_quotes(new QWidget(this))
     , m_time(headerLine(QStringLiteral("quoteTime"), 12, 500, m_quotes))
     , m_age(headerLine(QStringLiteral("quoteAge"), 11, 600, m_quotes))
-    , m_usdTry(headerLine<PriceLine>(QStringLiteral("usdTryPrices"), 13, 500, m_quotes))
-    , m_xauUsd(headerLine<PriceLine>(QStringLiteral("xauUsdPrices"), 13, 500, m_quotes))
-    , m_ons(headerLine<PriceLine>(QStringLiteral("onsPrices"), 13, 500, m_quotes))
+    , m_usdTry(headerLine<PriceLine>(
+          QStringLiteral("usdTryPrices"), 13, 500, QStringLiteral("USDTRY"), m_quotes))
+    , m_xauUsd(headerLine<PriceLine>(
+          QStringLiteral("xauUsdPrices"), 13, 500, QStringLiteral("XAUUSD"), m_quotes))
+    , m_ons(headerLine<PriceLine>(
+          QStringLiteral("onsPrices"), 13, 500, QStringLiteral("ONS"), m_quotes))
     , m_support(new LongPressLabel(QStringLiteral("DESTEK FORMÜL"), m_quotes))
 {
     setObjectName(QStringLiteral("quoteHeader"));
     connect(m_refresh, &QAbstractButton::clicked, &m_state, &MainPageState::refresh);
+    // F5 wherever the focus is on the main screen, a box included.
+    new QShortcut(QKeySequence(Qt::Key_F5), this, m_refresh, &QAbstractButton::click);
 
     m_sourceDropDown->setObjectName(QStringLiteral("sourceDropDown"));
     m_sourceDropDown->setAccessibleName(QStringLiteral("Kaynak"));
-    m_sourceDropDown->setIcon(QIcon(assetPath(u"icons/chevron.svg")));
-    m_sourceDropDown->setIconSize({ 14, 14 });
-    m_sourceDropDown->setFixedSize(26, 26);
-    m_sourceDropDown->setPopupMode(QToolButton::InstantPopup);
-    m_sourceDropDown->setMenu(m_sourceMenu);
-    m_sourceDropDown->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
-                       "QToolButton:hover { background: rgba(255, 255, 255, 32); }"
-                       "QToolButton::menu-indicator { image: none; width: 0; }"));
 
     m_sourceLabel->setObjectName(QStringLiteral("sourceLabel"));
     m_sourceLabel->setFont(fixedTextStyle({ .underline = true }).font());
@@ -263,7 +304,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     lines->setSpacing(1);
     lines->addWidget(m_time);
     lines->addWidget(m_age);
-    m_age->setAccessibleName(staleAgeName);
+    nameStaleAge(*m_age);
     m_age->hide();
     lines->addSpacing(3);
     for (auto [name, line] : { std::pair { "USDTRY", m_usdTry }, std::pair { "XAUUSD", m_xauUsd },
@@ -309,7 +350,12 @@ void QuoteHeader::sync()
     }
     showStaleAge(*m_age, m_state.staleAge());
     setDimmed(m_state.isStale());
-    m_refresh->syncColor();
+    m_refresh->sync();
+}
+
+QList<QWidget *> QuoteHeader::focusChain() const
+{
+    return { m_refresh, m_sourceDropDown };
 }
 
 void QuoteHeader::syncSourceMenu()

@@ -6,22 +6,24 @@
 
 #include <chrono>
 
-class QToolButton;
 class QMenu;
 
 namespace kiymet {
 
 class MainPageState;
+class MenuButton;
 class PriceLine;
 
-// The refresh glyph, turned by the state's animation value (0 → 1 is one full turn).
+// The refresh glyph, turned by the state's animation value (0 → 1 is one full turn). Its
+// accessible description tells the feed's state.
 class RefreshButton : public QAbstractButton {
 public:
     explicit RefreshButton(MainPageState &state, QWidget *parent = nullptr);
     QSize sizeHint() const override { return { 32, 32 }; }
     QColor glyphColor() const;
-    // Repaints if the glyph's colour changed since it was last drawn; turns repaint on their own.
-    void syncColor();
+    // Repaints if the glyph's colour changed since it was last drawn (turns repaint on their
+    // own), and describes the feed's state anew.
+    void sync();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -65,6 +67,8 @@ public:
     void sync();
     void setLongPressInterval(std::chrono::milliseconds interval);
     bool isDimmed() const { return m_dimmed; }
+    // The controls that take the focus, in the order of the screen.
+    QList<QWidget *> focusChain() const;
 
 private:
     void syncSourceMenu();
@@ -72,7 +76,7 @@ private:
 
     MainPageState &m_state;
     RefreshButton *m_refresh;
-    QToolButton *m_sourceDropDown;
+    MenuButton *m_sourceDropDown;
     QMenu *m_sourceMenu;
     QLabel *m_sourceLabel;
     QWidget *m_quotes;

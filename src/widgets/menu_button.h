@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QMenu;
+
+namespace kiymet {
+
+// A button whose click opens its menu. A click, Space, Enter and the accessibility actions
+// "Press" and "ShowMenu" all open it, without a nested event loop, so ticks go on arriving while
+// it is open. To assistive technology the menu is the button's one child, so its entries can be
+// found before it is opened.
+class MenuButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit MenuButton(QWidget *parent = nullptr);
+
+    QMenu *menu() const { return m_menu; }
+
+protected:
+    // The menu's top-left corner on the screen; below the button by default.
+    virtual QPoint menuPosition(const QSize &menuSize) const;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openMenu();
+
+    QMenu *m_menu;
+};
+
+} // namespace kiymet
