@@ -129,6 +129,8 @@ private slots:
 private:
     void makePage(bool isTickdata = true, std::chrono::milliseconds silenceLimit = 30s);
     CardView *create(Kind kind);
+    // Twelve free-market cards, more than the window shows: the list scrolls.
+    bool createMoreCardsThanFit();
     QList<CardView *> views() const { return m_page->cardList()->views(); }
     NumberBox *box(CardView *view, int holder) const;
     ToggleSwitch *toggle(CardView *view, const char *flag) const;
@@ -212,6 +214,15 @@ CardView *TestMainPage::create(Kind kind)
     if (!QTest::qWaitFor([&] { return views().size() == before + 1; }))
         return nullptr;
     return views().last();
+}
+
+bool TestMainPage::createMoreCardsThanFit()
+{
+    for (int i = 0; i < 12; ++i)
+        m_page->state().createCard(FreeMarketCard, true);
+    return QTest::qWaitFor([this] {
+        return views().size() == 12 && m_page->cardList()->verticalScrollBar()->maximum() > 0;
+    });
 }
 
 NumberBox *TestMainPage::box(CardView *view, int holder) const
@@ -896,11 +907,8 @@ void TestMainPage::rebuildKeepsViewsAndFocus()
 void TestMainPage::cardsOutOfSightCatchUpWhenSeen()
 {
     MainPageState &state = m_page->state();
-    for (int i = 0; i < 12; ++i)
-        state.createCard(FreeMarketCard, true);
-    QTRY_COMPARE(views().size(), 12);
+    QVERIFY(createMoreCardsThanFit());
     QScrollBar *scroll = m_page->cardList()->verticalScrollBar();
-    QTRY_VERIFY(scroll->maximum() > 0);
     CardView *first = views().first();
     CardView *last = views().last();
     const auto showsRecord = [&](CardView *view, int holder) {
@@ -1281,11 +1289,8 @@ void TestMainPage::textFromAssistiveTechnologyReachesTheHolder()
 void TestMainPage::assistiveTechnologyReadsCurrentValuesOutOfSight()
 {
     MainPageState &state = m_page->state();
-    for (int i = 0; i < 12; ++i)
-        state.createCard(FreeMarketCard, true);
-    QTRY_COMPARE(views().size(), 12);
+    QVERIFY(createMoreCardsThanFit());
     QScrollBar *scroll = m_page->cardList()->verticalScrollBar();
-    QTRY_VERIFY(scroll->maximum() > 0);
     scroll->setValue(scroll->maximum());
     CardView *first = views().first();
     const TextHolder &marketPrice = state.card(first->cardId()).text3;
