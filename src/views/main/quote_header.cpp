@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -252,7 +251,6 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     , m_state(state)
     , m_refresh(new RefreshButton(state, this))
     , m_sourceDropDown(new SourceDropDown(this))
-    , m_sourceMenu(m_sourceDropDown->menu())
     , m_sourceLabel(new QLabel(this))
     , m_quotes(new QWidget(this))
     , m_time(headerLine(QStringLiteral("quoteTime"), 12, 500, m_quotes))
@@ -372,9 +370,9 @@ void QuoteHeader::syncSourceMenu()
     if (labels == m_menuLabels)
         return;
     m_menuLabels = labels;
-    m_sourceMenu->clear();
+    m_sourceDropDown->menu()->clear();
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        m_sourceMenu->addAction(labels[i], this, [this, i] {
+        m_sourceDropDown->menu()->addAction(labels[i], this, [this, i] {
             if (i < m_state.sourceMenuItems.size())
                 m_state.sourceMenuItems[i].choose();
         });

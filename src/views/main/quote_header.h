@@ -6,8 +6,6 @@
 
 #include <chrono>
 
-class QMenu;
-
 namespace kiymet {
 
 class MainPageState;
@@ -77,7 +75,6 @@ private:
     MainPageState &m_state;
     RefreshButton *m_refresh;
     MenuButton *m_sourceDropDown;
-    QMenu *m_sourceMenu;
     QLabel *m_sourceLabel;
     QWidget *m_quotes;
     QLabel *m_time;
