@@ -2,6 +2,8 @@
 
 #include "view_models/main_view_model.h"
 
+#include <algorithm>
+
 namespace kiymet {
 
 namespace {
@@ -57,6 +59,17 @@ qint64 startingTickPort(const MainViewModel &account)
 QString sourceLabel(qint64 tickPort)
 {
     return rowOf(tickPort).label.toString();
+}
+
+std::optional<quint16> readPort(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 5
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int port = text.toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
 }
 
 } // namespace kiymet

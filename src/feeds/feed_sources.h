@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kiymet {
 
 struct MainViewModel;
@@ -27,5 +29,7 @@ QList<FeedSource> menuSources(const MainViewModel &account);
 qint64 startingTickPort(const MainViewModel &account);
 // The source name the header shows; "FX" for any port that is not a tick-data source.
 QString sourceLabel(qint64 tickPort);
+// A port written as decimal digits alone, 1 to 65535; nullopt for any other text, "" included.
+std::optional<quint16> readPort(QStringView text);
 
 } // namespace kiymet

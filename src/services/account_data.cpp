@@ -1,5 +1,6 @@
 #include "services/account_data.h"
 
+#include "feeds/feed_sources.h"
 #include "model/cards/number_rules.h"
 #include "view_models/main_view_model.h"
 
@@ -28,13 +29,7 @@ bool isHostOrEmpty(const QString &text)
 
 bool isPortOrEmpty(const QString &text)
 {
-    if (text.isEmpty())
-        return true;
-    if (text.size() > 5
-        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return false;
-    const int port = text.toInt();
-    return port >= 1 && port <= 65535;
+    return text.isEmpty() || readPort(text);
 }
 
 // No "<", ">", "|" or control character can end the ping's frame or field early.

@@ -4,7 +4,6 @@
 #include "feeds/fx_message_parser.h"
 #include "feeds/tick_data_parser.h"
 #include "logging.h"
-#include "model/cards/number_rules.h"
 #include "utilities/fluent_theme.h"
 #include "view_models/main_view_model.h"
 
@@ -97,15 +96,15 @@ void MainPageState::connectToSocket()
     socket.reset();
 
     if (fx) {
-        const auto port = readWholeNumber(mainViewModel.port.text());
-        if (!port || *port <= 0 || *port > 65535) {
+        const auto port = readPort(mainViewModel.port.text());
+        if (!port) {
             // Retrying cannot mend the account's own setting; the next refresh tries again.
             qCWarning(lcFeed) << "FX server port is not a port number:"
                               << mainViewModel.port.text();
             markFeed(true, m_feedSilent);
             return;
         }
-        openConnection(FeedConnection::DealerFx, mainViewModel.ip.text(), quint16(*port));
+        openConnection(FeedConnection::DealerFx, mainViewModel.ip.text(), *port);
         return;
     }
     if (tickPort <= 0 || tickPort > 65535) {
