@@ -3,6 +3,7 @@
 #include "utilities/fluent_theme.h"
 #include "widgets/progress_host.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -115,6 +116,18 @@ void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age)
     if (age)
         label.setText(QStringLiteral("%1 sn").arg(age->count()));
     label.setVisible(age.has_value());
+}
+
+void paintHoverLight(QPainter &painter, const QAbstractButton &button)
+{
+    if (!button.underMouse() && !button.isDown())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, button.isDown() ? 20 : 32));
+    painter.drawRoundedRect(QRectF(button.rect()), 4, 4);
+    painter.restore();
 }
 
 void paintFocusRing(QPainter &painter, const QWidget &widget, qreal radius)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QPainter;
 class QWidget;
@@ -68,6 +69,8 @@ void nameStaleAge(QLabel &label);
 // Shows how old stale prices are ("34 sn") on `label`, or hides it while they are live.
 void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age);
 
+// The light behind a glyph button we paint ourselves, while it is under the pointer or pressed.
+void paintHoverLight(QPainter &painter, const QAbstractButton &button);
 // The focus ring of a control we paint ourselves, while it has the focus from the keyboard.
 void paintFocusRing(QPainter &painter, const QWidget &widget, qreal radius);
 

@@ -244,8 +244,9 @@ void CardList::finishDrag(int globalY)
 void CardList::openCardMenu(CardView *view, const QPoint &globalPos)
 {
     // The box under the pointer, else the box with the focus (the menu key).
+    const bool hadFocus = focusedCard() == view;
     auto *box = dynamic_cast<NumberBox *>(view->childAt(view->mapFromGlobal(globalPos)));
-    if (!box && focusedCard() == view)
+    if (!box && hadFocus)
         box = dynamic_cast<NumberBox *>(QApplication::focusWidget());
 
     auto *menu = new QMenu(this);
@@ -255,8 +256,8 @@ void CardList::openCardMenu(CardView *view, const QPoint &globalPos)
             QGuiApplication::clipboard()->setText(box->text());
     });
     copy->setEnabled(box && !box->text().isEmpty());
-    menu->addAction(QStringLiteral("Formülü kaldır"), this,
-        [this, card = QPointer(view), hadFocus = focusedCard() == view] {
+    menu->addAction(
+        QStringLiteral("Formülü kaldır"), this, [this, card = QPointer(view), hadFocus] {
             const qsizetype position = card ? m_order.indexOf(card.data()) : -1;
             if (position < 0)
                 return;

@@ -66,11 +66,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, isDown() ? 20 : 32));
-            painter.drawRoundedRect(QRectF(rect()), 4, 4);
-        }
+        paintHoverLight(painter, *this);
         constexpr int chevron = 14;
         QSvgRenderer(assetPath(u"icons/chevron.svg"))
             .render(&painter,
@@ -99,7 +95,7 @@ public:
             ask = formatFixed(quote->ask, decimals);
             bid = formatFixed(quote->bid, decimals);
         }
-        if (ask == m_ask && bid == m_bid && !accessibleName().isEmpty())
+        if (ask == m_ask && bid == m_bid)
             return;
         m_ask = std::move(ask);
         m_bid = std::move(bid);
@@ -209,12 +205,7 @@ void RefreshButton::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (underMouse() || isDown()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, isDown() ? 20 : 32));
-        painter.drawRoundedRect(rect(), 4, 4);
-    }
+    paintHoverLight(painter, *this);
     const qreal turn = m_state._animationController.currentValue().toReal();
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(turn * 360.0);
