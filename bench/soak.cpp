@@ -12,9 +12,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace kiymet;
 
@@ -104,8 +103,8 @@ int main(int argc, char *argv[])
     sampler.start();
     app.exec();
 
-    const bool live = !page.state().feedDown() && page.state().cardOutcome(49).status
-        == CalcOutcome::Computed;
+    const bool live
+        = !page.state().feedDown() && page.state().cardOutcome(49).status == CalcOutcome::Computed;
     std::printf("resident after warm-up %ld KiB, at the end %ld KiB: growth %.2f %%; feed %s\n",
         warmRss, lastRss, warmRss > 0 ? 100.0 * double(lastRss - warmRss) / double(warmRss) : 0.0,
         live ? "live, cards computed" : "NOT live");

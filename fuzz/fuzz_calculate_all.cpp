@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         store.storeQuote({ QString::fromLatin1(code), {}, {}, bid, ask, {} });
     }
     for (kiymet::TextHolder *holder :
-         { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 })
+        { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 })
         holder->setText(input.nextText());
 
     // Twice: the second run reads back everything the first wrote.

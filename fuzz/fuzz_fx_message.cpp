@@ -1,4 +1,5 @@
-// handleFxMessage with arbitrary place settings: no crash, no hang, only the four store codes stored.
+// handleFxMessage with arbitrary place settings: no crash, no hang, only the four store codes
+// stored.
 #include "feeds/fx_message_parser.h"
 #include "fuzz_support.h"
 
@@ -12,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     places.ons = input.nextText();
     kiymet::QuoteStore store;
     const std::string_view message = input.rest();
-    kiymet::handleFxMessage(QByteArrayView(message.data(), qsizetype(message.size())), places,
-                            store);
+    kiymet::handleFxMessage(
+        QByteArrayView(message.data(), qsizetype(message.size())), places, store);
     FUZZ_CHECK(store.quotes().size() <= 4);
     for (const kiymet::PriceModel &quote : store.quotes())
         FUZZ_CHECK(quote.code == u"USDTRY" || quote.code == u"GAUUSD" || quote.code == u"GAUTRY"
-                   || quote.code == u"ONS");
+            || quote.code == u"ONS");
     return 0;
 }

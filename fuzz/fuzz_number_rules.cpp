@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A negative value that rounds to zero keeps its sign in writing, but reads back as
         // negative zero, which is written without one.
         const bool negativeZero = *back == 0 && written.startsWith(u'-');
-        FUZZ_CHECK(kiymet::formatFixed(*back, decimals)
-                   == (negativeZero ? written.sliced(1) : written));
+        FUZZ_CHECK(
+            kiymet::formatFixed(*back, decimals) == (negativeZero ? written.sliced(1) : written));
         if (std::isfinite(*value) && std::fabs(*value) < 1e15)
-            FUZZ_CHECK(std::fabs(*back - *value) <= 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9)
-                       + std::fabs(*value) * 1e-15);
+            FUZZ_CHECK(std::fabs(*back - *value)
+                <= 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9) + std::fabs(*value) * 1e-15);
     }
 
     if (const std::optional<qint64> whole = kiymet::readWholeNumber(text)) {

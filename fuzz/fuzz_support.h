@@ -38,8 +38,8 @@ private:
 };
 
 // A broken promise of the rules: stop with a trace the fuzzer keeps.
-#define FUZZ_CHECK(condition)                                                                   \
-    do {                                                                                        \
-        if (!(condition))                                                                       \
-            std::abort();                                                                       \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            std::abort();                                                                          \
     } while (false)

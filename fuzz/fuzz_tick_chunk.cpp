@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(report.stored >= store.quotes().size());
     for (const kiymet::PriceModel &quote : store.quotes())
         FUZZ_CHECK(quote.code == u"USDTRY" || quote.code == u"GAUUSD" || quote.code == u"GAUTRY"
-                   || quote.code == u"ONS");
+            || quote.code == u"ONS");
     return 0;
 }

@@ -5,10 +5,9 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace kiymet {
 
@@ -18,7 +17,8 @@ struct LookupResult {
         AccountData, // status 200 with a JSON object: `data` holds it
         Nothing, // a status other than 200, or status 200 with JSON null
         Failed, // no reply, time-out, an undecodable or oversized body, or JSON of another kind
-    } kind = Nothing;
+    } kind
+        = Nothing;
     nlohmann::json data;
     QString error; // Failed only: a short reason for the log, never holding the code
 };
@@ -36,8 +36,8 @@ public:
 
     // Looks `code` up and calls `done` once, on the event loop, with the result; never when
     // `context` has been destroyed by then. A status-200 reply stores the code without waiting.
-    void checkCodeWithData(const QString &code, QObject *context,
-                           std::function<void(const LookupResult &)> done);
+    void checkCodeWithData(
+        const QString &code, QObject *context, std::function<void(const LookupResult &)> done);
 
 private:
     QUrl m_baseUrl;

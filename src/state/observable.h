@@ -20,8 +20,7 @@ signals:
 };
 
 // A single value; `changed` fires only when a new, different value is set.
-template<typename T>
-class ObservableValue : public Observable {
+template<typename T> class ObservableValue : public Observable {
 public:
     explicit ObservableValue(T initial = {}, QObject *parent = nullptr)
         : Observable(parent)
@@ -44,8 +43,7 @@ private:
 
 // A list object that lives as long as its owner and is changed in place. Changing it does not
 // announce anything by itself; the owner calls notify() when watchers should look again.
-template<typename T>
-class ObservableList : public Observable {
+template<typename T> class ObservableList : public Observable {
 public:
     using Observable::Observable;
 

@@ -57,7 +57,8 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
 {
     // The run's settings, as main() would set them from the command line.
     AppSettings settings;
-    settings.accountService = QUrl(m_market->accountService().chopped(int(qstrlen("/api/v1/Auth"))));
+    settings.accountService
+        = QUrl(m_market->accountService().chopped(int(qstrlen("/api/v1/Auth"))));
     settings.feedSilence = 5s;
     settings.tickPorts = { { 64060, m_market->tickPort(QStringLiteral("Harem")) },
         { 64061, m_market->tickPort(QStringLiteral("Piyasa")) },
@@ -71,8 +72,8 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     MainViewModel account;
     AppFrame frame;
     frame.resize(1200, 422);
-    frame.setFirstScreen(std::make_unique<LoginPage>(authService, authViewModel, account,
-        LoginTimings { 1ms, 1ms, 1ms, 100ms }));
+    frame.setFirstScreen(std::make_unique<LoginPage>(
+        authService, authViewModel, account, LoginTimings { 1ms, 1ms, 1ms, 100ms }));
     frame.show();
 
     // Sign in with the mixed account: its own FX server and two tick-data sources.
@@ -95,8 +96,8 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     auto *cardBox = page->findChild<QLineEdit *>(QStringLiteral("text1"));
     QVERIFY(cardBox);
     QTRY_COMPARE(cardBox->text(), state.card(0).text1.text());
-    QTRY_VERIFY(!labelText(page, "onsPrices").isEmpty()
-        && !labelText(page, "onsPrices").contains(u"—"));
+    QTRY_VERIFY(
+        !labelText(page, "onsPrices").isEmpty() && !labelText(page, "onsPrices").contains(u"—"));
     QCOMPARE(labelText(page, "sourceLabel"), QStringLiteral("FX"));
 
     // Switch to Harem: the label follows at once and Harem's quotes come in.

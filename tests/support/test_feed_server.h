@@ -17,9 +17,8 @@ public:
                 const qsizetype index = m_clients.size();
                 m_clients.append(client);
                 m_received.append(QByteArray());
-                QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, index] {
-                    m_received[index] += client->readAll();
-                });
+                QObject::connect(client, &QTcpSocket::readyRead, client,
+                    [this, client, index] { m_received[index] += client->readAll(); });
             }
         });
         m_server.listen(QHostAddress::LocalHost);

@@ -6,12 +6,15 @@ namespace kiymet {
 
 namespace {
 
-    QString orNull(const std::optional<QString> &text) { return text.value_or(QStringLiteral("null")); }
+QString orNull(const std::optional<QString> &text)
+{
+    return text.value_or(QStringLiteral("null"));
+}
 
-    nlohmann::ordered_json jsonOrNull(const std::optional<QString> &text)
-    {
-        return text ? nlohmann::ordered_json(text->toStdString()) : nlohmann::ordered_json();
-    }
+nlohmann::ordered_json jsonOrNull(const std::optional<QString> &text)
+{
+    return text ? nlohmann::ordered_json(text->toStdString()) : nlohmann::ordered_json();
+}
 
 } // namespace
 
