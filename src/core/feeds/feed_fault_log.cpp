@@ -7,21 +7,20 @@
 
 namespace kiymet {
 
-FeedFaultLog::FeedFaultLog(QString feed, QString piece, QString frame)
+FeedFaultLog::FeedFaultLog(QString feed, QString piece, QString frame, Clock &clock)
     : m_feed(std::move(feed))
     , m_piece(std::move(piece))
     , m_frame(std::move(frame))
+    , m_period(clock.createTimer())
 {
-    m_period.setSingleShot(true);
-    // A coarse timer may fire early, and the period is what the log promises.
-    m_period.setTimerType(Qt::PreciseTimer);
-    m_period.setInterval(defaultPeriod);
-    QObject::connect(&m_period, &QTimer::timeout, &m_period, [this] {
+    m_period->setSingleShot(true);
+    m_period->setInterval(defaultPeriod);
+    QObject::connect(m_period.get(), &ClockTimer::timeout, m_period.get(), [this] {
         // A quiet period ends without a line; the next note is written at once again.
         if (!isPending())
             return;
-        write(QString(u" in the last " % QString::number(m_period.interval() / 1000.0) % u" s"));
-        m_period.start();
+        write(QString(u" in the last " % QString::number(m_period->interval().count() / 1000.0) % u" s"));
+        m_period->start();
     });
 }
 
@@ -49,17 +48,17 @@ void FeedFaultLog::noteDropped(int frames)
 
 void FeedFaultLog::flush()
 {
-    m_period.stop();
+    m_period->stop();
     if (isPending())
         write(u" before it ended");
 }
 
 void FeedFaultLog::noted()
 {
-    if (m_period.isActive())
+    if (m_period->isActive())
         return;
     write({});
-    m_period.start();
+    m_period->start();
 }
 
 bool FeedFaultLog::isPending() const

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "clock.h"
 #include "feeds/chunk_report.h"
 
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 namespace kiymet {
 
@@ -19,13 +20,14 @@ public:
     static constexpr std::chrono::milliseconds defaultPeriod { 10000 };
 
     // `feed` names the connection in every line; `piece` and `frame` are the words for what a
-    // parser reads and what the splitter cuts, such as "record" and "message".
-    FeedFaultLog(QString feed, QString piece, QString frame);
+    // parser reads and what the splitter cuts, such as "record" and "message". The period runs
+    // on `clock`.
+    FeedFaultLog(QString feed, QString piece, QString frame, Clock &clock);
     ~FeedFaultLog();
     FeedFaultLog(const FeedFaultLog &) = delete;
     FeedFaultLog &operator=(const FeedFaultLog &) = delete;
 
-    void setPeriod(std::chrono::milliseconds period) { m_period.setInterval(period); }
+    void setPeriod(std::chrono::milliseconds period) { m_period->setInterval(period); }
 
     void noteChunk(const ChunkReport &report, qint64 suspicious);
     void noteDropped(int frames);
@@ -46,7 +48,7 @@ private:
     QString m_feed;
     QString m_piece;
     QString m_frame;
-    QTimer m_period;
+    std::unique_ptr<ClockTimer> m_period;
     Counts m_pending;
     MalformedSample m_sample; // the first malformed piece since the last line
 };

@@ -8,57 +8,96 @@ namespace kiymet {
 
 namespace {
 
-struct SourceRow {
-    QStringView label;
-    qint64 port;
-    bool MainViewModel::*flag;
+using enum StoreSymbol;
+
+// In the order of the source menu. The start prefers the dealer's own server, then Özbey before
+// Nadir, unlike the menu.
+constexpr FeedSource sources[] = {
+    { u"FX", FxPort, &MainViewModel::isFX, 0, {} },
+    { u"Harem", HaremPort, &MainViewModel::tickDataIsHarem, 1,
+        { { { "ONS", Ons, false }, { "USDTRY", UsdTry, false }, { "USDKG", GauUsd, true },
+            { "ALTIN", GauTry, false } } } },
+    { u"Piyasa", PiyasaPort, &MainViewModel::tickDataIsIdeal, 2,
+        { { { "GLD", Ons, false }, { "USDTRY", UsdTry, false }, { "SGLDD", GauUsd, true },
+            { "SGLD", GauTry, false } } } },
+    { u"Nadir", NadirPort, &MainViewModel::tickDataIsNadir, 4,
+        { { { "Altin/ONS", Ons, false }, { "USD/TL", UsdTry, false },
+            { "AltinKG/USD", GauUsd, false }, { "Altin/TL", GauTry, false } } } },
+    { u"Özbey", OzbeyPort, &MainViewModel::tickDataIsOzbey, 3,
+        { { { "XAUUSD", Ons, false }, { "USDTRY", UsdTry, false }, { "KGRUSD", GauUsd, true },
+            { "KGRTRY", GauTry, true } } } },
 };
 
-// In the order of the source menu; the FX row also names every port that is not a source.
-constexpr SourceRow sources[] = {
-    { u"FX", FxPort, &MainViewModel::isFX },
-    { u"Harem", HaremPort, &MainViewModel::tickDataIsHarem },
-    { u"Piyasa", PiyasaPort, &MainViewModel::tickDataIsIdeal },
-    { u"Nadir", NadirPort, &MainViewModel::tickDataIsNadir },
-    { u"Özbey", OzbeyPort, &MainViewModel::tickDataIsOzbey },
-};
-
-// The start prefers the dealer's own server, then Özbey before Nadir, unlike the menu.
-constexpr qint64 startOrder[] = { FxPort, HaremPort, PiyasaPort, OzbeyPort, NadirPort };
-
-const SourceRow &rowOf(qint64 port)
+QString labelText(const FeedSource &source)
 {
-    for (const SourceRow &row : sources) {
-        if (row.port == port)
-            return row;
-    }
-    return sources[0];
+    return QString::fromRawData(
+        reinterpret_cast<const QChar *>(source.label.data()), qsizetype(source.label.size()));
+}
+
+QList<const FeedSource *> byStartRank(QList<const FeedSource *> list)
+{
+    std::ranges::sort(list, {}, &FeedSource::startRank);
+    return list;
 }
 
 } // namespace
 
-QList<FeedSource> menuSources(const MainViewModel &account)
+QString storeCode(StoreSymbol symbol)
 {
-    QList<FeedSource> items;
-    for (const SourceRow &row : sources) {
-        if (account.*row.flag)
-            items.append({ row.label.toString(), row.port });
+    switch (symbol) {
+    case Ons:
+        return QStringLiteral("ONS");
+    case UsdTry:
+        return QStringLiteral("USDTRY");
+    case GauUsd:
+        return QStringLiteral("GAUUSD");
+    case GauTry:
+        return QStringLiteral("GAUTRY");
+    }
+    Q_UNREACHABLE();
+}
+
+std::span<const FeedSource> feedSources()
+{
+    return sources;
+}
+
+const FeedSource *findSource(qint64 port)
+{
+    const auto found = std::ranges::find(sources, port, &FeedSource::port);
+    return found == std::end(sources) ? nullptr : &*found;
+}
+
+QList<const FeedSource *> tickDataSources()
+{
+    QList<const FeedSource *> list;
+    for (const FeedSource &source : sources) {
+        if (source.port != FxPort)
+            list.append(&source);
+    }
+    return byStartRank(std::move(list));
+}
+
+QList<const FeedSource *> menuSources(const MainViewModel &account)
+{
+    QList<const FeedSource *> items;
+    for (const FeedSource &source : sources) {
+        if (account.*source.flag)
+            items.append(&source);
     }
     return items;
 }
 
 qint64 startingTickPort(const MainViewModel &account)
 {
-    for (const qint64 port : startOrder) {
-        if (account.*rowOf(port).flag)
-            return port;
-    }
-    return FxPort;
+    const QList<const FeedSource *> offered = byStartRank(menuSources(account));
+    return offered.isEmpty() ? FxPort : offered.first()->port;
 }
 
 QString sourceLabel(qint64 tickPort)
 {
-    return rowOf(tickPort).label.toString();
+    const FeedSource *source = findSource(tickPort);
+    return labelText(source ? *source : sources[0]);
 }
 
 std::optional<quint16> readPort(QStringView text)

@@ -78,4 +78,9 @@ ChunkReport handleFxMessage(QByteArrayView chunk, const FxPlaces &places, QuoteS
     return report;
 }
 
+QByteArray fxPing(QStringView accountId)
+{
+    return QString(u"<{2}" % accountId % u"|M|" % accountId % u'>').toUtf8();
+}
+
 } // namespace kiymet

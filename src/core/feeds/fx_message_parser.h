@@ -3,6 +3,7 @@
 #include "feeds/chunk_report.h"
 #include "model/price_model/quote_store.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -23,5 +24,8 @@ std::optional<QString> getCodeToSymbolName(QStringView place, const FxPlaces &pl
 // types 1 and 0 are data. A record of a known place that is malformed is skipped and counted in
 // the report, the first one kept there for the log; the records around it are still read.
 ChunkReport handleFxMessage(QByteArrayView chunk, const FxPlaces &places, QuoteStore &store);
+
+// The ping the client sends the dealer's FX server: "<{2}id|M|id>", UTF-8.
+QByteArray fxPing(QStringView accountId);
 
 } // namespace kiymet

@@ -25,7 +25,7 @@ QString quoted(const QString &text)
 } // namespace
 
 FeedConnection::FeedConnection(
-    Kind kind, QString host, quint16 port, const QString &name, QObject *parent)
+    Kind kind, QString host, quint16 port, const QString &name, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_kind(kind)
     , m_host(std::move(host))
@@ -33,28 +33,31 @@ FeedConnection::FeedConnection(
     , m_label(quoted(m_host) % u':' % QString::number(port) % u" (" % name % u')')
     , m_splitter(kind == TickData ? FrameSplitter::WholeLines : FrameSplitter::FxMessages)
     , m_faultLog(m_label, kind == TickData ? QStringLiteral("line") : QStringLiteral("record"),
-          kind == TickData ? QStringLiteral("line") : QStringLiteral("message"))
+          kind == TickData ? QStringLiteral("line") : QStringLiteral("message"), clock)
+    , m_pingTimer(clock.createTimer())
+    , m_restTimer(clock.createTimer())
+    , m_connectTimer(clock.createTimer())
 {
-    m_restTimer.setSingleShot(true);
-    m_restTimer.setInterval(defaultRestGrace);
-    connect(&m_restTimer, &QTimer::timeout, this, [this] {
+    m_restTimer->setSingleShot(true);
+    m_restTimer->setInterval(defaultRestGrace);
+    connect(m_restTimer.get(), &ClockTimer::timeout, this, [this] {
         QByteArray rest = m_splitter.takeRest();
         if (!rest.trimmed().isEmpty())
             emit framesReceived({ std::move(rest) });
     });
-    connect(&m_pingTimer, &QTimer::timeout, this, &FeedConnection::_sendPing);
-    m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(connectTimeout);
-    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+    connect(m_pingTimer.get(), &ClockTimer::timeout, this, &FeedConnection::_sendPing);
+    m_connectTimer->setSingleShot(true);
+    m_connectTimer->setInterval(connectTimeout);
+    connect(m_connectTimer.get(), &ClockTimer::timeout, this, [this] {
         fail(QStringLiteral("connect timed out"));
         m_socket.abort();
     });
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
-        m_connectTimer.stop();
+        m_connectTimer->stop();
         m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (m_pingText)
-            m_pingTimer.start();
+            m_pingTimer->start();
         emit opened();
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &FeedConnection::readAvailable);
@@ -74,16 +77,16 @@ FeedConnection::~FeedConnection()
 
 void FeedConnection::open()
 {
-    m_connectTimer.start();
+    m_connectTimer->start();
     m_socket.connectToHost(m_host, m_port);
 }
 
 void FeedConnection::setPing(std::chrono::milliseconds interval, std::function<QByteArray()> text)
 {
     m_pingText = std::move(text);
-    m_pingTimer.setInterval(interval);
+    m_pingTimer->setInterval(interval);
     if (isOpen())
-        m_pingTimer.start();
+        m_pingTimer->start();
 }
 
 void FeedConnection::_sendPing()
@@ -102,9 +105,9 @@ void FeedConnection::readAvailable()
     if (const int dropped = m_splitter.takeDropped())
         m_faultLog.noteDropped(dropped);
     if (m_splitter.hasRest())
-        m_restTimer.start();
+        m_restTimer->start();
     else
-        m_restTimer.stop();
+        m_restTimer->stop();
     if (!frames.isEmpty())
         emit framesReceived(frames);
 }
@@ -114,9 +117,9 @@ void FeedConnection::fail(const QString &reason)
     if (m_lost)
         return;
     m_lost = true;
-    m_pingTimer.stop();
-    m_restTimer.stop();
-    m_connectTimer.stop();
+    m_pingTimer->stop();
+    m_restTimer->stop();
+    m_connectTimer->stop();
     m_faultLog.flush();
     emit lost(reason);
 }

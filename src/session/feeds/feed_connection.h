@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock.h"
 #include "feeds/feed_fault_log.h"
 #include "feeds/frame_splitter.h"
 
@@ -7,10 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace kiymet {
 
@@ -25,9 +26,9 @@ class FeedConnection : public QObject {
 public:
     enum Kind { TickData, DealerFx };
 
-    // `name` tells the feed in the log, such as "Harem tick data".
-    FeedConnection(
-        Kind kind, QString host, quint16 port, const QString &name, QObject *parent = nullptr);
+    // `name` tells the feed in the log, such as "Harem tick data". Its timers run on `clock`.
+    FeedConnection(Kind kind, QString host, quint16 port, const QString &name, Clock &clock,
+        QObject *parent = nullptr);
     ~FeedConnection() override;
 
     Kind kind() const { return m_kind; }
@@ -61,9 +62,9 @@ private:
     QTcpSocket m_socket;
     FrameSplitter m_splitter;
     FeedFaultLog m_faultLog;
-    QTimer m_pingTimer;
-    QTimer m_restTimer;
-    QTimer m_connectTimer;
+    std::unique_ptr<ClockTimer> m_pingTimer;
+    std::unique_ptr<ClockTimer> m_restTimer;
+    std::unique_ptr<ClockTimer> m_connectTimer;
     std::function<QByteArray()> m_pingText;
     bool m_lost = false;
 };

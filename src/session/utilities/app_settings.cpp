@@ -147,16 +147,16 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
         settings.quoteJumpPercent = percent;
     }
     if (const auto text = value(tickPortsKey)) {
-        constexpr qint64 sources[] = { HaremPort, PiyasaPort, OzbeyPort, NadirPort };
+        const QList<const FeedSource *> sources = tickDataSources();
         const QStringList ports = text->split(u',');
-        if (ports.size() != std::ssize(sources))
+        if (ports.size() != sources.size())
             return refusal(tickPortsKey, *text, QStringLiteral("is not four ports"));
         for (qsizetype i = 0; i < ports.size(); ++i) {
             bool ok = false;
             const uint port = ports[i].trimmed().toUInt(&ok);
             if (!ok || port == 0 || port > 65535)
                 return refusal(tickPortsKey, *text, QStringLiteral("is not four ports"));
-            settings.tickPorts.insert(sources[i], quint16(port));
+            settings.tickPorts.insert(sources[i]->port, quint16(port));
         }
     }
     return std::nullopt;
@@ -197,9 +197,12 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Settings file to read instead of %1.").arg(defaultConfigPath()),
         QStringLiteral("FILE"));
+    QStringList sourceNames;
+    for (const FeedSource *source : tickDataSources())
+        sourceNames.append(sourceLabel(source->port));
     const QCommandLineOption tickPorts(tickPortsKey,
-        QStringLiteral("Ports of the sources Harem,Piyasa,Özbey,Nadir on the tick-data server, "
-                       "when it does not serve them on their own ports."),
+        u"Ports of the sources " % sourceNames.join(u',')
+            % u" on the tick-data server, when it does not serve them on their own ports.",
         QStringLiteral("PORTS"));
     const QCommandLineOption lookupTimeout(lookupTimeoutKey,
         QStringLiteral("Time an account lookup may take (default 15000)."), QStringLiteral("MS"));

@@ -86,7 +86,7 @@ CardList::~CardList()
 
 bool CardList::sync()
 {
-    const QList<CardViewEntry> &entries = m_state.cardViewsProvider.items();
+    const QList<CardViewEntry> &entries = m_state.cardViewsProvider().items();
     QList<CardView *> order;
     order.reserve(entries.size());
     for (const CardViewEntry &entry : entries) {
