@@ -1,6 +1,7 @@
 // The main screen's widgets driven as a dealer drives them: creation menus, card boxes and their
 // filters, switches, reordering and removal, the quote header against a real feed on 127.0.0.1.
 #include "feeds/feed_sources.h"
+#include "support/manual_clock.h"
 #include "support/stored_code.h"
 #include "support/test_feed_server.h"
 #include "utilities/data_utilities.h"
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -127,7 +129,7 @@ private slots:
     void menuKeyRemovesTheFocusedCard();
 
 private:
-    void makePage(bool isTickdata = true, std::chrono::milliseconds silenceLimit = 30s);
+    void makePage(bool isTickdata = true);
     CardView *create(Kind kind);
     // Twelve free-market cards, more than the window shows: the list scrolls.
     bool createMoreCardsThanFit();
@@ -143,7 +145,7 @@ private:
     std::unique_ptr<TestFeedServer> m_harem, m_piyasa;
     std::unique_ptr<MainPage> m_page;
     int m_ticks = 0;
-    std::chrono::steady_clock::time_point m_now { std::chrono::hours(1) }; // the state's clock
+    std::shared_ptr<ManualClock> m_clock; // the state's time: it moves when a test moves it
 };
 
 void TestMainPage::initTestCase()
@@ -164,7 +166,7 @@ void TestMainPage::cleanup()
     m_account.reset();
 }
 
-void TestMainPage::makePage(bool isTickdata, std::chrono::milliseconds silenceLimit)
+void TestMainPage::makePage(bool isTickdata)
 {
     m_page.reset();
     m_account = std::make_unique<MainViewModel>();
@@ -177,10 +179,8 @@ void TestMainPage::makePage(bool isTickdata, std::chrono::milliseconds silenceLi
     options.tickPortOverrides
         = { { HaremPort, m_harem->port() }, { PiyasaPort, m_piyasa->port() } };
     options.backoff = { 20ms, 200ms, 0.25 };
-    options.refreshHighlight = 50ms;
-    options.staleAgeInterval = 20ms;
-    options.silenceLimit = silenceLimit;
-    options.clock = [this] { return m_now; };
+    m_clock = std::make_shared<ManualClock>();
+    options.clock = m_clock;
     m_page = std::make_unique<MainPage>(*m_account, options);
     m_page->resize(1200, 422);
     m_page->show();
@@ -282,8 +282,8 @@ void TestMainPage::menusCreateEachLayout()
     CardView *view = create({ cardKind, isBuy });
     QVERIFY(view);
     MainPageState &state = m_page->state();
-    QCOMPARE(state.cardCounter, 2);
-    QCOMPARE(state.cards.size(), size_t(2));
+    QCOMPARE(state.cardCounter(), 2);
+    QCOMPARE(state.cards.count(), 2);
     QCOMPARE(state.cards[1].cardKind, cardKind);
     QCOMPARE(state.cards[1].isBuy, isBuy);
     QCOMPARE(view->cardId(), 1);
@@ -655,7 +655,7 @@ void TestMainPage::stalePricesShowTheirAge()
     QVERIFY(!age->isVisible() && !headerAge->isVisible());
     QCOMPARE(staleBoxes(), QList<int> {});
 
-    m_now += 34s;
+    m_clock->advance(34s);
     m_harem->latest()->disconnectFromHost();
     QTRY_VERIFY(age->isVisible());
     QCOMPARE(age->text(), QStringLiteral("34 sn"));
@@ -671,12 +671,12 @@ void TestMainPage::stalePricesShowTheirAge()
     QCOMPARE(description(age), QStringLiteral("Eski fiyat"));
     QCOMPARE(description(headerAge), QStringLiteral("Eski fiyat"));
 
-    m_now += 61s;
+    m_clock->advance(1s); // the back-off runs out
+    QTRY_COMPARE(m_harem->connectionCount(), 2);
+    QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
+    m_clock->advance(60s);
     QTRY_COMPARE(age->text(), QStringLiteral("95 sn"));
     QCOMPARE(headerAge->text(), QStringLiteral("95 sn"));
-
-    QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
-    QTRY_COMPARE(m_harem->connectionCount(), 2);
     feed(haremChunk);
     QTRY_VERIFY(!age->isVisible());
     QVERIFY(!headerAge->isVisible());
@@ -810,7 +810,7 @@ void TestMainPage::dragReordersViewsOnly()
     for (CardView *v : views())
         QVERIFY(before.contains(v)); // moved, never remade
     const MainPageState &state = m_page->state();
-    for (size_t i = 0; i < state.cards.size(); ++i)
+    for (qint64 i = 0; i < state.cards.count(); ++i)
         QCOMPARE(state.cards[i].cardId, qint64(i));
 
     // Each view still edits its own record.
@@ -840,7 +840,7 @@ void TestMainPage::removeKeepsRecordComputed()
     QTRY_COMPARE(views().size(), 2);
     QTRY_VERIFY(second.isNull());
     MainPageState &state = m_page->state();
-    QCOMPARE(state.cards.size(), size_t(3));
+    QCOMPARE(state.cards.count(), 3);
     QCOMPARE(views()[0]->cardId(), 0);
     QCOMPARE(views()[1]->cardId(), 2);
 
@@ -849,7 +849,7 @@ void TestMainPage::removeKeepsRecordComputed()
     CardView *next = create({ ExchangeTryCard, true });
     QVERIFY(next);
     QCOMPARE(next->cardId(), 3);
-    QCOMPARE(state.cardCounter, 4);
+    QCOMPARE(state.cardCounter(), 4);
 }
 
 void TestMainPage::unreadableBoxMarkedUntilReadAgain()
@@ -1032,6 +1032,7 @@ void TestMainPage::feedDownLook()
     QTRY_VERIFY(header->isDimmed());
     QCOMPARE(refresh->glyphColor(), QColor(palette::feedDown));
 
+    m_clock->advance(1s);
     QTRY_COMPARE(m_harem->connectionCount(), 2); // the state reconnects by itself
     QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
     feed(haremChunk);
@@ -1046,6 +1047,7 @@ void TestMainPage::refreshHighlightsAndReconnects()
     QTest::mouseClick(refresh, Qt::LeftButton);
     QCOMPARE(refresh->glyphColor(), QColor(palette::accent));
     QTRY_COMPARE(m_harem->connectionCount(), 2);
+    m_clock->advance(1s);
     QTRY_COMPARE(refresh->glyphColor(), QColor(Qt::white));
 }
 
@@ -1313,7 +1315,6 @@ void TestMainPage::assistiveTechnologyReadsCurrentValuesOutOfSight()
 
 void TestMainPage::feedStateIsDescribed()
 {
-    makePage(true, 300ms);
     QAccessibleInterface *refresh
         = accessible(m_page->findChild<QWidget *>(QStringLiteral("refreshButton")));
     QCOMPARE(refresh->text(QAccessible::Name), QStringLiteral("Yenile"));
@@ -1321,6 +1322,7 @@ void TestMainPage::feedStateIsDescribed()
     feed(haremChunk);
     QCOMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlı"));
     // Open but quiet: the silence limit passes without data.
+    m_clock->advance(30s);
     QTRY_COMPARE(refresh->text(QAccessible::Description), QStringLiteral("veri gelmiyor"));
     QVERIFY(m_page->quoteHeader()->isDimmed());
     m_harem->latest()->disconnectFromHost();

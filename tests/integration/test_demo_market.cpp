@@ -189,8 +189,8 @@ void TestDemoMarket::accountService()
     const std::unique_ptr<MainViewModel> account = lookUp(code);
     QVERIFY(account);
     QStringList labels;
-    for (const FeedSource &source : menuSources(*account))
-        labels += source.label;
+    for (const FeedSource *source : menuSources(*account))
+        labels += source->label.toString();
     QCOMPARE(labels, sources);
     if (account->isFX) {
         // The FX server was put on a free port; the account data must name that one.

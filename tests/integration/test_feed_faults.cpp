@@ -1,11 +1,9 @@
-// Feed servers that misbehave: the main screen state must keep every good quote, show the feed
-// as it is (down, silent, live), come back on its own and not flood the log.
+// Feed servers that misbehave: the feed must keep every good quote, show itself as it is (down,
+// silent, live), come back on its own and not flood the log.
 #include "feeds/feed_sources.h"
 #include "support/tick_feed_fixture.h"
 #include "view_models/main_view_model.h"
-#include "views/main/main_page_state.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -24,32 +22,41 @@ QByteArray repeatedLines(qsizetype bytes)
     return line.repeated(bytes / line.size());
 }
 
-// The kiymet.feed warnings written while a FeedLogCapture lives, and when each came.
+// The kiymet.feed warnings written while a FeedLogCapture lives, and when each came by the
+// feed's clock.
 struct LogLine {
-    qint64 atMs;
+    kiymet::Clock::TimePoint at;
     QString text;
 };
 QList<LogLine> feedLog;
-QElapsedTimer feedLogClock;
+const ManualClock *feedLogClock = nullptr;
 QtMessageHandler otherMessages = nullptr;
 
 void captureFeedLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtWarningMsg && qstrcmp(context.category, "kiymet.feed") == 0)
-        feedLog.append({ feedLogClock.elapsed(), message });
+        feedLog.append({ feedLogClock->now(), message });
     else
         otherMessages(type, context, message);
 }
 
 struct FeedLogCapture {
-    FeedLogCapture()
+    explicit FeedLogCapture(const ManualClock &clock)
     {
         feedLog.clear();
-        feedLogClock.start();
+        feedLogClock = &clock;
         otherMessages = qInstallMessageHandler(captureFeedLog);
     }
     ~FeedLogCapture() { qInstallMessageHandler(otherMessages); }
 };
+
+// Lets the back-off run out once the feed has seen its connection go.
+void awaitReconnect(FeedFixture &f, qsizetype connections)
+{
+    QTRY_VERIFY(f.feed->isDown());
+    f.clock->advance(1s);
+    QTRY_COMPARE(f.server.connectionCount(), connections);
+}
 
 // How the fault log names a feed on the test server.
 QString feedInLog(const TestFeedServer &server, const QString &name)
@@ -101,13 +108,11 @@ void TestFeedFaults::serverClosesInTheMiddleOfALine()
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
     f.server.latest()->disconnectFromHost();
 
-    QTRY_VERIFY(f.state->feedDown());
+    awaitReconnect(f, 2);
     QCOMPARE(f.ask(u"ONS"), -1.0); // half a line is no quote
-
-    QTRY_COMPARE(f.server.connectionCount(), 2);
     f.server.write("4;ONS;2330;2329;10:01\n");
     QTRY_COMPARE(f.ask(u"ONS"), 2330.0);
-    QVERIFY(!f.state->feedDown());
+    QVERIFY(!f.feed->isDown());
 }
 
 void TestFeedFaults::serverResetsTheConnection()
@@ -125,11 +130,9 @@ void TestFeedFaults::serverResetsTheConnection()
         0);
     client->close();
 
-    QTRY_VERIFY(f.state->feedDown());
-    QVERIFY(!f.state->isConnected);
-    QTRY_COMPARE(f.server.connectionCount(), 2);
+    awaitReconnect(f, 2);
     f.server.write("1;USDTRY;31;30.9;10:01\n");
-    QTRY_VERIFY(!f.state->feedDown());
+    QTRY_VERIFY(!f.feed->isDown());
     QCOMPARE(f.ask(u"USDTRY"), 31.0);
 }
 
@@ -146,29 +149,34 @@ void TestFeedFaults::sixteenMebibytesAtOnce()
 {
     QFETCH(QByteArray, flood);
     TickFeedFixture f;
-    f.state->createCard(1, true);
+    f.cards.create(1, true);
     QTRY_COMPARE(f.server.connectionCount(), 1);
 
     // The good line after the flood is stored, and the card computed from it.
     f.server.write(flood.append("\n4;ONS;2330;2329;10:01\n"));
     QTRY_VERIFY_WITH_TIMEOUT(f.ask(u"ONS") == 2330.0, 20000);
-    QCOMPARE(f.state->card(0).text1.text(), QStringLiteral("74536.7000"));
-    QVERIFY(!f.state->feedDown());
+    QCOMPARE(f.cards[0].text1.text(), QStringLiteral("74536.7000"));
+    QVERIFY(!f.feed->isDown());
 }
 
 void TestFeedFaults::silentFeedIsToldFromALiveOne()
 {
     FeedOptions options;
-    options.silenceLimit = 150ms;
+    options.silenceLimit = 30s;
     TickFeedFixture f(HaremPort, options);
-    QTRY_COMPARE(f.server.connectionCount(), 1);
-    QVERIFY(!f.state->feedSilent());
-    QTRY_VERIFY(f.state->feedSilent()); // open, but nothing has come
+    QTRY_VERIFY(f.feed->connection() && f.feed->connection()->isOpen());
+    f.clock->advance(30s - 1ms);
+    QVERIFY(!f.feed->isSilent());
+    f.clock->advance(1ms);
+    QVERIFY(f.feed->isSilent()); // open, but nothing has come
 
     f.server.write("1;USDTRY;30;29.9;10:00\n");
-    QTRY_VERIFY(!f.state->feedSilent());
-    QTRY_VERIFY(f.state->feedSilent()); // and quiet again
-    QVERIFY(!f.state->feedDown()); // silent is not down: the connection is still open
+    QTRY_VERIFY(!f.feed->isSilent());
+    f.clock->advance(30s - 1ms);
+    QVERIFY(!f.feed->isSilent());
+    f.clock->advance(1ms);
+    QVERIFY(f.feed->isSilent()); // and quiet again
+    QVERIFY(!f.feed->isDown()); // silent is not down: the connection is still open
 }
 
 void TestFeedFaults::fxServerThatNeverReadsThePings()
@@ -184,9 +192,10 @@ void TestFeedFaults::fxServerThatNeverReadsThePings()
     for (int i = 0; i < 20; ++i) {
         client->write(QByteArray("A{1}P4;" + QByteArray::number(2330 + i) + ";2329;t>"));
         client->flush();
+        f.clock->advance(20ms);
     }
     QTRY_COMPARE(f.ask(u"ONS"), 2349.0);
-    QVERIFY(!f.state->feedDown());
+    QVERIFY(!f.feed->isDown());
 }
 
 void TestFeedFaults::floodIsSummedUpOncePerPeriod_data()
@@ -235,18 +244,16 @@ void TestFeedFaults::floodIsSummedUpOncePerPeriod()
     const QString feed = feedInLog(
         f->server, fx ? QStringLiteral("dealer FX") : QStringLiteral("Harem tick data"));
 
-    FeedLogCapture capture;
-    QElapsedTimer flooding;
-    flooding.start();
+    FeedLogCapture capture(*f->clock);
     int writes = 0;
-    QSet<double> asksSeen;
-    while (flooding.elapsed() < 5 * period.count()) {
+    for (; writes < 25; f->clock->advance(period / 5)) {
         f->server.write(flood);
         ++writes;
-        if (!endless)
+        if (!endless) {
             f->server.write(onsQuote(fx, 2000 + writes));
-        QTest::qWait(5);
-        asksSeen.insert(f->ask(u"ONS"));
+            // The good quote after each flood arrives before time moves on.
+            QTRY_COMPARE_WITH_TIMEOUT(f->ask(u"ONS"), double(2000 + writes), 20000);
+        }
     }
     if (endless)
         f->server.write("\n");
@@ -254,11 +261,9 @@ void TestFeedFaults::floodIsSummedUpOncePerPeriod()
     const int lastAsk = 2000 + writes + 1;
     f->server.write(onsQuote(fx, lastAsk));
     QTRY_COMPARE_WITH_TIMEOUT(f->ask(u"ONS"), double(lastAsk), 30000);
-    if (!endless)
-        QVERIFY2(asksSeen.size() > 2, "no quote came between the faults");
 
     const qsizetype whileOpen = feedLog.size();
-    f->state.reset();
+    f->feed.reset();
     QVERIFY(feedLog.size() - whileOpen <= 1);
 
     qint64 total = 0;
@@ -266,9 +271,8 @@ void TestFeedFaults::floodIsSummedUpOncePerPeriod()
         const QString &line = feedLog[i].text;
         QVERIFY2(line.startsWith(feed), qPrintable(line));
         total += countIn(line, counted);
-        // The period's timer never fires early, but elapsed() drops the part of a millisecond.
         if (i > 0 && i < whileOpen)
-            QVERIFY2(feedLog[i].atMs - feedLog[i - 1].atMs >= period.count() * 95 / 100,
+            QVERIFY2(feedLog[i].at - feedLog[i - 1].at >= period,
                 qPrintable(u"two lines within one period, the second: "_qs + line));
     }
     QCOMPARE(total, qint64(perWrite) * writes + besides);
@@ -290,7 +294,7 @@ void TestFeedFaults::heldFaultsAreWrittenWhenTheConnectionEnds()
     TickFeedFixture f(HaremPort, options);
     QTRY_COMPARE(f.server.connectionCount(), 1);
     const QString feed = feedInLog(f.server, QStringLiteral("Harem tick data"));
-    FeedLogCapture capture;
+    FeedLogCapture capture(*f.clock);
 
     // A terminal escape from the server reaches the log escaped.
     f.server.write("gar\x1b[2Jbage\n");
@@ -306,7 +310,7 @@ void TestFeedFaults::heldFaultsAreWrittenWhenTheConnectionEnds()
     if (serverCloses)
         f.server.latest()->disconnectFromHost();
     else
-        f.state->refresh();
+        f.feed->open(HaremPort);
     QTRY_VERIFY(feedLog.size() >= 2); // the server's close is logged after it
     QCOMPARE(feedLog[1].text,
         QString(feed

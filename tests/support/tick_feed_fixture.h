@@ -1,50 +1,62 @@
 #pragma once
 
+#include "cards/card_board.h"
 #include "feeds/feed_sources.h"
+#include "feeds/quote_feed.h"
+#include "support/manual_clock.h"
 #include "support/test_feed_server.h"
 #include "view_models/main_view_model.h"
-#include "views/main/main_page_state.h"
+
+#include <QObject>
 
 #include <memory>
 
-// A test server and a main screen state whose feed is dialled on it, with back-off short enough
-// for tests. The account is set up by TickFeedFixture or FxFeedFixture.
+// A test server and a feed dialled on it, the quotes it stores and the cards computed from
+// them, as the main screen wires them. Time is the fixture's clock: nothing times out, pings or
+// reconnects until the test advances it. The account is set up by TickFeedFixture or
+// FxFeedFixture.
 struct FeedFixture {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     TestFeedServer server;
     kiymet::MainViewModel account;
-    std::unique_ptr<kiymet::MainPageState> state;
+    kiymet::QuoteStore store;
+    kiymet::CardBoard cards;
+    std::unique_ptr<kiymet::QuoteFeed> feed;
+    int deliveries = 0; // batches of frames handed over, data or not
 
     virtual ~FeedFixture() = default;
 
     // The ask of the stored quote of `code`; -1 while none has arrived.
     double ask(QStringView code) const
     {
-        const kiymet::PriceModel *quote = state->priceListProvider.findQuote(code);
+        const kiymet::PriceModel *quote = store.findQuote(code);
         return quote ? quote->ask : -1;
     }
 
 protected:
-    void start(kiymet::FeedOptions options)
+    void start(kiymet::FeedOptions options, qint64 tickPort)
     {
         using namespace std::chrono_literals;
         options.backoff = { 20ms, 200ms, 0.25 };
-        options.refreshHighlight = 50ms;
-        state = std::make_unique<kiymet::MainPageState>(account, options);
-        state->start();
+        options.clock = clock;
+        feed = std::make_unique<kiymet::QuoteFeed>(account, store, options);
+        QObject::connect(feed.get(), &kiymet::QuoteFeed::delivered, [this] { ++deliveries; });
+        QObject::connect(
+            feed.get(), &kiymet::QuoteFeed::quotesStored, [this] { cards.recompute(store); });
+        feed->open(tickPort);
     }
 };
 
-// A tick-data account with one source, whose port is dialled on the test server.
+// A tick-data account with one source, whose port is dialled on the test server unless the
+// options dial it elsewhere.
 struct TickFeedFixture : FeedFixture {
     explicit TickFeedFixture(qint64 source = kiymet::HaremPort, kiymet::FeedOptions options = {})
     {
         account.isTickdata = true;
-        account.tickDataIsHarem = source == kiymet::HaremPort;
-        account.tickDataIsIdeal = source == kiymet::PiyasaPort;
-        account.tickDataIsOzbey = source == kiymet::OzbeyPort;
-        account.tickDataIsNadir = source == kiymet::NadirPort;
-        options.tickPortOverrides.insert(source, server.port());
-        start(options);
+        account.*kiymet::findSource(source)->flag = true;
+        if (!options.tickPortOverrides.contains(source))
+            options.tickPortOverrides.insert(source, server.port());
+        start(options, source);
     }
 };
 
@@ -58,6 +70,6 @@ struct FxFeedFixture : FeedFixture {
         account.port.setText(QString::number(server.port()));
         account.fxAccountId.setText(QStringLiteral("77"));
         account.fxOnsPlace.setText(onsPlace);
-        start(options);
+        start(options, kiymet::FxPort);
     }
 };

@@ -71,11 +71,11 @@ private slots:
         setFlags(account, flags);
         QStringList labels;
         QList<qint64> ports;
-        for (const FeedSource &source : menuSources(account)) {
-            labels << source.label;
-            ports << source.port;
+        for (const FeedSource *source : menuSources(account)) {
+            labels << source->label.toString();
+            ports << source->port;
             // The menu and the header name a source alike.
-            QCOMPARE(kiymet::sourceLabel(source.port), source.label);
+            QCOMPARE(kiymet::sourceLabel(source->port), source->label);
         }
         QCOMPARE(labels, menuLabels);
         QCOMPARE(ports, menuPorts);

@@ -19,7 +19,8 @@ FeedFaultLog::FeedFaultLog(QString feed, QString piece, QString frame, Clock &cl
         // A quiet period ends without a line; the next note is written at once again.
         if (!isPending())
             return;
-        write(QString(u" in the last " % QString::number(m_period->interval().count() / 1000.0) % u" s"));
+        write(QString(
+            u" in the last " % QString::number(m_period->interval().count() / 1000.0) % u" s"));
         m_period->start();
     });
 }

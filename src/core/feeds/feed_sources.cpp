@@ -28,12 +28,6 @@ constexpr FeedSource sources[] = {
             { "KGRTRY", GauTry, true } } } },
 };
 
-QString labelText(const FeedSource &source)
-{
-    return QString::fromRawData(
-        reinterpret_cast<const QChar *>(source.label.data()), qsizetype(source.label.size()));
-}
-
 QList<const FeedSource *> byStartRank(QList<const FeedSource *> list)
 {
     std::ranges::sort(list, {}, &FeedSource::startRank);
@@ -97,7 +91,7 @@ qint64 startingTickPort(const MainViewModel &account)
 QString sourceLabel(qint64 tickPort)
 {
     const FeedSource *source = findSource(tickPort);
-    return labelText(source ? *source : sources[0]);
+    return (source ? *source : sources[0]).label.toString();
 }
 
 std::optional<quint16> readPort(QStringView text)

@@ -37,7 +37,7 @@ struct SourceSymbol {
 // table of sources; the parser, the source menu, the start rule and the `tick-ports` setting all
 // read it.
 struct FeedSource {
-    std::u16string_view label; // "FX", "Harem", "Piyasa", "Nadir", "Özbey"
+    QStringView label; // "FX", "Harem", "Piyasa", "Nadir", "Özbey"
     qint64 port;
     bool MainViewModel::*flag; // the account flag that offers this source
     int startRank; // the start prefers the lowest rank the account offers

@@ -37,7 +37,10 @@ public:
 
     qint64 count() const { return qint64(m_entries.size()); }
     BorsaIstanbul &operator[](qint64 cardId) { return m_entries[size_t(cardId)].record; }
-    const BorsaIstanbul &operator[](qint64 cardId) const { return m_entries[size_t(cardId)].record; }
+    const BorsaIstanbul &operator[](qint64 cardId) const
+    {
+        return m_entries[size_t(cardId)].record;
+    }
     // The outcome of the last computation; MissingQuote before the first and for no record.
     CalcOutcome outcome(qint64 cardId) const;
     ObservableList<CardViewEntry> &views() { return m_views; }
