@@ -8,7 +8,6 @@
 #include "support/demo_market.h"
 #include "view_models/main_view_model.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -376,14 +375,13 @@ void TestDemoMarket::dropsClientThatDoesNotRead()
     connectWithoutReading(hog, port);
     QVERIFY(hog.waitForConnected(5000));
     const QByteArray pings = QByteArray("<{2}77|M|77>").repeated(10000);
-    const auto dropped = [&] { return market.output().contains(name + u": dropped a client"); };
-    QDeadlineTimer deadline(60000);
-    while (!dropped() && !deadline.hasExpired()) {
+    // The FX hog keeps pinging, as a stuck client's ping timer would, until the market gives up.
+    const auto dropped = [&] {
         if (fx && hog.state() == QAbstractSocket::ConnectedState && hog.bytesToWrite() == 0)
             hog.write(pings);
-        QTest::qWait(10);
-    }
-    QVERIFY2(dropped(), qPrintable(market.output()));
+        return market.output().contains(name + u": dropped a client");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(dropped(), qPrintable(market.output()), 60000);
     QTRY_VERIFY(market.output().contains(name + u": client left"));
     QCOMPARE(market.output().count(u"dropped a client"), 1);
 
