@@ -129,16 +129,16 @@ private slots:
     void menuKeyRemovesTheFocusedCard();
 
 private:
-    void makePage(bool isTickdata = true);
+    [[nodiscard]] bool makePage(bool isTickdata = true);
     CardView *create(Kind kind);
     // Twelve free-market cards, more than the window shows: the list scrolls.
     bool createMoreCardsThanFit();
     QList<CardView *> views() const { return m_page->cardList()->views(); }
     NumberBox *box(CardView *view, int holder) const;
     ToggleSwitch *toggle(CardView *view, const char *flag) const;
-    void feed(const QByteArray &chunk);
+    [[nodiscard]] bool feed(const QByteArray &chunk);
     // A chunk that moves the market, alternating between two price levels.
-    void tick() { feed(m_ticks++ % 2 ? haremChunk : haremChunkLater); }
+    [[nodiscard]] bool tick() { return feed(m_ticks++ % 2 ? haremChunk : haremChunkLater); }
     void drag(CardView *view, CardView *target, bool below);
 
     std::unique_ptr<MainViewModel> m_account;
@@ -155,7 +155,7 @@ void TestMainPage::initTestCase()
 
 void TestMainPage::init()
 {
-    makePage();
+    QVERIFY(makePage());
 }
 
 void TestMainPage::cleanup()
@@ -166,7 +166,7 @@ void TestMainPage::cleanup()
     m_account.reset();
 }
 
-void TestMainPage::makePage(bool isTickdata)
+bool TestMainPage::makePage(bool isTickdata)
 {
     m_page.reset();
     m_account = std::make_unique<MainViewModel>();
@@ -186,9 +186,8 @@ void TestMainPage::makePage(bool isTickdata)
     m_page->show();
     // Active, as the dealer's window is: the keyboard focus and shortcuts need it.
     m_page->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
-    if (isTickdata)
-        QTRY_COMPARE(m_harem->connectionCount(), 1);
+    return QTest::qWaitForWindowActive(m_page.get())
+        && (!isTickdata || QTest::qWaitFor([this] { return m_harem->connectionCount() == 1; }));
 }
 
 CardView *TestMainPage::create(Kind kind)
@@ -235,11 +234,10 @@ ToggleSwitch *TestMainPage::toggle(CardView *view, const char *flag) const
     return view->findChild<ToggleSwitch *>(QString::fromLatin1(flag));
 }
 
-void TestMainPage::feed(const QByteArray &chunk)
+bool TestMainPage::feed(const QByteArray &chunk)
 {
     QSignalSpy rebuilt(&m_page->state(), &MainPageState::rebuild);
-    QVERIFY(m_harem->write(chunk));
-    QVERIFY(rebuilt.wait());
+    return m_harem->write(chunk) && rebuilt.wait();
 }
 
 void TestMainPage::menusCreateEachLayout_data()
@@ -552,7 +550,7 @@ void TestMainPage::typingIsNeverChangedByTicks()
         for (CardView *card : { view, twin })
             QTest::mouseClick(toggle(card, qPrintable(flag)), Qt::LeftButton);
     }
-    tick();
+    QVERIFY(tick());
     BorsaIstanbul &card = m_page->state().card(view->cardId());
     BorsaIstanbul &twinCard = m_page->state().card(twin->cardId());
 
@@ -568,7 +566,7 @@ void TestMainPage::typingIsNeverChangedByTicks()
         if (i > 0) {
             const QString before = edit->text();
             const int caret = edit->cursorPosition();
-            tick();
+            QVERIFY(tick());
             QCOMPARE(edit->text(), before);
             QCOMPARE(edit->cursorPosition(), caret);
         }
@@ -589,7 +587,7 @@ void TestMainPage::typingIsNeverChangedByTicks()
     }
     QCOMPARE(edit->text(), typed);
 
-    tick();
+    QVERIFY(tick());
     QCOMPARE(edit->text(), typed);
     for (int number = 1; number <= 6; ++number) {
         QVERIFY(edit->hasFocus());
@@ -640,7 +638,7 @@ void TestMainPage::stalePricesShowTheirAge()
 {
     CardView *view = create({ FreeMarketCard, true });
     QVERIFY(view);
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     auto *age = view->findChild<QLabel *>(QStringLiteral("staleAge"));
     auto *headerAge = m_page->findChild<QLabel *>(QStringLiteral("quoteAge"));
     QVERIFY(age && headerAge);
@@ -677,7 +675,7 @@ void TestMainPage::stalePricesShowTheirAge()
     m_clock->advance(60s);
     QTRY_COMPARE(age->text(), QStringLiteral("95 sn"));
     QCOMPARE(headerAge->text(), QStringLiteral("95 sn"));
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QTRY_VERIFY(!age->isVisible());
     QVERIFY(!headerAge->isVisible());
     QVERIFY(!m_page->quoteHeader()->isDimmed());
@@ -690,7 +688,7 @@ void TestMainPage::suspiciousQuotesAreFlagged()
     CardView *freeMarket = create({ FreeMarketCard, true });
     CardView *exchangeTry = create({ ExchangeTryCard, true });
     QVERIFY(freeMarket && exchangeTry);
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     const auto marked = [](CardView *view) {
         return view->findChild<QLabel *>(QStringLiteral("suspiciousMark"))->isVisible();
     };
@@ -699,7 +697,7 @@ void TestMainPage::suspiciousQuotesAreFlagged()
     QVERIFY(!marked(freeMarket) && !marked(exchangeTry));
 
     // The dollar crossed: only the card that reads the dollar is marked.
-    feed("1;USDTRY;32.4000;32.5000;14:05:12\n");
+    QVERIFY(feed("1;USDTRY;32.4000;32.5000;14:05:12\n"));
     QVERIFY(usdTry->property("suspicious").toBool());
     QCOMPARE(usdTry->accessibleDescription(), QStringLiteral("Şüpheli fiyat"));
     QCOMPARE(usdTry->toolTip(), QStringLiteral("Şüpheli fiyat"));
@@ -711,13 +709,13 @@ void TestMainPage::suspiciousQuotesAreFlagged()
     QCOMPARE(m_page->state().card(exchangeTry->cardId()).text2.text(), QStringLiteral("32.4000"));
 
     // The ounce jumps 5 %; the dollar is sane again.
-    feed("1;USDTRY;32.5000;32.4000;14:05:13\n4;ONS;2,449.40;2,448.50;14:05:13\n");
+    QVERIFY(feed("1;USDTRY;32.5000;32.4000;14:05:13\n4;ONS;2,449.40;2,448.50;14:05:13\n"));
     QVERIFY(!usdTry->property("suspicious").toBool());
     QVERIFY(usdTry->accessibleDescription().isEmpty());
     QVERIFY(ons->property("suspicious").toBool());
     QVERIFY(marked(freeMarket) && marked(exchangeTry));
 
-    feed("4;ONS;2,450.40;2,449.50;14:05:14\n");
+    QVERIFY(feed("4;ONS;2,450.40;2,449.50;14:05:14\n"));
     QVERIFY(!ons->property("suspicious").toBool());
     QVERIFY(!marked(freeMarket) && !marked(exchangeTry));
 }
@@ -726,7 +724,7 @@ void TestMainPage::suspiciousQuotesAreFlagged()
 // while the age of stale prices takes a line of its own.
 void TestMainPage::headerShowsEveryDigit()
 {
-    feed(bigNumbersChunk);
+    QVERIFY(feed(bigNumbersChunk));
     m_harem->latest()->disconnectFromHost();
     QTRY_VERIFY(m_page->findChild<QLabel *>(QStringLiteral("quoteAge"))->isVisible());
     QCoreApplication::processEvents(); // the layout settles
@@ -844,7 +842,7 @@ void TestMainPage::removeKeepsRecordComputed()
     QCOMPARE(views()[0]->cardId(), 0);
     QCOMPARE(views()[1]->cardId(), 2);
 
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QVERIFY(!state.cards[1].text3.text().isEmpty()); // the unseen card is still computed
     CardView *next = create({ ExchangeTryCard, true });
     QVERIFY(next);
@@ -860,7 +858,7 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     NumberBox *fark = box(view, 2);
     fark->setFocus();
     QTest::keyClicks(fark, "1,5");
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QTRY_VERIFY(fark->isInvalid());
     QCOMPARE(fark->property("invalid").toBool(), true);
     QCOMPARE(fark->toolTip(), QStringLiteral("Geçersiz sayı"));
@@ -873,7 +871,7 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     fark->selectAll();
     QTest::keyClicks(fark, "1.5");
     QVERIFY(fark->isInvalid()); // until a computation reads it
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QTRY_VERIFY(!fark->isInvalid());
     QVERIFY(fark->toolTip().isEmpty());
 }
@@ -889,9 +887,9 @@ void TestMainPage::rebuildKeepsViewsAndFocus()
     fark->setCursorPosition(1);
     QVERIFY(fark->hasFocus());
 
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     m_page->state().createCard(ExchangeTryCard, false);
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QCOMPARE(views().size(), 2);
     m_page->state().setAllState();
     QCoreApplication::processEvents();
@@ -920,12 +918,12 @@ void TestMainPage::cardsOutOfSightCatchUpWhenSeen()
     QByteArray dearer = haremChunk;
     dearer.replace("32.5000;32.4000", "33.5000;33.4000");
 
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QVERIFY(showsRecord(first, 3));
     scroll->setValue(scroll->maximum());
     QTRY_VERIFY(showsRecord(last, 3));
 
-    feed(dearer);
+    QVERIFY(feed(dearer));
     QVERIFY(showsRecord(last, 3));
     m_page->resize(1200, 1600); // tall enough for every card
     QTRY_VERIFY(showsRecord(first, 3));
@@ -949,7 +947,7 @@ void TestMainPage::headerShowsQuotesAndDashes()
     QVERIFY(time && usdTry && xauUsd && ons && support);
     QVERIFY(!time->isVisible() && !support->isVisible()); // empty store: no header at all
 
-    feed("1;USDTRY;32.5;32.45678;14:05:09\n");
+    QVERIFY(feed("1;USDTRY;32.5;32.45678;14:05:09\n"));
     QTRY_VERIFY(usdTry->isVisible());
     QCOMPARE(usdTry->text(), QStringLiteral("32.5000  32.4568"));
     QCOMPARE(xauUsd->text(), QStringLiteral("—"));
@@ -961,7 +959,7 @@ void TestMainPage::headerShowsQuotesAndDashes()
     QCOMPARE(name(usdTry), QStringLiteral("USDTRY 32.5000 32.4568")); // symbol and both prices
     QCOMPARE(name(xauUsd), QStringLiteral("XAUUSD —"));
 
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QTRY_COMPARE(ons->text(), QStringLiteral("2332.80  2331.90"));
     QCOMPARE(usdTry->text(), QStringLiteral("32.5000  32.4000"));
     QCOMPARE(xauUsd->text(), QStringLiteral("75.0000  74.9000"));
@@ -982,7 +980,7 @@ void TestMainPage::sourceSelectorPerAccount_data()
 void TestMainPage::sourceSelectorPerAccount()
 {
     QFETCH(bool, isTickdata);
-    makePage(isTickdata);
+    QVERIFY(makePage(isTickdata));
     auto *dropDown = m_page->findChild<MenuButton *>(QStringLiteral("sourceDropDown"));
     auto *label = m_page->findChild<QLabel *>(QStringLiteral("sourceLabel"));
     QVERIFY(dropDown && label);
@@ -1024,7 +1022,7 @@ void TestMainPage::feedDownLook()
     auto *header = m_page->quoteHeader();
     auto *refresh = m_page->findChild<RefreshButton *>(QStringLiteral("refreshButton"));
     QVERIFY(refresh);
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QVERIFY(!header->isDimmed());
     QCOMPARE(refresh->glyphColor(), QColor(Qt::white));
 
@@ -1035,7 +1033,7 @@ void TestMainPage::feedDownLook()
     m_clock->advance(1s);
     QTRY_COMPARE(m_harem->connectionCount(), 2); // the state reconnects by itself
     QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QTRY_VERIFY(!header->isDimmed());
     QCOMPARE(refresh->glyphColor(), QColor(Qt::white));
 }
@@ -1054,7 +1052,7 @@ void TestMainPage::refreshHighlightsAndReconnects()
 void TestMainPage::supportLongPressClearsCode()
 {
     QVERIFY(test::storeCode(QStringLiteral("TEST-CODE")));
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     auto *support = m_page->findChild<LongPressLabel *>(QStringLiteral("supportLabel"));
     QVERIFY(support && support->isVisible());
     support->setInterval(std::chrono::hours(1));
@@ -1124,7 +1122,7 @@ void TestMainPage::switchActionsFlipLikeAClick()
     QVERIFY(iface->actionInterface()->actionNames().contains(QStringLiteral("Toggle")));
     const BorsaIstanbul &card = m_page->state().card(view->cardId());
     for (const bool on : { true, false }) {
-        tick();
+        QVERIFY(tick());
         if (how == "Toggle")
             iface->actionInterface()->doAction(QStringLiteral("Toggle"));
         else if (how == "Space")
@@ -1179,14 +1177,14 @@ void TestMainPage::menuButtonsOpenTheirMenus()
         names << menu->child(i)->text(QAccessible::Name);
     QCOMPARE(names, entries);
 
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     if (how == "Space" || how == "Return")
         QTest::keyClick(target, how == "Space" ? Qt::Key_Space : Qt::Key_Return);
     else
         iface->actionInterface()->doAction(how);
     QTRY_VERIFY(target->menu()->isVisible());
     QVERIFY(!menu->state().invisible);
-    tick(); // a tick while the menu is open leaves it open
+    QVERIFY(tick()); // a tick while the menu is open leaves it open
     QVERIFY(target->menu()->isVisible());
     QTest::keyClick(target->menu(), Qt::Key_Escape);
     QTRY_VERIFY(!target->menu()->isVisible());
@@ -1197,7 +1195,7 @@ void TestMainPage::everyControlIsNamedAndTakesTheFocus()
     for (Kind kind : { Kind { FreeMarketCard, true }, Kind { ExchangeUsdCard, false },
              Kind { ExchangeTryCard, true } })
         QVERIFY(create(kind));
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QCOMPARE(accessible(views()[1])->text(QAccessible::Name),
         QStringLiteral("KMP ALTIN- STANDART(USD) Satış"));
 
@@ -1213,7 +1211,7 @@ void TestMainPage::everyControlIsNamedAndTakesTheFocus()
         QVERIFY2(iface->actionInterface()->actionNames().contains(
                      QAccessibleActionInterface::setFocusAction()),
             what);
-        tick();
+        QVERIFY(tick());
         iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
         QVERIFY2(QTest::qWaitFor([widget] { return widget->hasFocus(); }), what);
         QVERIFY2(iface->state().focused, what);
@@ -1251,7 +1249,7 @@ void TestMainPage::textFromAssistiveTechnologyReachesTheHolder()
     TextHolder &holder = m_page->state().card(view->cardId()).text2;
     holder.setText(QStringLiteral("12"));
     QCOMPARE(fark->text(), QStringLiteral("12"));
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     if (focused) {
         fark->setFocus();
         QVERIFY(holder.isEdited());
@@ -1281,7 +1279,7 @@ void TestMainPage::textFromAssistiveTechnologyReachesTheHolder()
         fark->setCursorPosition(1);
     // The next tick computes from the new text, and changes neither the box nor its caret.
     const QString marketPrice = m_page->state().card(view->cardId()).text3.text();
-    tick();
+    QVERIFY(tick());
     QVERIFY(m_page->state().card(view->cardId()).text3.text() != marketPrice);
     QCOMPARE(fark->text(), expected);
     if (focused)
@@ -1297,7 +1295,7 @@ void TestMainPage::assistiveTechnologyReadsCurrentValuesOutOfSight()
     CardView *first = views().first();
     const TextHolder &marketPrice = state.card(first->cardId()).text3;
     const auto readValue = [&] { return accessible(box(first, 3))->text(QAccessible::Value); };
-    tick();
+    QVERIFY(tick());
     QVERIFY(!marketPrice.text().isEmpty());
 
     // A screen reader starts listening while the first card is out of sight.
@@ -1305,11 +1303,11 @@ void TestMainPage::assistiveTechnologyReadsCurrentValuesOutOfSight()
     const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
     QCOMPARE(readValue(), marketPrice.text());
     for (int i = 0; i < 3; ++i) {
-        tick();
+        QVERIFY(tick());
         QCOMPARE(readValue(), marketPrice.text());
     }
     // The marks of a card out of sight are current as well.
-    feed("1;USDTRY;32.5000;32.4000;14:05:12\n4;ONS;2,449.40;2,448.50;14:05:12\n");
+    QVERIFY(feed("1;USDTRY;32.5000;32.4000;14:05:12\n4;ONS;2,449.40;2,448.50;14:05:12\n"));
     QVERIFY(!first->findChild<QLabel *>(QStringLiteral("suspiciousMark"))->isHidden());
 }
 
@@ -1319,7 +1317,7 @@ void TestMainPage::feedStateIsDescribed()
         = accessible(m_page->findChild<QWidget *>(QStringLiteral("refreshButton")));
     QCOMPARE(refresh->text(QAccessible::Name), QStringLiteral("Yenile"));
     QCOMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlantı yok"));
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     QCOMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlı"));
     // Open but quiet: the silence limit passes without data.
     m_clock->advance(30s);
@@ -1356,7 +1354,7 @@ void TestMainPage::cardMenuCopiesABox()
     NumberBox *fark = box(view, 2);
     fark->setFocus();
     QTest::keyClicks(fark, "12");
-    feed(haremChunk);
+    QVERIFY(feed(haremChunk));
     if (focused)
         box(view, focused)->setFocus();
     else
@@ -1380,7 +1378,7 @@ void TestMainPage::cardMenuCopiesABox()
     for (QAction *action : menu->actions())
         entries << action->text();
     QCOMPARE(entries, (QStringList { "Kopyala", "Formülü kaldır" })); // the card's own menu
-    tick(); // a tick while the menu is open
+    QVERIFY(tick()); // a tick while the menu is open
     QAction *copy = menu->actions().first();
     QCOMPARE(copy->isEnabled(), copied != 0);
     if (copied)
@@ -1418,7 +1416,8 @@ void TestMainPage::tabFollowsTheScreen()
         QStringList seen;
         for (int i = 0; i < 40 && (seen.isEmpty() || QApplication::focusWidget() != start); ++i) {
             seen << QApplication::focusWidget()->objectName();
-            tick();
+            if (!tick())
+                return QStringList { "(no tick)" };
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         return seen;
@@ -1463,9 +1462,9 @@ void TestMainPage::keysMoveAndLeaveCards()
     QTest::keyClicks(fark, "7");
     const TextHolder &holder = m_page->state().card(views()[focused]->cardId()).text2;
     QVERIFY(holder.isEdited());
-    tick();
+    QVERIFY(tick());
     QTest::keyClick(fark, key.key(), key.keyboardModifiers());
-    tick();
+    QVERIFY(tick());
     QList<int> ids;
     for (CardView *view : views())
         ids << int(view->cardId());
@@ -1491,7 +1490,7 @@ void TestMainPage::menuKeyRemovesTheFocusedCard()
     QTest::keyClick(price, Qt::Key_F10, Qt::ShiftModifier);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    tick();
+    QVERIFY(tick());
     QTest::keyClick(menu, Qt::Key_Up); // from the top: up wraps to the last entry
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_COMPARE(views().size(), 2);

@@ -50,12 +50,14 @@ struct FeedLogCapture {
     ~FeedLogCapture() { qInstallMessageHandler(otherMessages); }
 };
 
-// Lets the back-off run out once the feed has seen its connection go.
-void awaitReconnect(FeedFixture &f, qsizetype connections)
+// Lets the back-off run out once the feed has seen its connection go; false when no new
+// connection came.
+bool awaitReconnect(FeedFixture &f, qsizetype connections)
 {
-    QTRY_VERIFY(f.feed->isDown());
+    if (!QTest::qWaitFor([&] { return f.feed->isDown(); }))
+        return false;
     f.clock->advance(1s);
-    QTRY_COMPARE(f.server.connectionCount(), connections);
+    return QTest::qWaitFor([&] { return f.server.connectionCount() == connections; });
 }
 
 // How the fault log names a feed on the test server.
@@ -108,7 +110,7 @@ void TestFeedFaults::serverClosesInTheMiddleOfALine()
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
     f.server.latest()->disconnectFromHost();
 
-    awaitReconnect(f, 2);
+    QVERIFY(awaitReconnect(f, 2));
     QCOMPARE(f.ask(u"ONS"), -1.0); // half a line is no quote
     f.server.write("4;ONS;2330;2329;10:01\n");
     QTRY_COMPARE(f.ask(u"ONS"), 2330.0);
@@ -130,7 +132,7 @@ void TestFeedFaults::serverResetsTheConnection()
         0);
     client->close();
 
-    awaitReconnect(f, 2);
+    QVERIFY(awaitReconnect(f, 2));
     f.server.write("1;USDTRY;31;30.9;10:01\n");
     QTRY_VERIFY(!f.feed->isDown());
     QCOMPARE(f.ask(u"USDTRY"), 31.0);
