@@ -248,13 +248,16 @@ void TestFeedFaults::floodIsSummedUpOncePerPeriod()
 
     FeedLogCapture capture(*f->clock);
     int writes = 0;
-    for (; writes < 25; f->clock->advance(period / 5)) {
+    while (writes < 25) {
         f->server.write(flood);
         ++writes;
+        // Time stands still while the endless line comes: a line cut short for a whole
+        // hand-over interval would be handed over, not dropped.
         if (!endless) {
             f->server.write(onsQuote(fx, 2000 + writes));
             // The good quote after each flood arrives before time moves on.
             QTRY_COMPARE_WITH_TIMEOUT(f->ask(u"ONS"), double(2000 + writes), 20000);
+            f->clock->advance(period / 5);
         }
     }
     if (endless)

@@ -150,30 +150,44 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QByteArray>("next");
+        // The read that takes the frame past the limit also ends it, else a later read does.
+        QTest::addColumn<bool>("endsInTheSameRead");
 
-        QTest::newRow("tick data") << int(FrameSplitter::WholeLines)
-                                   << QByteArray(";USDTRY;1;2;3\n") << QByteArray("7;ONS;1;2;3\n");
-        QTest::newRow("FX") << int(FrameSplitter::FxMessages) << QByteArray("|P101;1;2;3>")
-                            << QByteArray("<{1}P104;1;2;3>");
+        for (const bool sameRead : { false, true }) {
+            const char *when = sameRead ? ", ended by the read that passes the limit" : "";
+            QTest::addRow("tick data%s", when)
+                << int(FrameSplitter::WholeLines) << QByteArray(";USDTRY;1;2;3\n")
+                << QByteArray("7;ONS;1;2;3\n") << sameRead;
+            QTest::addRow("FX%s", when)
+                << int(FrameSplitter::FxMessages) << QByteArray("|P101;1;2;3>")
+                << QByteArray("<{1}P104;1;2;3>") << sameRead;
+        }
     }
 
     // The tail of a cut line must not be read as a line of its own: it could name a symbol. The
-    // drop is counted once, however many reads the line took.
+    // drop is counted once, however many reads the line took, and whichever read ends it.
     void overlongFrameIsDropped()
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, tail);
         QFETCH(QByteArray, next);
+        QFETCH(bool, endsInTheSameRead);
 
         FrameSplitter splitter { FrameSplitter::Mode(mode) };
         const QByteArray read(64 * 1024, 'x');
         QList<QByteArray> frames;
-        for (qsizetype size = 0; size <= FrameSplitter::maxRest; size += read.size())
+        qsizetype size = 0;
+        for (; size + read.size() <= FrameSplitter::maxRest; size += read.size())
             frames << splitter.feed(read);
-        QVERIFY(!splitter.hasRest());
-        frames << splitter.feed(read);
-        QVERIFY(!splitter.hasRest());
-        frames << splitter.feed(QByteArray(tail + next));
+        if (endsInTheSameRead) {
+            frames << splitter.feed(QByteArray(read + tail + next));
+        } else {
+            frames << splitter.feed(read);
+            QVERIFY(!splitter.hasRest());
+            frames << splitter.feed(read);
+            QVERIFY(!splitter.hasRest());
+            frames << splitter.feed(QByteArray(tail + next));
+        }
         QCOMPARE(frames, QList<QByteArray> { next });
         QVERIFY(!splitter.hasRest());
         QCOMPARE(splitter.takeDropped(), 1);
