@@ -1,5 +1,4 @@
-#include "services/auth_service.h"
-#include "utilities/app_settings.h"
+#include "app_context.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/ui_functions.h"
 #include "view_models/auth_view_model.h"
@@ -71,7 +70,6 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(load.message + u'\n'), *load.exitCode == 0 ? stdout : stderr);
         return *load.exitCode;
     }
-    kiymet::AppSettings::setCurrent(load.settings);
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Kıymet"));
@@ -82,9 +80,10 @@ int main(int argc, char *argv[])
     installQtTranslations(app);
     kiymet::applyFluentTheme(app);
 
-    kiymet::AppFrame frame;
-    frame.setFirstScreen(std::make_unique<kiymet::SplashPage>(kiymet::AuthService::instance(),
-        kiymet::MainViewModel::instance(), kiymet::AuthViewModel::instance()));
+    kiymet::AppContext context(
+        load.settings, kiymet::MainViewModel::instance(), kiymet::AuthViewModel::instance());
+    kiymet::AppFrame frame; // after the context: its screens hold on to it
+    frame.setFirstScreen(std::make_unique<kiymet::SplashPage>(context));
     kiymet::showApplicationWindow(frame);
     return QApplication::exec();
 }

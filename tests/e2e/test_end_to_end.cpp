@@ -1,8 +1,7 @@
 // Kıymet and the demo market in one run: sign in on the login page, see live quotes and a card
 // computed, switch the source, lose the market and get it back.
-#include "services/auth_service.h"
+#include "app_context.h"
 #include "support/demo_market.h"
-#include "utilities/app_settings.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/ui_functions.h"
 #include "view_models/auth_view_model.h"
@@ -55,7 +54,7 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::signInTradeSwitchAndRecover()
 {
-    // The run's settings, as main() would set them from the command line.
+    // The run's settings, as main() would read them from the command line.
     AppSettings settings;
     settings.accountService
         = QUrl(m_market->accountService().chopped(int(qstrlen("/api/v1/Auth"))));
@@ -64,16 +63,16 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
         { 64061, m_market->tickPort(QStringLiteral("Piyasa")) },
         { 64064, m_market->tickPort(QStringLiteral("Özbey")) },
         { 64067, m_market->tickPort(QStringLiteral("Nadir")) } };
-    AppSettings::setCurrent(settings);
+    settings.lookupTimeout = 5s;
     applyFluentTheme(*qApp);
 
-    AuthService authService(settings.accountService, 5s);
     AuthViewModel authViewModel;
     MainViewModel account;
+    AppContext context(settings, account, authViewModel);
     AppFrame frame;
     frame.resize(1200, 422);
-    frame.setFirstScreen(std::make_unique<LoginPage>(
-        authService, authViewModel, account, LoginTimings { 1ms, 1ms, 1ms, 100ms }));
+    frame.setFirstScreen(
+        std::make_unique<LoginPage>(context, LoginTimings { 1ms, 1ms, 1ms, 100ms }));
     frame.show();
 
     // Sign in with the mixed account: its own FX server and two tick-data sources.

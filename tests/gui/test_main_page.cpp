@@ -2,9 +2,7 @@
 // filters, switches, reordering and removal, the quote header against a real feed on 127.0.0.1.
 #include "feeds/feed_sources.h"
 #include "support/manual_clock.h"
-#include "support/stored_code.h"
 #include "support/test_feed_server.h"
-#include "utilities/data_utilities.h"
 #include "utilities/fluent_theme.h"
 #include "view_models/main_view_model.h"
 #include "views/main/card_list.h"
@@ -109,7 +107,7 @@ private slots:
     void dropDownChoiceReconnects();
     void feedDownLook();
     void refreshHighlightsAndReconnects();
-    void supportLongPressClearsCode();
+    void supportLongPressRequestsTheReset();
 
     // Keyboard and assistive technology
     void switchActionsFlipLikeAClick_data();
@@ -1049,18 +1047,18 @@ void TestMainPage::refreshHighlightsAndReconnects()
     QTRY_COMPARE(refresh->glyphColor(), QColor(Qt::white));
 }
 
-void TestMainPage::supportLongPressClearsCode()
+void TestMainPage::supportLongPressRequestsTheReset()
 {
-    QVERIFY(test::storeCode(QStringLiteral("TEST-CODE")));
     QVERIFY(feed(haremChunk));
     auto *support = m_page->findChild<LongPressLabel *>(QStringLiteral("supportLabel"));
     QVERIFY(support && support->isVisible());
+    QSignalSpy resets(m_page->quoteHeader(), &QuoteHeader::resetRequested);
     support->setInterval(std::chrono::hours(1));
     QTest::mouseClick(support, Qt::LeftButton); // a short tap does nothing
-    QCOMPARE(test::storedCode().code, std::optional<QString>(QStringLiteral("TEST-CODE")));
+    QCOMPARE(resets.size(), 0);
     m_page->quoteHeader()->setLongPressInterval(0ms);
     QTest::mouseClick(support, Qt::LeftButton);
-    QTRY_VERIFY(!test::storedCode().code.has_value());
+    QCOMPARE(resets.size(), 1);
 }
 
 // Keyboard and assistive technology: every control driven through its accessibility interface

@@ -1,14 +1,13 @@
+#include "app_context.h"
 #include "feeds/feed_sources.h"
-#include "services/auth_service.h"
 #include "support/stored_code.h"
 #include "support/test_feed_server.h"
-#include "utilities/app_settings.h"
-#include "utilities/data_utilities.h"
 #include "utilities/ui_functions.h"
 #include "view_models/auth_view_model.h"
 #include "view_models/main_view_model.h"
 #include "views/auth/login_page.h"
 #include "views/main/main_page.h"
+#include "views/main/quote_header.h"
 #include "views/splash/splash_page.h"
 #include "widgets/info_bar.h"
 
@@ -108,41 +107,51 @@ private slots:
     void repeatedSuccessfulTapsOpenOneMainScreen();
     void clickOutsideTakesTheFocusAway();
     void codeFieldFollowsTheLoginForm();
+    void mainScreenResetForgetsTheCode();
 
 private:
+    // The run's context, its account service at `accountService`.
+    void makeContext(const QUrl &accountService);
     LoginPage *showLoginPage();
     QList<InfoBar *> infoBars() const { return m_frame->findChildren<InfoBar *>(); }
+    PreferenceStore &preferences() const { return m_context->preferences; }
 
     // Where the main screens opened here connect, whatever source they start with.
     std::unique_ptr<TestFeedServer> m_feed;
+    AppSettings m_settings;
     std::unique_ptr<AccountServiceDouble> m_service;
-    std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<MainViewModel> m_account;
     std::unique_ptr<AuthViewModel> m_form;
+    std::unique_ptr<AppContext> m_context;
     std::unique_ptr<AppFrame> m_frame;
 };
 
 void TestSplashLogin::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    AppSettings settings;
-    settings.developerUrl = QUrl(developerUrl);
-    settings.tickHost = QStringLiteral("127.0.0.1");
+    m_settings.developerUrl = QUrl(developerUrl);
+    m_settings.tickHost = QStringLiteral("127.0.0.1");
+    m_settings.lookupTimeout = 5s;
     m_feed = std::make_unique<TestFeedServer>();
     QVERIFY(m_feed->port() != 0);
     for (const qint64 source : { HaremPort, PiyasaPort, OzbeyPort, NadirPort })
-        settings.tickPorts.insert(source, m_feed->port());
-    AppSettings::setCurrent(settings);
+        m_settings.tickPorts.insert(source, m_feed->port());
+}
+
+void TestSplashLogin::makeContext(const QUrl &accountService)
+{
+    m_settings.accountService = accountService;
+    m_context = std::make_unique<AppContext>(m_settings, *m_account, *m_form);
 }
 
 void TestSplashLogin::init()
 {
-    clearPrefs();
     m_service = std::make_unique<AccountServiceDouble>();
     QVERIFY(m_service->port != 0);
-    m_auth = std::make_unique<AuthService>(m_service->address(), 5s);
     m_account = std::make_unique<MainViewModel>();
     m_form = std::make_unique<AuthViewModel>();
+    makeContext(m_service->address());
+    preferences().clearPrefs();
     m_frame = std::make_unique<AppFrame>();
     m_frame->resize(1200, 422);
 }
@@ -150,9 +159,9 @@ void TestSplashLogin::init()
 void TestSplashLogin::cleanup()
 {
     m_frame.reset();
-    m_auth.reset();
+    preferences().clearPrefs();
+    m_context.reset();
     m_service.reset();
-    clearPrefs();
 }
 
 void TestSplashLogin::checkUser_data()
@@ -205,16 +214,13 @@ void TestSplashLogin::checkUser()
     QFETCH(QString, expectedFxAccountId);
 
     if (!storedCode.isEmpty())
-        QVERIFY(test::storeCode(storedCode));
+        QVERIFY(test::storeCode(preferences(), storedCode));
     m_service->status = status;
     m_service->body = body;
-    if (!serviceUp) {
-        m_auth = std::make_unique<AuthService>(
-            QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), 5s);
-    }
+    if (!serviceUp)
+        makeContext(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
 
-    m_frame->setFirstScreen(
-        std::make_unique<SplashPage>(*m_auth, *m_account, *m_form, quickSplash));
+    m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, quickSplash));
     QPointer<QWidget> splash = m_frame->currentScreen();
     m_frame->show();
 
@@ -234,12 +240,12 @@ void TestSplashLogin::checkUser()
     }
     QCOMPARE(m_account->ip.text(), expectedIp);
     QCOMPARE(m_account->fxAccountId.text(), expectedFxAccountId);
-    QCOMPARE(test::storedCode().code.value_or(QString()), storedCode);
+    QCOMPARE(test::storedCode(preferences()).code.value_or(QString()), storedCode);
 }
 
 LoginPage *TestSplashLogin::showLoginPage()
 {
-    m_frame->setFirstScreen(std::make_unique<LoginPage>(*m_auth, *m_form, *m_account, quickLogin));
+    m_frame->setFirstScreen(std::make_unique<LoginPage>(*m_context, quickLogin));
     m_frame->show();
     return qobject_cast<LoginPage *>(m_frame->currentScreen());
 }
@@ -333,7 +339,7 @@ void TestSplashLogin::signIn()
         QCOMPARE(m_frame->currentScreen(), page.data());
         QCOMPARE(field->text(), typed);
     }
-    QCOMPARE(test::storedCode().code.value_or(QString()), expectedStoredCode);
+    QCOMPARE(test::storedCode(preferences()).code.value_or(QString()), expectedStoredCode);
     QCOMPARE(m_account->ip.text(), expectedIp);
     QCOMPARE(m_account->fxOnsPlace.text(), expectedOnsPlace);
 }
@@ -397,6 +403,27 @@ void TestSplashLogin::codeFieldFollowsTheLoginForm()
     QCOMPARE(field->width(), m_frame->width() / 2);
     m_form->codeController.setText(QStringLiteral(" boşluklu kod "));
     QCOMPARE(field->text(), QStringLiteral(" boşluklu kod "));
+}
+
+// The main screen a sign-in opens is the run's: it connects where the run's settings say, and its
+// hidden reset forgets the code in the run's preference store.
+void TestSplashLogin::mainScreenResetForgetsTheCode()
+{
+    QVERIFY(test::storeCode(preferences(), QStringLiteral("K-1")));
+    m_service->body = accountData();
+    const qsizetype connections = m_feed->connectionCount();
+    m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, quickSplash));
+    m_frame->show();
+    QTRY_VERIFY(m_frame->findChild<MainPage *>());
+    QTRY_COMPARE(m_feed->connectionCount(), connections + 1);
+    QVERIFY(m_feed->write("1;USDTRY;32.5000;32.4000;14:05:09\n"));
+    auto *page = m_frame->findChild<MainPage *>();
+    auto *support = page->findChild<QWidget *>(QStringLiteral("supportLabel"));
+    QTRY_VERIFY(support->isVisible());
+
+    page->quoteHeader()->setLongPressInterval(0ms);
+    QTest::mouseClick(support, Qt::LeftButton);
+    QTRY_COMPARE(test::storedCode(preferences()).code, std::nullopt);
 }
 
 QTEST_MAIN(TestSplashLogin)

@@ -93,6 +93,7 @@ class TestAuthService : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AccountServiceDouble> m_service;
+    PreferenceStore m_store { std::chrono::seconds(5) };
 
 private slots:
     void initTestCase()
@@ -103,13 +104,13 @@ private slots:
 
     void init()
     {
-        clearPrefs();
+        m_store.clearPrefs();
         m_service = std::make_unique<AccountServiceDouble>();
         QVERIFY(m_service->port != 0);
         logLines.clear();
     }
 
-    void cleanupTestCase() { clearPrefs(); }
+    void cleanupTestCase() { m_store.clearPrefs(); }
 
     void replies_data()
     {
@@ -168,7 +169,7 @@ private slots:
 
         m_service->status = status;
         m_service->body = body;
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         const QString code = QStringLiteral("GİZLİ-kod-42");
         const QtMessageHandler previous = qInstallMessageHandler(captureLog);
         const auto result = lookUp(service, code);
@@ -180,7 +181,7 @@ private slots:
             QCOMPARE(result->data.at("port").get<std::string>(), "5001");
         QCOMPARE(result->error.isEmpty(), kind != LookupResult::Failed);
         QVERIFY(!result->error.contains(code));
-        QCOMPARE(test::storedCode().code, codeStored ? std::optional(code) : std::nullopt);
+        QCOMPARE(test::storedCode(m_store).code, codeStored ? std::optional(code) : std::nullopt);
         QCOMPARE(m_service->lastContentType, QByteArray("application/json"));
 
         QVERIFY(logLines.join(u'\n').contains(QStringLiteral("status %1").arg(status)));
@@ -201,7 +202,7 @@ private slots:
     void codeIsOnePathSegment()
     {
         QFETCH(QString, code);
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         QVERIFY(lookUp(service, code));
 
         const QByteArray prefix = "/api/v1/Auth/checkCodeWithData/";
@@ -223,12 +224,12 @@ private slots:
     void dotSegmentCodeIsNeverSent()
     {
         QFETCH(QString, code);
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, code);
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
         QCOMPARE(m_service->requests, 0);
-        QCOMPARE(test::storedCode().code, std::nullopt);
+        QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }
 
     void baseAddressGainsTheServicePath_data()
@@ -249,7 +250,7 @@ private slots:
     {
         QFETCH(QString, setting);
         QFETCH(QString, baseUrl);
-        AuthService service(QUrl(setting), std::chrono::seconds(1));
+        AuthService service(QUrl(setting), std::chrono::seconds(1), m_store);
         QCOMPARE(QString::fromLatin1(service.baseUrl().toEncoded()), baseUrl);
     }
 
@@ -303,12 +304,12 @@ private slots:
         });
 
         AuthService service(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(raw.serverPort())),
-            std::chrono::seconds(30));
+            std::chrono::seconds(30), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY2(result, "no result well before the lookup time-out");
         QCOMPARE(result->kind, LookupResult::Failed);
         QVERIFY2(result->error.contains(reason), qPrintable(result->error));
-        QCOMPARE(test::storedCode().code, std::nullopt);
+        QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }
 
     // A redirect is followed only on the service's own scheme, host and port: elsewhere the code
@@ -328,12 +329,12 @@ private slots:
         m_service->redirectTo
             = (sameOrigin ? m_service->address() : elsewhere.address()).toEncoded() + "/moved";
 
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind == LookupResult::AccountData, sameOrigin);
         QCOMPARE(elsewhere.requests, 0);
-        QCOMPARE(test::storedCode().code,
+        QCOMPARE(test::storedCode(m_store).code,
             sameOrigin ? std::optional(QStringLiteral("kod")) : std::nullopt);
     }
 
@@ -365,7 +366,7 @@ private slots:
 
         m_service->contentType = contentType;
         m_service->body = "{\"name\": \"" + name + "\"}";
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::AccountData);
@@ -377,7 +378,7 @@ private slots:
         m_service->contentType = "application/json; charset=utf-16le";
         const QString json = QStringLiteral(R"({"name": "Özbey"})");
         m_service->body = QByteArray(reinterpret_cast<const char *>(json.utf16()), json.size() * 2);
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::AccountData);
@@ -388,11 +389,12 @@ private slots:
     {
         m_service->contentType = "application/json; charset=utf-8";
         m_service->body = "{\"name\": \"\xFF\"}";
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
-        QCOMPARE(test::storedCode().code, QStringLiteral("kod")); // status 200 still stores it
+        QCOMPARE(
+            test::storedCode(m_store).code, QStringLiteral("kod")); // status 200 still stores it
     }
 
     void unreachableServiceIsAnError()
@@ -402,12 +404,12 @@ private slots:
         const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
         closed.close();
 
-        AuthService service(address, std::chrono::seconds(5));
+        AuthService service(address, std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
         QVERIFY(!result->error.isEmpty());
-        QCOMPARE(test::storedCode().code, std::nullopt);
+        QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }
 
     void silentServiceTimesOut()
@@ -417,32 +419,32 @@ private slots:
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
 
-        AuthService service(address, std::chrono::milliseconds(100));
+        AuthService service(address, std::chrono::milliseconds(100), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
         QVERIFY2(result->error.contains(u"in time"), qPrintable(result->error));
-        QCOMPARE(test::storedCode().code, std::nullopt);
+        QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }
 
     void destroyedCallerIsNotCalledButTheCodeIsStored()
     {
         m_service->body = R"({"ip": "1.2.3.4"})";
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         bool called = false;
         {
             QObject context;
             service.checkCodeWithData(
                 QStringLiteral("sonra"), &context, [&](const LookupResult &) { called = true; });
         }
-        QTRY_COMPARE(test::storedCode().code, QStringLiteral("sonra"));
+        QTRY_COMPARE(test::storedCode(m_store).code, QStringLiteral("sonra"));
         QCoreApplication::processEvents();
         QVERIFY(!called);
     }
 
     void lookupsInParallelEachYieldTheirOwn()
     {
-        AuthService service(m_service->address(), std::chrono::seconds(5));
+        AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         QObject context;
         QStringList yielded;
         for (const char *code : { "bir", "iki", "üç" }) {

@@ -194,6 +194,7 @@ class TestKeyring : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<PrivateSession> m_session;
+    PreferenceStore m_store { AppSettings().lookupTimeout };
 
     // The store talks to this session from now on.
     void useSession()
@@ -231,18 +232,18 @@ private slots:
 
         // A code left in the file by an earlier run moves into the keyring.
         writeCodeFile("ESKI-KOD");
-        QCOMPARE(test::storedCode().code, QStringLiteral("ESKI-KOD"));
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("ESKI-KOD"));
         QCOMPARE(m_session->codeInKeyring(), QStringLiteral("ESKI-KOD"));
         QVERIFY(!QFile::exists(preferencesFilePath()));
 
-        QVERIFY(test::storeCode(QStringLiteral("YENİ-KOD")));
+        QVERIFY(test::storeCode(m_store, QStringLiteral("YENİ-KOD")));
         QCOMPARE(m_session->codeInKeyring(), QStringLiteral("YENİ-KOD"));
         QVERIFY(!QFile::exists(preferencesFilePath()));
-        QCOMPARE(test::storedCode().code, QStringLiteral("YENİ-KOD"));
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("YENİ-KOD"));
 
-        clearPrefs();
+        m_store.clearPrefs();
         QTRY_COMPARE(m_session->codeInKeyring(), std::nullopt);
-        const StoredCode cleared = test::storedCode();
+        const StoredCode cleared = test::storedCode(m_store);
         QVERIFY(cleared.readable);
         QCOMPARE(cleared.code, std::nullopt);
 
@@ -254,22 +255,22 @@ private slots:
     {
         useSession(); // a bus, but nothing on it keeps secrets
 
-        QVERIFY(test::storeCode(QStringLiteral("KOD-1")));
+        QVERIFY(test::storeCode(m_store, QStringLiteral("KOD-1")));
         QVERIFY(codeInFile().value_or(QString()).contains(u"KOD-1"));
         struct stat status { };
         QCOMPARE(::stat(QFile::encodeName(preferencesFilePath()).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, mode_t(0600));
 
-        QVERIFY(test::storeCode(QStringLiteral("KOD-2")));
-        QCOMPARE(test::storedCode().code, QStringLiteral("KOD-2"));
+        QVERIFY(test::storeCode(m_store, QStringLiteral("KOD-2")));
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("KOD-2"));
         const QStringList fallback = fallbackLines();
         QCOMPARE(fallback.size(), 1); // said once, with where the code is kept
         QVERIFY2(fallback.constFirst().contains(preferencesFilePath()),
             qPrintable(fallback.constFirst()));
 
-        clearPrefs();
+        m_store.clearPrefs();
         QTRY_VERIFY(!QFile::exists(preferencesFilePath()));
-        QCOMPARE(test::storedCode().code, std::nullopt);
+        QCOMPARE(test::storedCode(m_store).code, std::nullopt);
         verifyNoCodeLogged({ QStringLiteral("KOD-1"), QStringLiteral("KOD-2") });
     }
 
@@ -282,11 +283,11 @@ private slots:
         useSession();
 
         writeCodeFile("DOSYADAKI");
-        QCOMPARE(test::storedCode().code, QStringLiteral("DOSYADAKI")); // sign-in goes on
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("DOSYADAKI")); // sign-in goes on
         QVERIFY(codeInFile().value_or(QString()).contains(u"DOSYADAKI")); // and keeps it
         QCOMPARE(fallbackLines().size(), 1);
 
-        QVERIFY(test::storeCode(QStringLiteral("SONRAKI")));
+        QVERIFY(test::storeCode(m_store, QStringLiteral("SONRAKI")));
         QVERIFY(codeInFile().value_or(QString()).contains(u"SONRAKI"));
         QCOMPARE(m_session->codeInKeyring(), std::nullopt);
         verifyNoCodeLogged({ QStringLiteral("DOSYADAKI"), QStringLiteral("SONRAKI") });
@@ -302,14 +303,12 @@ private slots:
             service.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
         QVERIFY(service.registerService(QStringLiteral("org.freedesktop.secrets")));
         useSession();
-        AppSettings settings;
-        settings.lookupTimeout = std::chrono::milliseconds(300);
-        AppSettings::setCurrent(settings);
+        PreferenceStore store(std::chrono::milliseconds(300));
 
         // D-Bus itself would wait 25 s; the store answers after its own time-out.
         writeCodeFile("BEKLEYEN");
-        QCOMPARE(test::storedCode().code, QStringLiteral("BEKLEYEN"));
-        QVERIFY(test::storeCode(QStringLiteral("SONRAKI")));
+        QCOMPARE(test::storedCode(store).code, QStringLiteral("BEKLEYEN"));
+        QVERIFY(test::storeCode(store, QStringLiteral("SONRAKI")));
         QVERIFY(codeInFile().value_or(QString()).contains(u"SONRAKI"));
         const QStringList fallback = fallbackLines();
         QCOMPARE(fallback.size(), 1);

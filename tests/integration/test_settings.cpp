@@ -42,6 +42,7 @@ class TestSettings : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    PreferenceStore m_store { std::chrono::seconds(5) };
 
 private slots:
     void initTestCase()
@@ -53,7 +54,7 @@ private slots:
     void init()
     {
         QFile::remove(defaultIniPath());
-        clearPrefs();
+        m_store.clearPrefs();
     }
 
     void cleanupTestCase() { init(); }
@@ -256,15 +257,15 @@ private slots:
 
     void preferencesRoundTrip()
     {
-        QCOMPARE(test::storedCode().code, std::nullopt);
-        QVERIFY(test::storeCode(QStringLiteral("ilk/kod?ş")));
-        QCOMPARE(test::storedCode().code, QStringLiteral("ilk/kod?ş"));
-        QVERIFY(test::storeCode(QString()));
-        QCOMPARE(test::storedCode().code, QString()); // an empty code is still a stored code
-        QVERIFY(test::storeCode(QStringLiteral("ikinci")));
-        QCOMPARE(test::storedCode().code, QStringLiteral("ikinci"));
-        clearPrefs();
-        const StoredCode cleared = test::storedCode();
+        QCOMPARE(test::storedCode(m_store).code, std::nullopt);
+        QVERIFY(test::storeCode(m_store, QStringLiteral("ilk/kod?ş")));
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("ilk/kod?ş"));
+        QVERIFY(test::storeCode(m_store, QString()));
+        QCOMPARE(test::storedCode(m_store).code, QString()); // an empty code is still a stored code
+        QVERIFY(test::storeCode(m_store, QStringLiteral("ikinci")));
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("ikinci"));
+        m_store.clearPrefs();
+        const StoredCode cleared = test::storedCode(m_store);
         QVERIFY(cleared.readable);
         QCOMPARE(cleared.code, std::nullopt);
     }
@@ -277,8 +278,8 @@ private slots:
         const QString folder = QFileInfo(preferencesFilePath()).absolutePath();
         QVERIFY(QDir(folder).removeRecursively());
         const mode_t previous = ::umask(0);
-        const bool saved = test::storeCode(QStringLiteral("gizli"));
-        const bool resaved = test::storeCode(QStringLiteral("gizli-2"));
+        const bool saved = test::storeCode(m_store, QStringLiteral("gizli"));
+        const bool resaved = test::storeCode(m_store, QStringLiteral("gizli-2"));
         ::umask(previous);
         QVERIFY(saved && resaved);
 
@@ -307,17 +308,17 @@ private slots:
     {
         QFETCH(QByteArray, content);
         writeFile(preferencesFilePath(), content);
-        QVERIFY(!test::storedCode().readable);
-        QVERIFY(test::storeCode(QStringLiteral("yeni"))); // a save mends it
-        QCOMPARE(test::storedCode().code, QStringLiteral("yeni"));
+        QVERIFY(!test::storedCode(m_store).readable);
+        QVERIFY(test::storeCode(m_store, QStringLiteral("yeni"))); // a save mends it
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("yeni"));
     }
 
     void clearingPreferencesKeepsTheSettings()
     {
         writeFile(defaultIniPath(), "tick-host=veri.example\n");
-        QVERIFY(test::storeCode(QStringLiteral("kod")));
+        QVERIFY(test::storeCode(m_store, QStringLiteral("kod")));
         QVERIFY(preferencesFilePath() != defaultIniPath());
-        clearPrefs();
+        m_store.clearPrefs();
         QCOMPARE(load({}).settings.tickHost, u"veri.example");
 
         // And the settings never hold the code.

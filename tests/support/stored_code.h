@@ -9,18 +9,18 @@
 // The preference store's asynchronous operations, waited for.
 namespace kiymet::test {
 
-inline StoredCode storedCode()
+inline StoredCode storedCode(PreferenceStore &store)
 {
     std::optional<StoredCode> stored;
-    getSharedPrefs(nullptr, [&stored](const StoredCode &value) { stored = value; });
+    store.getSharedPrefs(nullptr, [&stored](const StoredCode &value) { stored = value; });
     QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000);
     return stored.value_or(StoredCode { false, QStringLiteral("(no answer)") });
 }
 
-inline bool storeCode(const QString &code)
+inline bool storeCode(PreferenceStore &store, const QString &code)
 {
     std::optional<bool> stored;
-    saveSharedPrefs(code, nullptr, [&stored](bool value) { stored = value; });
+    store.saveSharedPrefs(code, nullptr, [&stored](bool value) { stored = value; });
     QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000);
     return stored.value_or(false);
 }

@@ -2,10 +2,8 @@
 
 #include "logging.h"
 #include "services/account_data.h"
-#include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"
 
-#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QStringDecoder>
@@ -106,7 +104,8 @@ qint64 headerSize(const QNetworkReply &reply)
     return size;
 }
 
-LookupResult finishLookup(QNetworkReply &reply, Cut cut, const QString &code)
+LookupResult finishLookup(
+    QNetworkReply &reply, Cut cut, const QString &code, PreferenceStore &preferences)
 {
     // Nothing of a reply cut before its end is trusted, not even its status.
     switch (cut) {
@@ -130,7 +129,7 @@ LookupResult finishLookup(QNetworkReply &reply, Cut cut, const QString &code)
     if (status != 200)
         return {};
 
-    saveSharedPrefs(code, nullptr, [](bool stored) {
+    preferences.saveSharedPrefs(code, nullptr, [](bool stored) {
         if (!stored)
             qCWarning(lcAccount) << "the access code could not be stored";
     });
@@ -141,18 +140,12 @@ LookupResult finishLookup(QNetworkReply &reply, Cut cut, const QString &code)
 
 } // namespace
 
-AuthService &AuthService::instance()
-{
-    const AppSettings &settings = AppSettings::current();
-    static auto *service = new AuthService(
-        settings.accountService, settings.lookupTimeout, QCoreApplication::instance());
-    return *service;
-}
-
-AuthService::AuthService(QUrl serviceBase, std::chrono::milliseconds timeout, QObject *parent)
+AuthService::AuthService(QUrl serviceBase, std::chrono::milliseconds timeout,
+    PreferenceStore &preferences, QObject *parent)
     : QObject(parent)
     , m_baseUrl(std::move(serviceBase))
     , m_timeout(timeout)
+    , m_preferences(preferences)
 {
     // The configured path stays as encoded: a "%2F" in it is part of a segment, not a "/".
     QString path = m_baseUrl.path(QUrl::FullyEncoded);
@@ -214,9 +207,9 @@ void AuthService::checkCodeWithData(
         });
     // The reply is read even when the caller is gone, so a status-200 reply still stores the code.
     connect(reply, &QNetworkReply::finished, this,
-        [reply, cut, code, caller = QPointer<QObject>(context), done = std::move(done)] {
+        [this, reply, cut, code, caller = QPointer<QObject>(context), done = std::move(done)] {
             reply->deleteLater();
-            const LookupResult result = finishLookup(*reply, *cut, code);
+            const LookupResult result = finishLookup(*reply, *cut, code, m_preferences);
             if (caller)
                 done(result);
         });

@@ -11,6 +11,8 @@
 
 namespace kiymet {
 
+class PreferenceStore;
+
 // What one account lookup yielded.
 struct LookupResult {
     enum Kind {
@@ -28,9 +30,9 @@ class AuthService : public QObject {
     Q_OBJECT
 
 public:
-    static AuthService &instance(); // built from AppSettings::current() at first use
-
-    AuthService(QUrl serviceBase, std::chrono::milliseconds timeout, QObject *parent = nullptr);
+    // A status-200 reply stores the code in `preferences`.
+    AuthService(QUrl serviceBase, std::chrono::milliseconds timeout, PreferenceStore &preferences,
+        QObject *parent = nullptr);
 
     QUrl baseUrl() const { return m_baseUrl; } // ends in "/api/v1/Auth"
 
@@ -42,6 +44,7 @@ public:
 private:
     QUrl m_baseUrl;
     std::chrono::milliseconds m_timeout;
+    PreferenceStore &m_preferences;
     QNetworkAccessManager m_network;
 };
 

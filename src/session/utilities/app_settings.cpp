@@ -17,12 +17,6 @@ namespace kiymet {
 
 namespace {
 
-AppSettings &currentSettings()
-{
-    static AppSettings settings;
-    return settings;
-}
-
 // The names shared by the INI file and the command line, so an error names the setting the
 // way the user wrote it in either place.
 const QString accountServiceKey = QStringLiteral("account-service");
@@ -168,16 +162,6 @@ SettingsLoad refused(const QString &message)
 }
 
 } // namespace
-
-const AppSettings &AppSettings::current()
-{
-    return currentSettings();
-}
-
-void AppSettings::setCurrent(const AppSettings &settings)
-{
-    currentSettings() = settings;
-}
 
 SettingsLoad loadAppSettings(const QStringList &arguments)
 {

@@ -22,10 +22,6 @@ struct AppSettings {
     // Source port → port actually dialled, for a tick-data server (a demo or test market) that
     // serves the sources on other ports. Empty: the sources' own ports.
     QHash<qint64, quint16> tickPorts;
-
-    // The settings of this run; defaults until main() sets them.
-    static const AppSettings &current();
-    static void setCurrent(const AppSettings &settings);
 };
 
 // The outcome of reading the INI file and the command line. When `exitCode` is set the program

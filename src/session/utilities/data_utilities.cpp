@@ -1,7 +1,6 @@
 #include "utilities/data_utilities.h"
 
 #include "logging.h"
-#include "utilities/app_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,9 +156,9 @@ template<class Job> Job *keyringJob()
 }
 
 // Starts `job` and calls `done` once: with the job's answer, or with a failure when it has not
-// finished within the lookup time-out. A hung job is left to end on its own; a late answer is
-// dropped.
-void runKeyringJob(QKeychain::Job *job, std::function<void(const KeyringAnswer &)> done)
+// finished within `timeout`. A hung job is left to end on its own; a late answer is dropped.
+void runKeyringJob(QKeychain::Job *job, std::chrono::milliseconds timeout,
+    std::function<void(const KeyringAnswer &)> done)
 {
     auto pending = std::make_shared<std::function<void(const KeyringAnswer &)>>(std::move(done));
     const auto answer = [pending](const KeyringAnswer &outcome) {
@@ -181,7 +180,6 @@ void runKeyringJob(QKeychain::Job *job, std::function<void(const KeyringAnswer &
             return;
         }
     });
-    const auto timeout = AppSettings::current().lookupTimeout;
     QTimer::singleShot(timeout, job, [answer, timeout] {
         answer({ KeyringAnswer::Failed,
             QStringLiteral("no answer within %1 ms").arg(timeout.count()) });
@@ -212,7 +210,7 @@ template<class Value> void answerLater(std::function<void(Value)> reply, Value v
 
 } // namespace
 
-void getSharedPrefs(QObject *context, std::function<void(const StoredCode &)> done)
+void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const StoredCode &)> done)
 {
     auto reply = guarded<const StoredCode &>(context, std::move(done));
     const StoredCode inFile = readCodeFile();
@@ -224,7 +222,7 @@ void getSharedPrefs(QObject *context, std::function<void(const StoredCode &)> do
         // Left by an earlier version or a run without the keyring: move it in.
         auto *job = keyringJob<QKeychain::WritePasswordJob>();
         job->setTextData(*inFile.code);
-        runKeyringJob(job, [reply, inFile](const KeyringAnswer &answer) {
+        runKeyringJob(job, m_keyringTimeout, [reply, inFile](const KeyringAnswer &answer) {
             if (answer.kind != KeyringAnswer::Done)
                 fallBackToFile(answer.text);
             else if (removeCodeFile())
@@ -233,15 +231,17 @@ void getSharedPrefs(QObject *context, std::function<void(const StoredCode &)> do
         });
         return;
     }
-    runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), [reply](const KeyringAnswer &answer) {
-        if (answer.kind == KeyringAnswer::Failed)
-            fallBackToFile(answer.text);
-        reply(
-            answer.kind == KeyringAnswer::Done ? StoredCode { true, answer.text } : StoredCode {});
-    });
+    runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), m_keyringTimeout,
+        [reply](const KeyringAnswer &answer) {
+            if (answer.kind == KeyringAnswer::Failed)
+                fallBackToFile(answer.text);
+            reply(answer.kind == KeyringAnswer::Done ? StoredCode { true, answer.text }
+                                                     : StoredCode {});
+        });
 }
 
-void saveSharedPrefs(const QString &code, QObject *context, std::function<void(bool)> done)
+void PreferenceStore::saveSharedPrefs(
+    const QString &code, QObject *context, std::function<void(bool)> done)
 {
     auto reply = guarded<bool>(context, std::move(done));
     if (keyringUnusable) {
@@ -250,7 +250,7 @@ void saveSharedPrefs(const QString &code, QObject *context, std::function<void(b
     }
     auto *job = keyringJob<QKeychain::WritePasswordJob>();
     job->setTextData(code);
-    runKeyringJob(job, [reply, code](const KeyringAnswer &answer) {
+    runKeyringJob(job, m_keyringTimeout, [reply, code](const KeyringAnswer &answer) {
         if (answer.kind == KeyringAnswer::Done) {
             // A code left in the file would move back into the keyring at the next start.
             reply(removeCodeFile());
@@ -261,14 +261,15 @@ void saveSharedPrefs(const QString &code, QObject *context, std::function<void(b
     });
 }
 
-void clearPrefs()
+void PreferenceStore::clearPrefs()
 {
     removeCodeFile();
     // Also after a fallback: the keyring may hold the code of an earlier run.
-    runKeyringJob(keyringJob<QKeychain::DeletePasswordJob>(), [](const KeyringAnswer &answer) {
-        if (answer.kind == KeyringAnswer::Failed)
-            fallBackToFile(answer.text);
-    });
+    runKeyringJob(keyringJob<QKeychain::DeletePasswordJob>(), m_keyringTimeout,
+        [](const KeyringAnswer &answer) {
+            if (answer.kind == KeyringAnswer::Failed)
+                fallBackToFile(answer.text);
+        });
 }
 
 QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders()

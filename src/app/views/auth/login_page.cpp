@@ -1,10 +1,8 @@
 #include "views/auth/login_page.h"
 
+#include "app_context.h"
 #include "logging.h"
 #include "services/account_data.h"
-#include "services/auth_service.h"
-#include "utilities/app_settings.h"
-#include "utilities/data_utilities.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/ui_functions.h"
 #include "utilities/ui_utilities.h"
@@ -32,12 +30,9 @@ constexpr int entranceRise = 40; // how far below its place an item starts
 
 } // namespace
 
-LoginPage::LoginPage(AuthService &authService, AuthViewModel &authViewModel,
-    MainViewModel &mainViewModel, LoginTimings timings, QWidget *parent)
+LoginPage::LoginPage(AppContext &context, LoginTimings timings, QWidget *parent)
     : QWidget(parent)
-    , authService(authService)
-    , authViewModel(authViewModel)
-    , mainViewModel(mainViewModel)
+    , m_context(context)
     , m_timings(timings)
     , m_logo(new QLabel(this))
     , m_codeField(new QLineEdit(this))
@@ -54,7 +49,7 @@ LoginPage::LoginPage(AuthService &authService, AuthViewModel &authViewModel,
     m_codeField->setPlaceholderText(QStringLiteral("Giriş Kodu"));
     m_codeField->setAccessibleName(QStringLiteral("Giriş Kodu"));
     fixedTextStyle({ .colorCode = palette::text }).applyTo(*m_codeField);
-    TextHolder &code = authViewModel.codeController;
+    TextHolder &code = m_context.authViewModel.codeController;
     m_codeField->setText(code.text());
     // Any change reaches the holder, a text set by assistive technology included; the holder
     // announces real changes only, so the text shown from it does not come back.
@@ -77,15 +72,15 @@ LoginPage::LoginPage(AuthService &authService, AuthViewModel &authViewModel,
 
 void LoginPage::signIn()
 {
-    authService.checkCodeWithData(
-        authViewModel.codeController.text(), this, [this](const LookupResult &result) {
+    m_context.authService.checkCodeWithData(
+        m_context.authViewModel.codeController.text(), this, [this](const LookupResult &result) {
             if (m_leaving)
                 return; // a repeated tap succeeded too; the main screen is already coming
             switch (result.kind) {
             case LookupResult::Nothing:
                 InfoBar::showWarning(*this,
                     QStringLiteral("Lütfen geliştirici ile iletişime geçiniz."),
-                    AppSettings::current().developerUrl.toString(), m_timings.infoBar);
+                    m_context.settings.developerUrl.toString(), m_timings.infoBar);
                 return;
             case LookupResult::Failed:
                 qCWarning(lcAccount) << "sign-in failed:" << result.error;
@@ -93,8 +88,8 @@ void LoginPage::signIn()
             case LookupResult::AccountData:
                 break;
             }
-            saveSharedPrefs(authViewModel.codeController.text(), this,
-                [this, data = result.data](bool stored) { enter(stored, data); });
+            m_context.preferences.saveSharedPrefs(m_context.authViewModel.codeController.text(),
+                this, [this, data = result.data](bool stored) { enter(stored, data); });
         });
 }
 
@@ -107,12 +102,12 @@ void LoginPage::enter(bool codeStored, const nlohmann::json &accountData)
         return;
     }
     if (const auto stoppedAt
-        = applyAccountData(accountData, mainViewModel, AccountIdForm::StringOnly)) {
+        = applyAccountData(accountData, m_context.mainViewModel, AccountIdForm::StringOnly)) {
         qCWarning(lcAccount) << "sign-in: account data unusable at key" << *stoppedAt;
         return;
     }
     m_leaving = true;
-    pushTopushReplacement(std::make_unique<MainPage>(mainViewModel), *this);
+    openMainScreen(m_context, *this);
 }
 
 void LoginPage::paintEvent(QPaintEvent *)

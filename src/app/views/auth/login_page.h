@@ -13,9 +13,7 @@ class QPushButton;
 
 namespace kiymet {
 
-class AuthService;
-struct AuthViewModel;
-struct MainViewModel;
+struct AppContext;
 
 struct LoginTimings {
     std::chrono::milliseconds logoEntrance { 1900 };
@@ -30,8 +28,7 @@ class LoginPage : public QWidget {
     Q_OBJECT
 
 public:
-    LoginPage(AuthService &authService, AuthViewModel &authViewModel, MainViewModel &mainViewModel,
-        LoginTimings timings = {}, QWidget *parent = nullptr);
+    explicit LoginPage(AppContext &context, LoginTimings timings = {}, QWidget *parent = nullptr);
 
     // The sign-in button: one lookup of the code field's current text.
     void signIn();
@@ -52,9 +49,7 @@ private:
     void startEntrance(Entrance &entrance, QWidget *item, std::chrono::milliseconds duration);
     void placeItems();
 
-    AuthService &authService;
-    AuthViewModel &authViewModel;
-    MainViewModel &mainViewModel;
+    AppContext &m_context;
     LoginTimings m_timings;
     QLabel *m_logo;
     QLineEdit *m_codeField;

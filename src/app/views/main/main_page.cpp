@@ -1,7 +1,8 @@
 #include "views/main/main_page.h"
 
-#include "utilities/app_settings.h"
+#include "app_context.h"
 #include "utilities/fluent_theme.h"
+#include "utilities/ui_functions.h"
 #include "utilities/ui_utilities.h"
 #include "views/main/card_list.h"
 #include "views/main/card_menus.h"
@@ -21,9 +22,8 @@ namespace {
 
 constexpr int paneWidth = 140;
 
-FeedOptions feedOptionsFromSettings()
+FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 {
-    const AppSettings &settings = AppSettings::current();
     FeedOptions options;
     options.tickHost = settings.tickHost;
     options.silenceLimit = settings.feedSilence;
@@ -73,9 +73,11 @@ void PaneAction::paintEvent(QPaintEvent *)
     paintFocusRing(painter, *this, 4);
 }
 
-MainPage::MainPage(MainViewModel &account, QWidget *parent)
-    : MainPage(account, feedOptionsFromSettings(), parent)
+MainPage::MainPage(AppContext &context, QWidget *parent)
+    : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings), parent)
 {
+    connect(m_header, &QuoteHeader::resetRequested, this,
+        [&preferences = context.preferences] { preferences.clearPrefs(); });
 }
 
 MainPage::MainPage(MainViewModel &account, const FeedOptions &options, QWidget *parent)
@@ -145,6 +147,11 @@ void MainPage::orderFocusChain()
 void MainPage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), QColor(palette::paneBackground));
+}
+
+void openMainScreen(AppContext &context, const QWidget &current)
+{
+    pushTopushReplacement(std::make_unique<MainPage>(context), current);
 }
 
 } // namespace kiymet

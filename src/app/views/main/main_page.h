@@ -8,6 +8,7 @@
 
 namespace kiymet {
 
+struct AppContext;
 struct MainViewModel;
 struct FeedOptions;
 class MainPageState;
@@ -37,8 +38,10 @@ class MainPage : public QWidget {
     Q_OBJECT
 
 public:
-    // Feeds as the settings of this run say (tick-data host, silence limit).
-    explicit MainPage(MainViewModel &account, QWidget *parent = nullptr);
+    // The run's main screen: feeds as its settings say (tick-data host, silence limit), and the
+    // hidden reset forgets the code in its preference store.
+    explicit MainPage(AppContext &context, QWidget *parent = nullptr);
+    // Feeds as `options` say; the hidden reset only signals (QuoteHeader::resetRequested).
     MainPage(MainViewModel &account, const FeedOptions &options, QWidget *parent = nullptr);
     ~MainPage() override;
 
@@ -63,5 +66,8 @@ private:
     CardMenus *m_menus = nullptr;
     QuoteHeader *m_header;
 };
+
+// Replaces `current` with the run's main screen, as a sign-in ends.
+void openMainScreen(AppContext &context, const QWidget &current);
 
 } // namespace kiymet

@@ -2,7 +2,6 @@
 
 #include "feeds/feed_sources.h"
 #include "model/cards/number_rules.h"
-#include "utilities/data_utilities.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/ui_utilities.h"
 #include "view_models/main_view_model.h"
@@ -286,7 +285,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     logo->setPixmap(logoPixmap(34, devicePixelRatioF()));
     m_support->setObjectName(QStringLiteral("supportLabel"));
     m_support->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
-    connect(m_support, &LongPressLabel::longPressed, this, [] { clearPrefs(); });
+    connect(m_support, &LongPressLabel::longPressed, this, &QuoteHeader::resetRequested);
 
     auto *lines = new QVBoxLayout(m_quotes);
     lines->setContentsMargins(4, 2, 0, 0);

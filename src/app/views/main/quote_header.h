@@ -68,6 +68,10 @@ public:
     // The controls that take the focus, in the order of the screen.
     QList<QWidget *> focusChain() const;
 
+signals:
+    // A long press on "DESTEK FORMÜL" ended: the dealer wants the stored code forgotten.
+    void resetRequested();
+
 private:
     void syncSourceMenu();
     void setDimmed(bool dimmed);

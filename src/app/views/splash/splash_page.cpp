@@ -1,10 +1,8 @@
 #include "views/splash/splash_page.h"
 
+#include "app_context.h"
 #include "logging.h"
 #include "services/account_data.h"
-#include "services/auth_service.h"
-#include "utilities/app_settings.h"
-#include "utilities/data_utilities.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/ui_functions.h"
 #include "utilities/ui_utilities.h"
@@ -25,12 +23,9 @@ constexpr int logoBoxHeight = 171;
 
 } // namespace
 
-SplashPage::SplashPage(AuthService &authService, MainViewModel &mainViewModel,
-    AuthViewModel &authViewModel, SplashTimings timings, QWidget *parent)
+SplashPage::SplashPage(AppContext &context, SplashTimings timings, QWidget *parent)
     : QWidget(parent)
-    , authService(authService)
-    , m_mainViewModel(mainViewModel)
-    , m_authViewModel(authViewModel)
+    , m_context(context)
     , m_timings(timings)
     , m_logo(new QLabel(this))
     , m_logoOpacity(new QGraphicsOpacityEffect(m_logo))
@@ -57,7 +52,8 @@ SplashPage::SplashPage(AuthService &authService, MainViewModel &mainViewModel,
 
 void SplashPage::checkUser()
 {
-    getSharedPrefs(this, [this](const StoredCode &stored) { checkCode(stored); });
+    m_context.preferences.getSharedPrefs(
+        this, [this](const StoredCode &stored) { checkCode(stored); });
 }
 
 void SplashPage::checkCode(const StoredCode &stored)
@@ -72,11 +68,11 @@ void SplashPage::checkCode(const StoredCode &stored)
         openLoginPage();
         return;
     }
-    authService.checkCodeWithData(code, this, [this](const LookupResult &result) {
+    m_context.authService.checkCodeWithData(code, this, [this](const LookupResult &result) {
         switch (result.kind) {
         case LookupResult::Nothing:
             InfoBar::showWarning(*this, QStringLiteral("Lütfen geliştirici ile iletişime geçiniz."),
-                AppSettings::current().developerUrl.toString(), m_timings.infoBar);
+                m_context.settings.developerUrl.toString(), m_timings.infoBar);
             openLoginPage();
             return;
         case LookupResult::Failed:
@@ -85,12 +81,12 @@ void SplashPage::checkCode(const StoredCode &stored)
             return;
         case LookupResult::AccountData:
             if (const auto stoppedAt
-                = applyAccountData(result.data, m_mainViewModel, AccountIdForm::TextForm)) {
+                = applyAccountData(result.data, m_context.mainViewModel, AccountIdForm::TextForm)) {
                 qCWarning(lcAccount) << "user check: account data unusable at key" << *stoppedAt;
                 openLoginPage();
                 return;
             }
-            openMainPage();
+            openMainScreen(m_context, *this);
             return;
         }
     });
@@ -98,14 +94,8 @@ void SplashPage::checkCode(const StoredCode &stored)
 
 void SplashPage::openLoginPage()
 {
-    pushTopushReplacement(customProgressHUD(std::make_unique<LoginPage>(
-                              authService, m_authViewModel, m_mainViewModel, m_timings.login)),
-        *this);
-}
-
-void SplashPage::openMainPage()
-{
-    pushTopushReplacement(std::make_unique<MainPage>(m_mainViewModel), *this);
+    pushTopushReplacement(
+        customProgressHUD(std::make_unique<LoginPage>(m_context, m_timings.login)), *this);
 }
 
 void SplashPage::paintEvent(QPaintEvent *)

@@ -14,6 +14,8 @@ class QLabel;
 
 namespace kiymet {
 
+struct AppContext;
+
 struct SplashTimings {
     std::chrono::milliseconds fadeDelay { 200 }; // from set-up to the start of the fade
     std::chrono::milliseconds fade { 2000 }; // the logo's fade-in
@@ -27,8 +29,7 @@ class SplashPage : public QWidget {
     Q_OBJECT
 
 public:
-    SplashPage(AuthService &authService, MainViewModel &mainViewModel, AuthViewModel &authViewModel,
-        SplashTimings timings = {}, QWidget *parent = nullptr);
+    explicit SplashPage(AppContext &context, SplashTimings timings = {}, QWidget *parent = nullptr);
 
     // With a stored code that still yields account data: the main screen. Otherwise the login
     // page, with the warning bar when the service answered without account data.
@@ -41,11 +42,8 @@ protected:
 private:
     void checkCode(const StoredCode &stored);
     void openLoginPage();
-    void openMainPage();
 
-    AuthService &authService;
-    MainViewModel &m_mainViewModel;
-    AuthViewModel &m_authViewModel;
+    AppContext &m_context;
     SplashTimings m_timings;
     QLabel *m_logo;
     QGraphicsOpacityEffect *m_logoOpacity;
