@@ -1,5 +1,6 @@
 #include "app_context.h"
 #include "feeds/feed_sources.h"
+#include "support/account_service_double.h"
 #include "support/stored_code.h"
 #include "support/test_feed_server.h"
 #include "utilities/ui_functions.h"
@@ -12,13 +13,9 @@
 #include "widgets/info_bar.h"
 
 #include <QAccessible>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -30,48 +27,6 @@ namespace {
 
 const QString developerUrl = QStringLiteral("https://developer.example/destek");
 const QString contactTitle = QStringLiteral("Lütfen geliştirici ile iletişime geçiniz.");
-
-// Account data as the service sends it, with the keys the rows change.
-QByteArray accountData(const QByteArray &fxAccountId = "\"fx-7\"", bool withIsFx = true)
-{
-    return R"({"ip":"10.0.0.5","port":"5001",)" + QByteArray(withIsFx ? R"("isFX":false,)" : "")
-        + R"("isTickdata":true,"isCustom":false,"fxUsdTryPlace":"U","fxGauUsdPlace":"G",)"
-          R"("fxGauTryPlace":"T","fxOnsPlace":"O","fxAccountId":)"
-        + fxAccountId
-        + R"(,"fxAccountPassword":"pw","tickDataIsRona":false,"tickDataIsHarem":true,)"
-          R"("tickDataIsSaglamoglu":false,"tickDataIsAhlatci":false,"tickDataIsNadir":false,)"
-          R"("tickDataIsIdeal":false,"tickDataIsOzbey":false})";
-}
-
-// The account service on 127.0.0.1: answers every lookup with `status` and `body` and keeps the
-// codes it was asked for.
-struct AccountServiceDouble {
-    int status = 200;
-    QByteArray body = "null";
-    QStringList codes;
-    QHttpServer server;
-    quint16 port = 0;
-
-    AccountServiceDouble()
-    {
-        server.setMissingHandler(
-            [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                const QString path = request.url().path(QUrl::FullyEncoded);
-                codes << QUrl::fromPercentEncoding(path.section(u'/', -1).toLatin1());
-                responder.write(body, "application/json", QHttpServerResponder::StatusCode(status));
-            });
-        port = server.listen(QHostAddress::LocalHost, 0);
-    }
-    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
-};
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Counts the main screens ever laid into a frame, including any destroyed since.
 struct MainScreenCounter : QObject {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+// Account data as the service sends it, with the keys tests change.
+inline QByteArray accountData(const QByteArray &fxAccountId = "\"fx-7\"", bool withIsFx = true)
+{
+    return R"({"ip":"10.0.0.5","port":"5001",)" + QByteArray(withIsFx ? R"("isFX":false,)" : "")
+        + R"("isTickdata":true,"isCustom":false,"fxUsdTryPlace":"U","fxGauUsdPlace":"G",)"
+          R"("fxGauTryPlace":"T","fxOnsPlace":"O","fxAccountId":)"
+        + fxAccountId
+        + R"(,"fxAccountPassword":"pw","tickDataIsRona":false,"tickDataIsHarem":true,)"
+          R"("tickDataIsSaglamoglu":false,"tickDataIsAhlatci":false,"tickDataIsNadir":false,)"
+          R"("tickDataIsIdeal":false,"tickDataIsOzbey":false})";
+}
+
+// The account service on 127.0.0.1: answers every lookup with `status` and `body` and keeps the
+// codes it was asked for.
+struct AccountServiceDouble {
+    int status = 200;
+    QByteArray body = "null";
+    QStringList codes;
+    QHttpServer server;
+    quint16 port = 0;
+
+    AccountServiceDouble()
+    {
+        server.setMissingHandler(
+            [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                const QString path = request.url().path(QUrl::FullyEncoded);
+                codes << QUrl::fromPercentEncoding(path.section(u'/', -1).toLatin1());
+                responder.write(body, "application/json", QHttpServerResponder::StatusCode(status));
+            });
+        port = server.listen(QHostAddress::LocalHost, 0);
+    }
+    QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+};
+
+// A port on 127.0.0.1 where nothing listens.
+inline quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
