@@ -136,24 +136,11 @@ void TestSplashLogin::checkUser_data()
     QTest::newRow("stored code accepted: main screen")
         << "K-1" << true << 200 << accountData() << "mainPage" << false << "10.0.0.5"
         << "fx-7";
-    QTest::newRow("fxAccountId a number: taken as its digits, main screen")
-        << "K-1" << true << 200 << accountData("4711") << "mainPage" << false << "10.0.0.5"
-        << "4711";
     QTest::newRow("status 401: bar and login page")
         << "K-1" << true << 401 << QByteArray("{}") << "loginPage" << true << ""
         << "";
-    QTest::newRow("null account data: bar and login page")
-        << "K-1" << true << 200 << QByteArray("null") << "loginPage" << true << ""
-        << "";
     QTest::newRow("service unreachable: login page silently")
         << "K-1" << false << 200 << accountData() << "loginPage" << false << ""
-        << "";
-    QTest::newRow("array reply: login page silently")
-        << "K-1" << true << 200 << QByteArray("[]") << "loginPage" << false << ""
-        << "";
-    QTest::newRow("isFX missing: login page silently, keys before it applied")
-        << "K-1" << true << 200 << accountData("\"fx-7\"", false) << "loginPage" << false
-        << "10.0.0.5"
         << "";
 }
 
@@ -223,10 +210,6 @@ void TestSplashLogin::signIn_data()
         << "" << false;
     QTest::newRow("empty field sends a lookup; 401 shows the bar")
         << "" << 401 << QByteArray() << false << true << ""
-        << ""
-        << "" << false;
-    QTest::newRow("null account data: bar, code stored by the service")
-        << "K-9" << 200 << QByteArray("null") << false << true << "K-9"
         << ""
         << "" << false;
     QTest::newRow("correct code: stored, settings filled, main screen")

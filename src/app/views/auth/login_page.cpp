@@ -1,8 +1,6 @@
 #include "views/auth/login_page.h"
 
 #include "app_context.h"
-#include "logging.h"
-#include "services/account_data.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/ui_functions.h"
 #include "utilities/ui_utilities.h"
@@ -33,6 +31,7 @@ constexpr int entranceRise = 40; // how far below its place an item starts
 LoginPage::LoginPage(AppContext &context, LoginTimings timings, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_signIn(context, loginSignIn, *this)
     , m_timings(timings)
     , m_logo(new QLabel(this))
     , m_codeField(new QLineEdit(this))
@@ -72,42 +71,20 @@ LoginPage::LoginPage(AppContext &context, LoginTimings timings, QWidget *parent)
 
 void LoginPage::signIn()
 {
-    m_context.authService.checkCodeWithData(
-        m_context.authViewModel.codeController.text(), this, [this](const LookupResult &result) {
-            if (m_leaving)
-                return; // a repeated tap succeeded too; the main screen is already coming
-            switch (result.kind) {
-            case LookupResult::Nothing:
-                InfoBar::showWarning(*this,
-                    QStringLiteral("Lütfen geliştirici ile iletişime geçiniz."),
-                    m_context.settings.developerUrl.toString(), m_timings.infoBar);
+    m_signIn.start(
+        m_context.authViewModel.codeController.text(), [this](const SignInOutcome &outcome) {
+            switch (outcome.kind) {
+            case SignInOutcome::SignedIn:
+                openMainScreen(m_context, *this);
                 return;
-            case LookupResult::Failed:
-                qCWarning(lcAccount) << "sign-in failed:" << result.error;
+            case SignInOutcome::NoAccount:
+                InfoBar::showWarning(
+                    *this, outcome.warningTitle, outcome.warningContent, m_timings.infoBar);
                 return;
-            case LookupResult::AccountData:
-                break;
+            case SignInOutcome::Failed:
+                return; // the page stays as it is; another tap tries again
             }
-            m_context.preferences.saveSharedPrefs(m_context.authViewModel.codeController.text(),
-                this, [this, data = result.data](bool stored) { enter(stored, data); });
         });
-}
-
-void LoginPage::enter(bool codeStored, const nlohmann::json &accountData)
-{
-    if (m_leaving)
-        return;
-    if (!codeStored) {
-        qCWarning(lcAccount) << "sign-in: the access code could not be stored";
-        return;
-    }
-    if (const auto stoppedAt
-        = applyAccountData(accountData, m_context.mainViewModel, AccountIdForm::StringOnly)) {
-        qCWarning(lcAccount) << "sign-in: account data unusable at key" << *stoppedAt;
-        return;
-    }
-    m_leaving = true;
-    openMainScreen(m_context, *this);
 }
 
 void LoginPage::paintEvent(QPaintEvent *)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "services/sign_in.h"
+
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <array>
 #include <chrono>
-#include <nlohmann/json_fwd.hpp>
 
 class QLabel;
 class QLineEdit;
@@ -39,8 +40,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // Goes on to the main screen once the code is stored and the account data applies.
-    void enter(bool codeStored, const nlohmann::json &accountData);
     // One item that fades in while rising into place.
     struct Entrance {
         QWidget *item = nullptr;
@@ -50,12 +49,12 @@ private:
     void placeItems();
 
     AppContext &m_context;
+    SignIn m_signIn;
     LoginTimings m_timings;
     QLabel *m_logo;
     QLineEdit *m_codeField;
     QPushButton *m_signInButton;
     std::array<Entrance, 3> m_entrances;
-    bool m_leaving = false; // the main screen is on its way; later lookups are dropped
 };
 
 } // namespace kiymet

@@ -2,7 +2,6 @@
 
 #include "app_context.h"
 #include "logging.h"
-#include "services/account_data.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/ui_functions.h"
 #include "utilities/ui_utilities.h"
@@ -26,6 +25,7 @@ constexpr int logoBoxHeight = 171;
 SplashPage::SplashPage(AppContext &context, SplashTimings timings, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_signIn(context, userCheck, *this)
     , m_timings(timings)
     , m_logo(new QLabel(this))
     , m_logoOpacity(new QGraphicsOpacityEffect(m_logo))
@@ -68,27 +68,20 @@ void SplashPage::checkCode(const StoredCode &stored)
         openLoginPage();
         return;
     }
-    m_context.authService.checkCodeWithData(code, this, [this](const LookupResult &result) {
-        switch (result.kind) {
-        case LookupResult::Nothing:
-            InfoBar::showWarning(*this, QStringLiteral("Lütfen geliştirici ile iletişime geçiniz."),
-                m_context.settings.developerUrl.toString(), m_timings.infoBar);
-            openLoginPage();
-            return;
-        case LookupResult::Failed:
-            qCWarning(lcAccount) << "user check failed:" << result.error;
-            openLoginPage();
-            return;
-        case LookupResult::AccountData:
-            if (const auto stoppedAt
-                = applyAccountData(result.data, m_context.mainViewModel, AccountIdForm::TextForm)) {
-                qCWarning(lcAccount) << "user check: account data unusable at key" << *stoppedAt;
-                openLoginPage();
-                return;
-            }
+    m_signIn.start(code, [this](const SignInOutcome &outcome) {
+        switch (outcome.kind) {
+        case SignInOutcome::SignedIn:
             openMainScreen(m_context, *this);
             return;
+        case SignInOutcome::NoAccount:
+            // Over the window, so it stays while the login page fades in.
+            InfoBar::showWarning(
+                *this, outcome.warningTitle, outcome.warningContent, m_timings.infoBar);
+            break;
+        case SignInOutcome::Failed:
+            break;
         }
+        openLoginPage();
     });
 }
 

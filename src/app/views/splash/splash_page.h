@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/sign_in.h"
 #include "utilities/data_utilities.h"
 #include "views/auth/login_page.h"
 
@@ -44,6 +45,7 @@ private:
     void openLoginPage();
 
     AppContext &m_context;
+    SignIn m_signIn;
     SplashTimings m_timings;
     QLabel *m_logo;
     QGraphicsOpacityEffect *m_logoOpacity;
