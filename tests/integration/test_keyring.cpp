@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -196,17 +197,20 @@ class TestKeyring : public QObject {
     std::unique_ptr<PrivateSession> m_session;
     PreferenceStore m_store { AppSettings().lookupTimeout };
 
-    // The store talks to this session from now on.
-    void useSession()
+    // The store talks to this session from now on; false when the session has no bus.
+    [[nodiscard]] bool useSession()
     {
-        QVERIFY(!m_session->address.isEmpty());
+        if (m_session->address.isEmpty())
+            return false;
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_session->address.toUtf8());
+        return true;
     }
 
-    void verifyNoCodeLogged(const QStringList &codes)
+    static bool logHoldsNoneOf(const QStringList &codes)
     {
-        for (const QString &code : codes)
-            QVERIFY2(!logLines.join(u'\n').contains(code), qPrintable(logLines.join(u'\n')));
+        const QString log = logLines.join(u'\n');
+        return std::none_of(
+            codes.begin(), codes.end(), [&](const QString &code) { return log.contains(code); });
     }
 
 private slots:
@@ -228,7 +232,7 @@ private slots:
     void unlockedKeyringHoldsTheCode()
     {
         QVERIFY(m_session->startKeyring("test-password"));
-        useSession();
+        QVERIFY(useSession());
 
         // A code left in the file by an earlier run moves into the keyring.
         writeCodeFile("ESKI-KOD");
@@ -248,12 +252,13 @@ private slots:
         QCOMPARE(cleared.code, std::nullopt);
 
         QCOMPARE(fallbackLines(), QStringList());
-        verifyNoCodeLogged({ QStringLiteral("ESKI-KOD"), QStringLiteral("YENİ-KOD") });
+        QVERIFY2((logHoldsNoneOf({ QStringLiteral("ESKI-KOD"), QStringLiteral("YENİ-KOD") })),
+            qPrintable(logLines.join(u'\n')));
     }
 
     void withoutSecretServiceTheFileServes()
     {
-        useSession(); // a bus, but nothing on it keeps secrets
+        QVERIFY(useSession()); // a bus, but nothing on it keeps secrets
 
         QVERIFY(test::storeCode(m_store, QStringLiteral("KOD-1")));
         QVERIFY(codeInFile().value_or(QString()).contains(u"KOD-1"));
@@ -271,7 +276,8 @@ private slots:
         m_store.clearPrefs();
         QTRY_VERIFY(!QFile::exists(preferencesFilePath()));
         QCOMPARE(test::storedCode(m_store).code, std::nullopt);
-        verifyNoCodeLogged({ QStringLiteral("KOD-1"), QStringLiteral("KOD-2") });
+        QVERIFY2((logHoldsNoneOf({ QStringLiteral("KOD-1"), QStringLiteral("KOD-2") })),
+            qPrintable(logLines.join(u'\n')));
     }
 
     void lockedKeyringFallsBackToTheFile()
@@ -280,7 +286,7 @@ private slots:
         QVERIFY(m_session->startKeyring("test-password"));
         m_session->stopKeyring();
         QVERIFY(m_session->startKeyring(std::nullopt));
-        useSession();
+        QVERIFY(useSession());
 
         writeCodeFile("DOSYADAKI");
         QCOMPARE(test::storedCode(m_store).code, QStringLiteral("DOSYADAKI")); // sign-in goes on
@@ -290,7 +296,8 @@ private slots:
         QVERIFY(test::storeCode(m_store, QStringLiteral("SONRAKI")));
         QVERIFY(codeInFile().value_or(QString()).contains(u"SONRAKI"));
         QCOMPARE(m_session->codeInKeyring(), std::nullopt);
-        verifyNoCodeLogged({ QStringLiteral("DOSYADAKI"), QStringLiteral("SONRAKI") });
+        QVERIFY2((logHoldsNoneOf({ QStringLiteral("DOSYADAKI"), QStringLiteral("SONRAKI") })),
+            qPrintable(logLines.join(u'\n')));
     }
 
     void silentKeyringIsGivenUpAfterTheTimeOut()
@@ -302,7 +309,7 @@ private slots:
         QVERIFY(
             service.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
         QVERIFY(service.registerService(QStringLiteral("org.freedesktop.secrets")));
-        useSession();
+        QVERIFY(useSession());
         PreferenceStore store(std::chrono::milliseconds(300));
 
         // D-Bus itself would wait 25 s; the store answers after its own time-out.

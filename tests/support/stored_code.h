@@ -13,16 +13,16 @@ inline StoredCode storedCode(PreferenceStore &store)
 {
     std::optional<StoredCode> stored;
     store.getSharedPrefs(nullptr, [&stored](const StoredCode &value) { stored = value; });
-    QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000);
-    return stored.value_or(StoredCode { false, QStringLiteral("(no answer)") });
+    if (!QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000))
+        return { false, QStringLiteral("(no answer)") };
+    return *stored;
 }
 
 inline bool storeCode(PreferenceStore &store, const QString &code)
 {
     std::optional<bool> stored;
     store.saveSharedPrefs(code, nullptr, [&stored](bool value) { stored = value; });
-    QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000);
-    return stored.value_or(false);
+    return QTest::qWaitFor([&stored] { return stored.has_value(); }, 20000) && *stored;
 }
 
 } // namespace kiymet::test
