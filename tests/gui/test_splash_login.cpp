@@ -89,8 +89,8 @@ void TestSplashLogin::initTestCase()
     m_settings.lookupTimeout = 5s;
     m_feed = std::make_unique<TestFeedServer>();
     QVERIFY(m_feed->port() != 0);
-    for (const qint64 source : { HaremPort, PiyasaPort, OzbeyPort, NadirPort })
-        m_settings.tickPorts.insert(source, m_feed->port());
+    for (const FeedSource *source : tickDataSources())
+        m_settings.tickPorts.insert(source->port, m_feed->port());
 }
 
 void TestSplashLogin::makeContext(const QUrl &accountService)
