@@ -107,7 +107,7 @@ void QuoteFeed::handleFrames(const QList<QByteArray> &frames)
         return;
 
     if (!std::exchange(m_pricesLive, true))
-        qCInfo(lcFeed).noquote() << "feed" << QString(m_connection->label() + u": prices live");
+        qCInfo(lcFeed).noquote().nospace() << "feed " << m_connection->label() << ": prices live";
     m_backoff.reset();
     m_lastDataAt = m_options.clock->now();
     m_silenceTimer->start();
