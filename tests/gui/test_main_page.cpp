@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -88,6 +90,8 @@ private slots:
     void filtersKeepMatchingRuns_data();
     void filtersKeepMatchingRuns();
     void pasteIsFilteredAndCursorStays();
+    void dealerInputIsFiltered_data();
+    void dealerInputIsFiltered();
     void formulaTextShownAsWritten();
     void typingIsNeverChangedByTicks_data();
     void typingIsNeverChangedByTicks();
@@ -463,6 +467,85 @@ void TestMainPage::pasteIsFilteredAndCursorStays()
     QCOMPARE(fark->text(), QStringLiteral("12.505"));
     QCOMPARE(fark->cursorPosition(), 5);
     QCOMPARE(m_page->state().card(view->cardId()).text2.text(), QStringLiteral("12.505"));
+}
+
+void TestMainPage::dealerInputIsFiltered_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("inputs"); // given in turn, a chunk arriving between two
+
+    QTest::newRow("typed") << "type" << QStringList { "-1a", "x2.", "5 TL" };
+    QTest::newRow("pasted with Ctrl+V") << "Ctrl+V" << QStringList { "fark: -1", "2.5 TL" };
+    QTest::newRow("pasted with Shift+Insert") << "Shift+Insert" << QStringList { "-1 TL", "x2.5" };
+    QTest::newRow("committed by an input method") << "commit" << QStringList { "-1a", "x2.5" };
+    QTest::newRow("dropped") << "drop" << QStringList { "kur: -1", "2.5 TL" };
+}
+
+// What the dealer gives a box loses the characters outside the box's pattern before the box
+// takes it, whichever way it comes, and stays the dealer's own to undo; the formulas' texts are
+// shown as written.
+void TestMainPage::dealerInputIsFiltered()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, inputs);
+
+    CardView *view = create({ ExchangeUsdCard, true });
+    QVERIFY(view);
+    tick();
+    NumberBox *fark = box(view, 2); // "[0-9.,]+": no minus
+    TextHolder &holder = m_page->state().card(view->cardId()).text2;
+    m_page->activateWindow();
+    fark->setFocus();
+    QTRY_VERIFY(fark->hasFocus());
+    QTest::keyClick(fark, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(fark, Qt::Key_Delete);
+
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        if (i > 0) {
+            const QString before = fark->text();
+            tick();
+            QCOMPARE(fark->text(), before);
+        }
+        if (how == u"type") {
+            QTest::keyClicks(fark, inputs[i]);
+        } else if (how == u"commit") {
+            QInputMethodEvent commit;
+            commit.setCommitString(inputs[i]);
+            QApplication::sendEvent(fark, &commit);
+        } else if (how == u"drop") {
+            QMimeData dragged;
+            dragged.setText(inputs[i]);
+            const QPoint end(fark->width() - 4, fark->height() / 2); // past the text
+            QDragEnterEvent enter(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(fark, &enter);
+            QDropEvent drop(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(fark, &drop);
+            QVERIFY(drop.isAccepted());
+        } else {
+            QGuiApplication::clipboard()->setText(inputs[i]);
+            if (how == u"Ctrl+V")
+                QTest::keyClick(fark, Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(fark, Qt::Key_Insert, Qt::ShiftModifier);
+        }
+        QCOMPARE(fark->cursorPosition(), fark->text().size()); // after the last kept character
+    }
+    const QString kept = QStringLiteral("12.5");
+    QCOMPARE(fark->text(), kept);
+    QCOMPARE(holder.text(), kept);
+
+    QTest::keyClick(fark, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(fark->text() != kept);
+    QCOMPARE(holder.text(), fark->text());
+    QTest::keyClick(fark, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fark->text(), kept);
+    QCOMPARE(holder.text(), kept);
+
+    fark->clearFocus();
+    QTRY_VERIFY(!fark->hasFocus());
+    holder.setText(QStringLiteral("-12.5")); // as the formulas write it
+    QCOMPARE(fark->text(), QStringLiteral("-12.5"));
+    QCOMPARE(holder.text(), QStringLiteral("-12.5"));
 }
 
 void TestMainPage::formulaTextShownAsWritten()

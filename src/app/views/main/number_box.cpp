@@ -3,37 +3,86 @@
 #include "state/text_holder.h"
 #include "utilities/ui_utilities.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace kiymet {
 
-RunFilter::RunFilter(const QString &pattern, QObject *parent)
-    : QValidator(parent)
-    , m_run(pattern)
+namespace {
+
+// Copies of the dealer's input events that carry only the kept characters; everything else
+// (modifiers, positions, time, device) is the original's.
+class KeptKey : public QKeyEvent {
+public:
+    KeptKey(const QKeyEvent &key, const QString &text)
+        : QKeyEvent(key)
+    {
+        m_text = text;
+    }
+};
+
+class KeptCommit : public QInputMethodEvent {
+public:
+    KeptCommit(const QInputMethodEvent &event, const QString &commit)
+        : QInputMethodEvent(event)
+    {
+        setCommitString(commit, event.replacementStart(), event.replacementLength());
+    }
+};
+
+class KeptDrop : public QDropEvent {
+public:
+    KeptDrop(const QDropEvent &drop, const QMimeData &data)
+        : QDropEvent(drop)
+    {
+        m_data = &data;
+    }
+};
+
+// Whether QLineEdit types a key's text into the box: anything but control characters, unless
+// Ctrl without Alt makes the key a shortcut.
+bool typesText(const QKeyEvent &key)
+{
+    if (key.modifiers() == Qt::ControlModifier
+        || key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    const QString text = key.text();
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return c.category() != QChar::Other_Control; });
+}
+
+} // namespace
+
+RunFilter::RunFilter(const QString &pattern)
+    : m_run(pattern)
 {
 }
 
-QValidator::State RunFilter::validate(QString &input, int &position) const
+QString RunFilter::keep(const QString &text, int *position) const
 {
     QString kept;
-    kept.reserve(input.size());
-    int keptBeforeCursor = 0;
-    for (auto it = m_run.globalMatch(input); it.hasNext();) {
+    kept.reserve(text.size());
+    int keptBefore = 0;
+    for (auto it = m_run.globalMatch(text); it.hasNext();) {
         const auto match = it.next();
-        kept += match.captured();
+        kept += match.capturedView();
         const qsizetype start = match.capturedStart();
-        if (start < position)
-            keptBeforeCursor
-                += static_cast<int>(qMin(match.capturedEnd(), qsizetype(position)) - start);
+        if (position && start < *position)
+            keptBefore += static_cast<int>(qMin(match.capturedEnd(), qsizetype(*position)) - start);
     }
-    if (kept.size() != input.size()) {
-        input = kept;
-        position = keptBeforeCursor;
-    }
-    return Acceptable;
+    if (position)
+        *position = keptBefore;
+    return kept;
 }
 
 NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent)
@@ -42,14 +91,7 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
     , m_filter(filterPattern)
 {
     showText(holder.text());
-    setValidator(&m_filter);
-    // Every change of the box's text reaches the holder: typing, and text set by assistive
-    // technology or by code. A text shown from the holder comes back unchanged, and the holder
-    // announces real changes only, so there is no loop; the caret stays where it is.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!isReadOnly())
-            m_holder.type(text);
-    });
+    connect(this, &QLineEdit::textChanged, this, &NumberBox::takeText);
     connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
     // Enter shows what the formulas made of the typed text; typing goes on from there.
     connect(this, &QLineEdit::returnPressed, this, [this] {
@@ -70,6 +112,125 @@ void NumberBox::setOutOfSight(bool outOfSight)
     m_outOfSight = outOfSight;
     if (!outOfSight)
         showHeldText();
+}
+
+void NumberBox::takeText(const QString &text)
+{
+    // The holder's own text needs no word back; text set by assistive technology or code, or a
+    // formulas' text outside the pattern that the dealer edited, comes back here cut down to its
+    // runs.
+    if (m_showing || keepRuns())
+        return;
+    // Every other change of an editable box's text reaches the holder; it announces real changes
+    // only.
+    if (!isReadOnly())
+        m_holder.type(text);
+}
+
+void NumberBox::insertKept(const QString &kept)
+{
+    if (!kept.isEmpty() || hasSelectedText())
+        insert(kept);
+    keepRuns();
+}
+
+bool NumberBox::keepRuns()
+{
+    int cursor = cursorPosition();
+    const QString kept = m_filter.keep(text(), &cursor);
+    if (kept.size() == text().size())
+        return false;
+    setText(kept);
+    setCursorPosition(cursor);
+    return true;
+}
+
+void NumberBox::keyPressEvent(QKeyEvent *event)
+{
+    if (isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        // QLineEdit pastes the selection for Ctrl+Shift+Insert on X11, else the clipboard.
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const bool selection = event->key() == Qt::Key_Insert
+            && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+            && clipboard->supportsSelection();
+        const QString pasted
+            = clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+        const QString kept = m_filter.keep(pasted);
+        if (kept.size() != pasted.size()) {
+            insertKept(kept);
+            event->accept();
+            return;
+        }
+    } else if (typesText(*event)) {
+        const QString typed = event->text();
+        const QString kept = m_filter.keep(typed);
+        if (kept.size() != typed.size()) {
+            if (kept.isEmpty()) {
+                insertKept(kept);
+            } else {
+                KeptKey keptKey(*event, kept);
+                QLineEdit::keyPressEvent(&keptKey);
+                keepRuns();
+            }
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NumberBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    const QString kept = m_filter.keep(committed);
+    if (isReadOnly() || kept.size() == committed.size()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    if (hasSelectedText())
+        insert(QString()); // a commit takes the selection's place, even when none of it is kept
+    KeptCommit keptCommit(*event, kept);
+    QLineEdit::inputMethodEvent(&keptCommit);
+    keepRuns();
+    event->setAccepted(keptCommit.isAccepted());
+}
+
+void NumberBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A middle click pastes the selection where the press put the cursor.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection()) {
+        const QString pasted = clipboard->text(QClipboard::Selection);
+        const QString kept = m_filter.keep(pasted);
+        if (kept.size() != pasted.size()) {
+            deselect();
+            insertKept(kept);
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void NumberBox::dropEvent(QDropEvent *event)
+{
+    const QString dropped = event->mimeData() ? event->mimeData()->text() : QString();
+    const QString kept = m_filter.keep(dropped);
+    if (isReadOnly() || kept.size() == dropped.size()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData keptData;
+    keptData.setText(kept);
+    KeptDrop keptDrop(*event, keptData);
+    QLineEdit::dropEvent(&keptDrop);
+    keepRuns();
+    event->setDropAction(keptDrop.dropAction());
+    event->setAccepted(keptDrop.isAccepted());
 }
 
 void NumberBox::focusInEvent(QFocusEvent *event)
@@ -131,12 +292,12 @@ void NumberBox::showText(const QString &text)
     }
     if (text == this->text())
         return;
-    // The filter is for typed and pasted text; the formulas' texts ("-0.5", "Infinity") are shown
-    // as written. The cursor stays where the dealer left it.
+    // The formulas' texts ("-0.5", "Infinity") are shown as written, and the holder needs no word
+    // of its own text. The cursor stays where the dealer left it.
     const int cursor = cursorPosition();
-    setValidator(nullptr);
+    m_showing = true;
     setText(text);
-    setValidator(&m_filter);
+    m_showing = false;
     if (hasFocus())
         setCursorPosition(qMin(cursor, int(text.size())));
 }

@@ -2,19 +2,20 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QValidator>
 
 namespace kiymet {
 
 class TextHolder;
 
-// Keeps only the runs of the typed or pasted text that match the pattern ("[0-9.,]+" lets
-// digits, "." and "," through); everything else is dropped and the cursor stays after the last
-// kept character the dealer typed.
-class RunFilter : public QValidator {
+// The runs of a text that match a pattern ("[0-9.,]+" lets digits, "." and "," through);
+// everything else is dropped.
+class RunFilter {
 public:
-    explicit RunFilter(const QString &pattern, QObject *parent = nullptr);
-    State validate(QString &input, int &position) const override;
+    explicit RunFilter(const QString &pattern);
+
+    // The matching runs of `text`, joined. With `position`, a place in `text` becomes the same
+    // place among the kept characters: after the last kept one before it.
+    QString keep(const QString &text, int *position = nullptr) const;
 
 private:
     QRegularExpression m_run;
@@ -22,7 +23,11 @@ private:
 
 // A card box bound to a text holder both ways: typing (or any other change of an editable box's
 // text) writes the holder, and whatever the holder is given (the formulas' results included) is
-// shown as written. The filter applies to the dealer's input only. While the dealer edits the box
+// shown as written. Any other change leaves only the runs of the box's pattern: what the dealer
+// types, pastes, drops or commits through an input method loses its other characters before the
+// box takes it, so the cursor ends after the last kept character and the undo history holds the
+// dealer's own edits; text set by assistive technology or code, and a formulas' text outside the
+// pattern once the dealer edits it, are cut down to their runs. While the dealer edits the box
 // (it has the focus and is editable), only the dealer changes its text, caret and undo history;
 // what the formulas write meanwhile is shown when the focus leaves or Enter is pressed. A box the
 // formulas fill is read-only, not disabled: its price can be selected and copied.
@@ -43,12 +48,23 @@ public:
     void setOutOfSight(bool outOfSight);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Every change of the box's text but the holder's own.
+    void takeText(const QString &text);
+    // Puts the dealer's input, its other characters dropped, in place of the selection.
+    void insertKept(const QString &kept);
+    // Cuts the box's text down to the matching runs, the cursor after the last kept character
+    // before it; false if there was nothing to cut.
+    bool keepRuns();
     void describeMarks();
     void showText(const QString &text);
     void showHeldText();
@@ -60,6 +76,7 @@ private:
     RunFilter m_filter;
     QString m_heldText;
     bool m_holding = false;
+    bool m_showing = false; // the holder's text is being shown
     bool m_outOfSight = false;
     bool m_invalid = false;
     bool m_stale = false;
