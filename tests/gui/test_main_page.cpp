@@ -491,7 +491,7 @@ void TestMainPage::dealerInputIsFiltered()
 
     CardView *view = create({ ExchangeUsdCard, true });
     QVERIFY(view);
-    tick();
+    QVERIFY(tick());
     NumberBox *fark = box(view, 2); // "[0-9.,]+": no minus
     TextHolder &holder = m_page->state().card(view->cardId()).text2;
     m_page->activateWindow();
@@ -503,7 +503,7 @@ void TestMainPage::dealerInputIsFiltered()
     for (qsizetype i = 0; i < inputs.size(); ++i) {
         if (i > 0) {
             const QString before = fark->text();
-            tick();
+            QVERIFY(tick());
             QCOMPARE(fark->text(), before);
         }
         if (how == u"type") {
