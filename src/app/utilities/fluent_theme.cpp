@@ -89,7 +89,7 @@ QPushButton#signInButton:focus { border: 1px solid %7; }
 #infoBar QToolButton { background: transparent; border: none; border-radius: 4px; }
 #infoBar QToolButton:hover { background: %11; }
 )")
-        .arg(css(controlBackground), css(hairline), css(0x72000000), css(accent),
+        .arg(css(controlBackground), css(hairline), css(boxBottomEdge), css(accent),
             css(controlBackgroundDisabled), css(controlText), css(text), css(accentHover),
             css(accentPressed))
         .arg(css(warningBackground), css(warningBorder), css(darkFieldFill), css(darkFieldHover),

@@ -154,11 +154,15 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     const QString side = entry.isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış");
     setAccessibleName(QString::fromUtf8(m_layout.name) % u' ' % side);
     setAttribute(Qt::WA_StyledBackground, false);
-    setStyleSheet(QStringLiteral("QLabel { color: %1; }"
-                                 "QLineEdit[invalid=\"true\"] { border: 2px solid %2; }"
-                                 "QLineEdit[stale=\"true\"] { color: %3; }")
-                      .arg(QColor(palette::text).name(), QColor(palette::invalidInput).name(),
-                          staleTextColor()));
+    // The boxes paint their own frames (NumberBox::paintEvent); the sheet keeps the frames'
+    // widths, so that the text sits where it always has.
+    setStyleSheet(QStringLiteral(
+        "QLabel { color: %1; }"
+        "QLineEdit, QLineEdit:focus, QLineEdit:read-only, QLineEdit:read-only:focus {"
+        " background: transparent; border-color: transparent; border-radius: 0px; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid transparent; }"
+        "QLineEdit[stale=\"true\"] { color: %2; }")
+                      .arg(QColor(palette::text).name(), staleTextColor()));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(14, 8, 10, 12);

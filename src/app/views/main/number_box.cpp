@@ -1,6 +1,7 @@
 #include "views/main/number_box.h"
 
 #include "state/text_holder.h"
+#include "utilities/fluent_theme.h"
 #include "utilities/ui_utilities.h"
 
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <utility>
@@ -330,6 +333,60 @@ void NumberBox::setStale(bool stale)
 void NumberBox::describeMarks()
 {
     setAccessibleDescription(m_invalid ? invalidNumberText : m_stale ? stalePriceText : QString());
+}
+
+NumberBox::PanelLook NumberBox::panelLook() const
+{
+    using namespace palette;
+    const bool editable = isEnabled() && !isReadOnly();
+    const QRgb fill = editable ? controlBackground : controlBackgroundDisabled;
+    if (m_invalid)
+        return { fill, invalidInput, invalidInput, 2, 2 };
+    if (!editable) {
+        const QRgb edge = hasFocus() ? accent : hairline;
+        return { fill, edge, edge, 1, 1 };
+    }
+    if (hasFocus())
+        return { fill, hairline, accent, 1, 2 };
+    return { fill, hairline, boxBottomEdge, 1, 1 };
+}
+
+QPixmap NumberBox::paintPanel(const PanelLook &look) const
+{
+    constexpr qreal radius = 4;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap panel(size() * ratio);
+    panel.setDevicePixelRatio(ratio);
+    panel.fill(Qt::transparent);
+    QPainter painter(&panel);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRectF outer(rect());
+    QPainterPath frame;
+    frame.addRoundedRect(outer, radius, radius);
+    painter.fillPath(frame, QColor::fromRgba(look.edge));
+    painter.save();
+    painter.setClipRect(outer.adjusted(0, outer.height() - look.bottomWidth, 0, 0));
+    painter.fillPath(frame, QColor::fromRgba(look.bottomEdge));
+    painter.restore();
+    const qreal inset = look.edgeWidth;
+    QPainterPath inside;
+    inside.addRoundedRect(
+        outer.adjusted(inset, inset, -inset, -look.bottomWidth), radius - inset, radius - inset);
+    painter.fillPath(inside, QColor::fromRgba(look.fill));
+    return panel;
+}
+
+void NumberBox::paintEvent(QPaintEvent *event)
+{
+    const PanelLook look = panelLook();
+    if (look != m_panelLook || m_panel.deviceIndependentSize() != QSizeF(size())) {
+        m_panel = paintPanel(look);
+        m_panelLook = look;
+    }
+    QPainter(this).drawPixmap(0, 0, m_panel);
+    // The style sheet leaves the frame to the panel above; the line edit draws the text.
+    QLineEdit::paintEvent(event);
 }
 
 } // namespace kiymet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRegularExpression>
 
 namespace kiymet {
@@ -56,8 +57,18 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The box's rounded frame and fill in its current state: focus, read-only, invalid.
+    struct PanelLook {
+        QRgb fill, edge, bottomEdge;
+        int edgeWidth, bottomWidth;
+        bool operator==(const PanelLook &) const = default;
+    };
+    PanelLook panelLook() const;
+    QPixmap paintPanel(const PanelLook &look) const;
+
     // Every change of the box's text but the holder's own.
     void takeText(const QString &text);
     // Puts the dealer's input, its other characters dropped, in place of the selection.
@@ -80,6 +91,10 @@ private:
     bool m_outOfSight = false;
     bool m_invalid = false;
     bool m_stale = false;
+    // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
+    // every price it shows; its frame changes only with its size and state.
+    QPixmap m_panel;
+    PanelLook m_panelLook {};
 };
 
 } // namespace kiymet
