@@ -942,6 +942,10 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     QVERIFY(feed(haremChunk));
     QTRY_VERIFY(fark->isInvalid());
     QCOMPARE(fark->property("invalid").toBool(), true);
+    // The frame as drawn: two pixels of red at the top, whatever the focus.
+    const auto frameTop
+        = [fark] { return fark->grab().toImage().pixelColor(fark->width() / 2, 1); };
+    QCOMPARE(frameTop(), QColor(palette::invalidInput));
     QCOMPARE(fark->toolTip(), QStringLiteral("Geçersiz sayı"));
     QCOMPARE(QAccessible::queryAccessibleInterface(fark)->text(QAccessible::Description),
         QStringLiteral("Geçersiz sayı"));
@@ -955,6 +959,7 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     QVERIFY(feed(haremChunk));
     QTRY_VERIFY(!fark->isInvalid());
     QVERIFY(fark->toolTip().isEmpty());
+    QCOMPARE(frameTop(), QColor(palette::controlBackground)); // a one-pixel frame again
 }
 
 void TestMainPage::rebuildKeepsViewsAndFocus()
