@@ -117,13 +117,13 @@ void QuoteFeed::handleFrames(const QList<QByteArray> &frames)
 
 void QuoteFeed::connectionLost(const QString &reason)
 {
-    FeedConnection *lost = m_connection.get();
-    qCWarning(lcFeed).noquote() << "feed" << lost->label() << "lost:" << reason;
+    FeedConnection *gone = m_connection.get();
+    qCWarning(lcFeed).noquote() << "feed" << gone->label() << "lost:" << reason;
     // The connection is in the middle of emitting; it goes once control is back in the loop.
-    disconnect(lost, nullptr, this, nullptr);
+    disconnect(gone, nullptr, this, nullptr);
     m_connection.release()->deleteLater();
     m_silenceTimer->stop();
-    emit this->lost();
+    emit lost();
     markFeed(true, m_silent);
 
     const auto delay = m_backoff.next(QRandomGenerator::global()->generateDouble());
@@ -133,6 +133,8 @@ void QuoteFeed::connectionLost(const QString &reason)
 
 void QuoteFeed::markFeed(bool down, bool silent)
 {
+    if (down == m_down && silent == m_silent)
+        return;
     m_down = down;
     m_silent = silent;
     // A live feed runs no timer: the age is only shown, and so only counted, while stale.

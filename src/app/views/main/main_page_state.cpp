@@ -4,8 +4,6 @@
 #include "utilities/fluent_theme.h"
 #include "view_models/main_view_model.h"
 
-#include <utility>
-
 namespace kiymet {
 
 namespace {
@@ -14,12 +12,13 @@ constexpr int refreshTurnMs = 500;
 
 } // namespace
 
-MainPageState::MainPageState(MainViewModel &account, FeedOptions options, QObject *parent)
+MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options, QObject *parent)
     : QObject(parent)
     , mainViewModel(account)
     , tickPort(startingTickPort(account))
-    , m_options(std::move(options))
-    , m_feed(account, priceListProvider, m_options)
+    , m_feed(account, priceListProvider, options)
+    , m_clock(options.clock)
+    , m_refreshHighlight(options.refreshHighlight)
 {
     connect(&m_feed, &QuoteFeed::delivered, this, [this] { isConnected = true; });
     connect(&m_feed, &QuoteFeed::quotesStored, this,
@@ -27,8 +26,6 @@ MainPageState::MainPageState(MainViewModel &account, FeedOptions options, QObjec
     connect(&m_feed, &QuoteFeed::lost, this, [this] { setState([this] { isConnected = false; }); });
     connect(&m_feed, &QuoteFeed::stateChanged, this, [this] { setState(); });
 }
-
-MainPageState::~MainPageState() = default;
 
 void MainPageState::start()
 {
@@ -116,7 +113,7 @@ void MainPageState::_rotateAndChangeColor()
     });
     setState([this] { refreshIconColor = QColor::fromRgba(palette::accent); });
     // Each tap ends its own highlight, one interval later.
-    ClockTimer *highlight = m_options.clock->createTimer().release();
+    ClockTimer *highlight = m_clock->createTimer().release();
     highlight->setParent(this);
     highlight->setSingleShot(true);
     connect(highlight, &ClockTimer::timeout, this, [this, highlight] {
@@ -128,7 +125,7 @@ void MainPageState::_rotateAndChangeColor()
             refreshIconColor = Qt::white;
         });
     });
-    highlight->start(m_options.refreshHighlight);
+    highlight->start(m_refreshHighlight);
 }
 
 } // namespace kiymet

@@ -36,8 +36,7 @@ class MainPageState : public QObject {
 
 public:
     explicit MainPageState(
-        MainViewModel &account, FeedOptions options = {}, QObject *parent = nullptr);
-    ~MainPageState() override;
+        MainViewModel &account, const FeedOptions &options = {}, QObject *parent = nullptr);
 
     // Creates the source menu and starts the feed; call once, after the view has connected to
     // `rebuild`.
@@ -93,8 +92,9 @@ signals:
     void rebuild();
 
 private:
-    FeedOptions m_options;
     QuoteFeed m_feed;
+    std::shared_ptr<Clock> m_clock;
+    std::chrono::milliseconds m_refreshHighlight;
     bool m_rebuildScheduled = false;
 };
 

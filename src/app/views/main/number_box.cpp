@@ -380,7 +380,8 @@ QPixmap NumberBox::paintPanel(const PanelLook &look) const
 void NumberBox::paintEvent(QPaintEvent *event)
 {
     const PanelLook look = panelLook();
-    if (look != m_panelLook || m_panel.deviceIndependentSize() != QSizeF(size())) {
+    // A move to a screen of another pixel ratio changes the pixmap's size as well.
+    if (look != m_panelLook || m_panel.size() != size() * devicePixelRatioF()) {
         m_panel = paintPanel(look);
         m_panelLook = look;
     }
