@@ -22,7 +22,6 @@ struct FeedFixture {
     kiymet::QuoteStore store;
     kiymet::CardBoard cards;
     std::unique_ptr<kiymet::QuoteFeed> feed;
-    int deliveries = 0; // batches of frames handed over, data or not
 
     virtual ~FeedFixture() = default;
 
@@ -40,7 +39,6 @@ protected:
         options.backoff = { 20ms, 200ms, 0.25 };
         options.clock = clock;
         feed = std::make_unique<kiymet::QuoteFeed>(account, store, options);
-        QObject::connect(feed.get(), &kiymet::QuoteFeed::delivered, [this] { ++deliveries; });
         QObject::connect(
             feed.get(), &kiymet::QuoteFeed::quotesStored, [this] { cards.recompute(store); });
         feed->open(tickPort);

@@ -62,14 +62,11 @@ public:
     void refresh();
     void _rotateAndChangeColor();
 
-    // The feed connection, or nullptr while none is open.
-    FeedConnection *socket() const { return m_feed.connection(); }
     // The feed as the header shows it (see QuoteFeed).
     bool feedDown() const { return m_feed.isDown(); }
     bool feedSilent() const { return m_feed.isSilent(); }
     bool isStale() const { return m_feed.isStale(); }
     std::optional<std::chrono::seconds> staleAge() const { return m_feed.staleAge(); }
-    Clock::TimePoint lastDataAt() const { return m_feed.lastDataAt(); }
     // Cards created in this run; the next card's id.
     qint64 cardCounter() const { return cards.count(); }
     ObservableList<CardViewEntry> &cardViewsProvider() { return cards.views(); }
