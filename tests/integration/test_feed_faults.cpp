@@ -1,11 +1,13 @@
 // Feed servers that misbehave: the feed must keep every good quote, show itself as it is (down,
 // silent, live), come back on its own and not flood the log.
 #include "feeds/feed_sources.h"
+#include "feeds/fx_message_parser.h"
 #include "support/tick_feed_fixture.h"
 #include "view_models/main_view_model.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -94,6 +96,7 @@ private slots:
     void serverResetsTheConnection();
     void sixteenMebibytesAtOnce_data();
     void sixteenMebibytesAtOnce();
+    void silentFeedIsToldFromALiveOne_data();
     void silentFeedIsToldFromALiveOne();
     void fxServerThatNeverReadsThePings();
     void floodIsSummedUpOncePerPeriod_data();
@@ -106,14 +109,15 @@ void TestFeedFaults::serverClosesInTheMiddleOfALine()
 {
     TickFeedFixture f;
     QTRY_COMPARE(f.server.connectionCount(), 1);
-    f.server.write("1;USDTRY;30;29.9;10:00\n4;ONS;23");
+    // The cut line reads as a quote, had it been taken.
+    QVERIFY(f.server.write("1;USDTRY;30;29.9;10:00\n4;ONS;2330;2329;10:0"));
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
     f.server.latest()->disconnectFromHost();
 
     QVERIFY(awaitReconnect(f, 2));
-    QCOMPARE(f.ask(u"ONS"), -1.0); // half a line is no quote
-    f.server.write("4;ONS;2330;2329;10:01\n");
-    QTRY_COMPARE(f.ask(u"ONS"), 2330.0);
+    QCOMPARE(f.ask(u"ONS"), -1.0); // a line the close cut short is no quote
+    QVERIFY(f.server.write("4;ONS;2331;2330;10:01\n"));
+    QTRY_COMPARE(f.ask(u"ONS"), 2331.0);
     QVERIFY(!f.feed->isDown());
 }
 
@@ -121,7 +125,7 @@ void TestFeedFaults::serverResetsTheConnection()
 {
     TickFeedFixture f;
     QTRY_COMPARE(f.server.connectionCount(), 1);
-    f.server.write("1;USDTRY;30;29.9;10:00\n");
+    QVERIFY(f.server.write("1;USDTRY;30;29.9;10:00\n"));
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
 
     // A zero linger time makes the close a reset.
@@ -133,7 +137,7 @@ void TestFeedFaults::serverResetsTheConnection()
     client->close();
 
     QVERIFY(awaitReconnect(f, 2));
-    f.server.write("1;USDTRY;31;30.9;10:01\n");
+    QVERIFY(f.server.write("1;USDTRY;31;30.9;10:01\n"));
     QTRY_VERIFY(!f.feed->isDown());
     QCOMPARE(f.ask(u"USDTRY"), 31.0);
 }
@@ -155,48 +159,91 @@ void TestFeedFaults::sixteenMebibytesAtOnce()
     QTRY_COMPARE(f.server.connectionCount(), 1);
 
     // The good line after the flood is stored, and the card computed from it.
-    f.server.write(flood.append("\n4;ONS;2330;2329;10:01\n"));
+    QVERIFY(f.server.write(flood.append("\n4;ONS;2330;2329;10:01\n")));
     QTRY_VERIFY_WITH_TIMEOUT(f.ask(u"ONS") == 2330.0, 20000);
     QCOMPARE(f.cards[0].text1.text(), QStringLiteral("74536.7000"));
     QVERIFY(!f.feed->isDown());
 }
 
-void TestFeedFaults::silentFeedIsToldFromALiveOne()
+void TestFeedFaults::silentFeedIsToldFromALiveOne_data()
 {
-    FeedOptions options;
-    options.silenceLimit = 30s;
-    TickFeedFixture f(HaremPort, options);
-    QTRY_VERIFY(f.feed->connection() && f.feed->connection()->isOpen());
-    f.clock->advance(30s - 1ms);
-    QVERIFY(!f.feed->isSilent());
-    f.clock->advance(1ms);
-    QVERIFY(f.feed->isSilent()); // open, but nothing has come
+    QTest::addColumn<bool>("fx");
+    QTest::addColumn<QByteArray>("quote");
+    // Sent every 10 s while no quote comes: nothing a price can be made of.
+    QTest::addColumn<QByteArray>("chatter");
 
-    f.server.write("1;USDTRY;30;29.9;10:00\n");
-    QTRY_VERIFY(!f.feed->isSilent());
-    f.clock->advance(30s - 1ms);
-    QVERIFY(!f.feed->isSilent());
-    f.clock->advance(1ms);
-    QVERIFY(f.feed->isSilent()); // and quiet again
-    QVERIFY(!f.feed->isDown()); // silent is not down: the connection is still open
+    QTest::newRow("tick data, nothing")
+        << false << QByteArray("1;USDTRY;30;29.9;10:00\n") << QByteArray();
+    QTest::newRow("FX, ping echoes and other messages")
+        << true << QByteArray("<{1}A;30;29.9;10:00>") << QByteArray("<{2}77|M|77><{5}x>");
 }
 
+void TestFeedFaults::silentFeedIsToldFromALiveOne()
+{
+    QFETCH(bool, fx);
+    QFETCH(QByteArray, quote);
+    QFETCH(QByteArray, chatter);
+    FeedOptions options;
+    options.silenceLimit = 30s;
+    std::unique_ptr<FeedFixture> f;
+    if (fx)
+        f = std::make_unique<FxFeedFixture>(QStringLiteral("A"), options);
+    else
+        f = std::make_unique<TickFeedFixture>(HaremPort, options);
+    QSignalSpy delivered(f->feed.get(), &QuoteFeed::delivered);
+    // Time up to 1 ms before the limit, the chatter taken in before each step.
+    const auto nearlyTheLimit = [&] {
+        for (const std::chrono::milliseconds step : { 10000ms, 10000ms, 9999ms }) {
+            const qsizetype before = delivered.size();
+            if (!chatter.isEmpty() && (!f->server.write(chatter) || !QTest::qWaitFor([&] {
+                    return delivered.size() > before;
+                })))
+                return false;
+            f->clock->advance(step);
+        }
+        return true;
+    };
+
+    QTRY_VERIFY(f->feed->connection() && f->feed->connection()->isOpen());
+    QVERIFY(nearlyTheLimit());
+    QVERIFY(!f->feed->isSilent());
+    f->clock->advance(1ms);
+    QVERIFY(f->feed->isSilent()); // open, but no quote has come
+
+    QVERIFY(f->server.write(quote));
+    QTRY_VERIFY(!f->feed->isSilent());
+    QVERIFY(nearlyTheLimit());
+    QVERIFY(!f->feed->isSilent());
+    f->clock->advance(1ms);
+    QVERIFY(f->feed->isSilent()); // and quiet again
+    QVERIFY(!f->feed->isDown()); // silent is not down: the connection is still open
+}
+
+// Pings that cannot leave are not piled up without end: past 64 KiB waiting to be sent, a ping
+// is skipped. Quotes still come in meanwhile.
 void TestFeedFaults::fxServerThatNeverReadsThePings()
 {
     FeedOptions options;
     options.pingInterval = 1ms;
     FxFeedFixture f(QStringLiteral("P4"), options);
+    QTRY_VERIFY(f.feed->connection() && f.feed->connection()->isOpen());
     QTRY_COMPARE(f.server.connectionCount(), 1);
     QTcpSocket *client = f.server.latest();
-    client->disconnect(); // stop reading: the pings pile up on the way
-    client->setReadBufferSize(1);
 
-    for (int i = 0; i < 20; ++i) {
-        client->write(QByteArray("A{1}P4;" + QByteArray::number(2330 + i) + ";2329;t>"));
-        client->flush();
-        f.clock->advance(20ms);
-    }
-    QTRY_COMPARE(f.ask(u"ONS"), 2349.0);
+    // Twenty thousand pings fall due while the feed's socket cannot write a byte, as behind a
+    // server that has stopped reading and full buffers.
+    f.clock->advance(20s);
+    const QByteArray ping = fxPing(u"77");
+    const qsizetype capped = (64 * 1024 + ping.size() - 1) / ping.size() * ping.size();
+    QTRY_VERIFY(f.server.received(0).size() >= capped);
+    QVERIFY(client->write("A{1}P4;2330;2329;t>"));
+    QTRY_COMPARE(f.ask(u"ONS"), 2330.0); // time enough for more pings to arrive, were there any
+    QCOMPARE(f.server.received(0).size(), capped);
+    QCOMPARE(f.server.received(0), ping.repeated(capped / ping.size()));
+
+    // Once the way is free, the pings go again.
+    f.clock->advance(1ms);
+    QTRY_COMPARE(f.server.received(0).size(), capped + ping.size());
     QVERIFY(!f.feed->isDown());
 }
 
@@ -249,22 +296,22 @@ void TestFeedFaults::floodIsSummedUpOncePerPeriod()
     FeedLogCapture capture(*f->clock);
     int writes = 0;
     while (writes < 25) {
-        f->server.write(flood);
+        QVERIFY(f->server.write(flood));
         ++writes;
         // Time stands still while the endless line comes: a line cut short for a whole
         // hand-over interval would be handed over, not dropped.
         if (!endless) {
-            f->server.write(onsQuote(fx, 2000 + writes));
+            QVERIFY(f->server.write(onsQuote(fx, 2000 + writes)));
             // The good quote after each flood arrives before time moves on.
             QTRY_COMPARE_WITH_TIMEOUT(f->ask(u"ONS"), double(2000 + writes), 20000);
             f->clock->advance(period / 5);
         }
     }
     if (endless)
-        f->server.write("\n");
+        QVERIFY(f->server.write("\n"));
     // One step up from the last: no jump.
     const int lastAsk = 2000 + writes + 1;
-    f->server.write(onsQuote(fx, lastAsk));
+    QVERIFY(f->server.write(onsQuote(fx, lastAsk)));
     QTRY_COMPARE_WITH_TIMEOUT(f->ask(u"ONS"), double(lastAsk), 30000);
 
     const qsizetype whileOpen = feedLog.size();
@@ -302,13 +349,13 @@ void TestFeedFaults::heldFaultsAreWrittenWhenTheConnectionEnds()
     FeedLogCapture capture(*f.clock);
 
     // A terminal escape from the server reaches the log escaped.
-    f.server.write("gar\x1b[2Jbage\n");
+    QVERIFY(f.server.write("gar\x1b[2Jbage\n"));
     QTRY_COMPARE(feedLog.size(), 1);
     QCOMPARE(feedLog[0].text,
         QString(feed
             % u": 1 malformed line; first, line 1 (fewer than two fields): \"gar\\u001B[2Jbage\""));
 
-    f.server.write("x\ny\n1;USDTRY;30;29.9;t\n1;USDTRY;40;39.9;t\n");
+    QVERIFY(f.server.write("x\ny\n1;USDTRY;30;29.9;t\n1;USDTRY;40;39.9;t\n"));
     QTRY_COMPARE(f.ask(u"USDTRY"), 40.0);
     QCOMPARE(feedLog.size(), 1); // held for the period
 

@@ -136,7 +136,7 @@ void TestMainPageState::sourceMenuSwitchesTheFeed()
     MainPageState state(*account, options);
     state.start();
     QTRY_COMPARE(harem.connectionCount(), 1);
-    harem.write("1;USDTRY;30;29.9;10:00\n");
+    QVERIFY(harem.write("1;USDTRY;30;29.9;10:00\n"));
     QTRY_VERIFY(state.isConnected);
 
     // Choose Özbey: the Harem connection is closed, and Özbey's lines reach the store.
@@ -148,7 +148,7 @@ void TestMainPageState::sourceMenuSwitchesTheFeed()
     QVERIFY(!state.isConnected);
     QTRY_COMPARE(ozbey.connectionCount(), 1);
     QTRY_VERIFY(!harem.isOpen(0));
-    ozbey.write("1;USDTRY;31;30.9;10:01\n");
+    QVERIFY(ozbey.write("1;USDTRY;31;30.9;10:01\n"));
     QTRY_COMPARE(state.priceListProvider.findQuote(u"USDTRY")->ask, 31.0);
     QVERIFY(state.isConnected);
 
@@ -168,7 +168,7 @@ void TestMainPageState::refreshHighlightsThenReconnects()
     MainPageState state(*account, options);
     state.start();
     QTRY_COMPARE(piyasa.connectionCount(), 1);
-    piyasa.write("1;USDTRY;30;29.9;10:00\n");
+    QVERIFY(piyasa.write("1;USDTRY;30;29.9;10:00\n"));
     QTRY_VERIFY(state.isConnected);
 
     state.refresh();

@@ -62,14 +62,22 @@ private slots:
     void everySourceDeliversItsSymbols_data();
     void everySourceDeliversItsSymbols();
     void linesSplitAcrossReadsAreNotLost();
+    void unendedLastLineIsTakenWhenTheServerPauses();
     void sourceSwitchClosesTheOldConnection();
     void fxFeedPingsOnItsOwnConnection();
     void lostFeedIsMarkedDownAndRecovers();
     void refusedConnectionRetriesUntilTheServerIsBack();
+    void reconnectDelaysDoubleWithJitter_data();
+    void reconnectDelaysDoubleWithJitter();
+    void connectThatHangsTimesOut();
+    void feedWithNowhereToConnectIsDown_data();
+    void feedWithNowhereToConnectIsDown();
     void staleAgeCountsOnlyWhileStale_data();
     void staleAgeCountsOnlyWhileStale();
     void unreadableCardStopsOnlyItself();
     void cardViewListRules();
+    void cardViewMoves_data();
+    void cardViewMoves();
 };
 
 void TestQuoteFeed::everySourceDeliversItsSymbols_data()
@@ -86,7 +94,7 @@ void TestQuoteFeed::everySourceDeliversItsSymbols()
     f.cards.create(1, true); // free market: needs ONS only
     QTRY_COMPARE(f.server.connectionCount(), 1);
 
-    f.server.write(sourceChunk(*findSource(port)));
+    QVERIFY(f.server.write(sourceChunk(*findSource(port))));
     QTRY_COMPARE(f.store.quotes().size(), 4);
     QCOMPARE(f.ask(u"USDTRY"), 32.5);
     QCOMPARE(f.ask(u"GAUUSD"), 75.0);
@@ -105,13 +113,29 @@ void TestQuoteFeed::linesSplitAcrossReadsAreNotLost()
     // One byte per write, each flushed: the reads can break anywhere.
     const QByteArray stream = sourceChunk(*findSource(HaremPort));
     for (char byte : stream) {
-        f.server.write(QByteArrayView(&byte, 1));
+        QVERIFY(f.server.write(QByteArrayView(&byte, 1)));
         QCoreApplication::processEvents();
     }
     QTRY_COMPARE(f.store.quotes().size(), 4);
     QCOMPARE(f.ask(u"GAUUSD"), 75.0);
     QCOMPARE(f.ask(u"ONS"), 2332.8);
     QCOMPARE(f.store.findQuote(u"ONS")->time, QStringLiteral("14:05:09"));
+}
+
+// A server that does not end its last line has it read once it has been quiet for 150 ms, and
+// not before.
+void TestQuoteFeed::unendedLastLineIsTakenWhenTheServerPauses()
+{
+    TickFeedFixture f;
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    QVERIFY(f.server.write("1;USDTRY;30;29.9;10:00\n4;ONS;2330;2329;10:00"));
+    QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
+    // However the bytes came, the last of them came by now on the clock, so its 150 ms are
+    // still to run.
+    f.clock->advance(149ms);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.ask(u"ONS"), -1.0);
+    QTRY_VERIFY((f.clock->advance(1ms), f.ask(u"ONS") == 2330.0));
 }
 
 void TestQuoteFeed::sourceSwitchClosesTheOldConnection()
@@ -122,14 +146,14 @@ void TestQuoteFeed::sourceSwitchClosesTheOldConnection()
     TickFeedFixture f(HaremPort, options);
     f.account.tickDataIsOzbey = true;
     QTRY_COMPARE(f.server.connectionCount(), 1);
-    f.server.write("1;USDTRY;30;29.9;10:00\n");
+    QVERIFY(f.server.write("1;USDTRY;30;29.9;10:00\n"));
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
 
     // Özbey: the Harem connection is closed before the new one opens, and Özbey's symbols count.
     f.feed->open(OzbeyPort);
     QTRY_COMPARE(ozbey.connectionCount(), 1);
     QTRY_VERIFY(!f.server.isOpen(0));
-    ozbey.write("1;USDTRY;31;30.9;10:01\n4;XAUUSD;2330;2329;10:01\n");
+    QVERIFY(ozbey.write("1;USDTRY;31;30.9;10:01\n4;XAUUSD;2330;2329;10:01\n"));
     QTRY_COMPARE(f.ask(u"ONS"), 2330.0);
     QCOMPARE(f.ask(u"USDTRY"), 31.0);
 
@@ -153,7 +177,7 @@ void TestQuoteFeed::fxFeedPingsOnItsOwnConnection()
 
     // The first ping leaves one interval after the connect, then one per interval.
     f.clock->advance(4s - 1ms);
-    f.server.write("A{1}P1;32.5;32.4;10:00|P4;2,330.10;2,329.90;10:00>\r\n");
+    QVERIFY(f.server.write("A{1}P1;32.5;32.4;10:00|P4;2,330.10;2,329.90;10:00>\r\n"));
     QTRY_COMPARE(f.ask(u"ONS"), 2330.1); // time enough for an early ping to arrive
     QCOMPARE(f.ask(u"USDTRY"), 32.5);
     QCOMPARE(f.server.received(0), QByteArray());
@@ -167,7 +191,7 @@ void TestQuoteFeed::fxFeedPingsOnItsOwnConnection()
     QTRY_COMPARE(harem.connectionCount(), 1);
     QTRY_VERIFY(!f.server.isOpen(0));
     f.clock->advance(12s);
-    harem.write("1;USDTRY;30;29.9;10:00\n");
+    QVERIFY(harem.write("1;USDTRY;30;29.9;10:00\n"));
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
     QCOMPARE(harem.received(0), QByteArray()); // nothing is ever sent to the tick-data server
 }
@@ -177,7 +201,7 @@ void TestQuoteFeed::lostFeedIsMarkedDownAndRecovers()
     TickFeedFixture f;
     QSignalSpy lost(f.feed.get(), &QuoteFeed::lost);
     QTRY_COMPARE(f.server.connectionCount(), 1);
-    f.server.write("1;USDTRY;30;29.9;10:00\n");
+    QVERIFY(f.server.write("1;USDTRY;30;29.9;10:00\n"));
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
     const auto firstData = f.feed->lastDataAt();
     QCOMPARE(firstData, f.clock->now());
@@ -192,7 +216,7 @@ void TestQuoteFeed::lostFeedIsMarkedDownAndRecovers()
     f.clock->advance(250ms);
     QTRY_COMPARE(f.server.connectionCount(), 2);
     QVERIFY(f.feed->isDown());
-    f.server.write("1;USDTRY;31;30.9;10:01\n");
+    QVERIFY(f.server.write("1;USDTRY;31;30.9;10:01\n"));
     QTRY_VERIFY(!f.feed->isDown());
     QCOMPARE(f.ask(u"USDTRY"), 31.0);
     QCOMPARE(f.feed->lastDataAt(), firstData + 250ms);
@@ -200,20 +224,125 @@ void TestQuoteFeed::lostFeedIsMarkedDownAndRecovers()
 
 void TestQuoteFeed::refusedConnectionRetriesUntilTheServerIsBack()
 {
-    TestFeedServer server;
-    const quint16 port = server.port();
-    server.close(); // nothing listens there now
+    TestFeedServer server(TestFeedServer::Refusing);
     FeedOptions options;
-    options.tickPortOverrides.insert(NadirPort, port);
+    options.tickPortOverrides.insert(NadirPort, server.port());
     TickFeedFixture f(NadirPort, options);
     QTRY_VERIFY(f.feed->isDown());
 
-    QVERIFY(server.listenAgain(port));
+    QVERIFY(server.listen());
     f.clock->advance(250ms);
     QTRY_COMPARE(server.connectionCount(), 1);
-    server.write("1;Altin/ONS;2330;2329;10:00\n");
+    QVERIFY(server.write("1;Altin/ONS;2330;2329;10:00\n"));
     QTRY_VERIFY(!f.feed->isDown());
     QCOMPARE(f.ask(u"ONS"), 2330.0);
+}
+
+void TestQuoteFeed::reconnectDelaysDoubleWithJitter_data()
+{
+    // The fixture's back-off: 20 ms doubling up to 200 ms, spread by ±25 %.
+    QTest::addColumn<QList<double>>("randoms"); // the random source's values, cycled
+    QTest::addColumn<QList<int>>("delays"); // ms, from the first loss on
+    QTest::addColumn<int>("afterData"); // ms, the first delay once data has come
+
+    QTest::newRow("no spread") << QList<double> { 0.5 } << QList<int> { 20, 40, 80, 160, 200, 200 }
+                               << 20;
+    QTest::newRow("least") << QList<double> { 0 } << QList<int> { 15, 30, 60, 120, 150, 150 } << 15;
+    QTest::newRow("each attempt its own")
+        << QList<double> { 0.9, 0, 0.5, 0.25 } << QList<int> { 24, 30, 80, 140, 240, 150 } << 20;
+}
+
+// Each lost connection waits longer before the next try, up to the cap, spread by the random
+// source; data on a connection starts the sequence again.
+void TestQuoteFeed::reconnectDelaysDoubleWithJitter()
+{
+    QFETCH(QList<double>, randoms);
+    QFETCH(QList<int>, delays);
+    QFETCH(int, afterData);
+    TestFeedServer server(TestFeedServer::Refusing);
+    FeedOptions options;
+    qsizetype drawn = 0;
+    options.random01 = [&] { return randoms[drawn++ % randoms.size()]; };
+    options.tickPortOverrides.insert(HaremPort, server.port());
+    TickFeedFixture f(HaremPort, options);
+
+    // Once the last try has failed, the next is made the moment its delay has run out.
+    const auto triesAgainAfter = [&](int delay) {
+        f.clock->advance(std::chrono::milliseconds(delay) - 1ms);
+        if (f.feed->connection())
+            return false;
+        f.clock->advance(1ms);
+        return f.feed->connection() != nullptr;
+    };
+    for (qsizetype i = 0; i < delays.size(); ++i) {
+        QTRY_VERIFY(!f.feed->connection());
+        if (i == delays.size() - 1)
+            QVERIFY(server.listen()); // the last try finds the server
+        QVERIFY2(triesAgainAfter(delays[i]), qPrintable(QString::number(delays[i])));
+    }
+
+    QTRY_COMPARE(server.connectionCount(), 1);
+    QVERIFY(server.write("1;USDTRY;30;29.9;10:00\n"));
+    QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
+    server.latest()->abort();
+    QTRY_VERIFY(!f.feed->connection());
+    QVERIFY(triesAgainAfter(afterData));
+}
+
+// A connect that the server never answers is given up after 10 s, and tried again.
+void TestQuoteFeed::connectThatHangsTimesOut()
+{
+    TestFeedServer server(TestFeedServer::Unanswering);
+    FeedOptions options;
+    options.tickPortOverrides.insert(HaremPort, server.port());
+    TickFeedFixture f(HaremPort, options);
+    QCoreApplication::processEvents();
+    QVERIFY(f.feed->connection());
+
+    f.clock->advance(10s - 1ms);
+    QCoreApplication::processEvents();
+    QVERIFY(!f.feed->isDown());
+    QVERIFY(!f.feed->connection()->isOpen());
+    f.clock->advance(1ms);
+    QVERIFY(f.feed->isDown());
+    QVERIFY(!f.feed->connection());
+    f.clock->advance(250ms);
+    QVERIFY(f.feed->connection());
+}
+
+void TestQuoteFeed::feedWithNowhereToConnectIsDown_data()
+{
+    QTest::addColumn<bool>("fx");
+    QTest::addColumn<QString>("fxPort");
+    QTest::newRow("FX port empty") << true << "";
+    QTest::newRow("FX port a word") << true << "port";
+    QTest::newRow("FX port with a sign") << true << "+8080";
+    QTest::newRow("FX port zero") << true << "0";
+    QTest::newRow("FX port past the last") << true << "65536";
+    QTest::newRow("tick data without a source") << false << "";
+}
+
+// An account whose own settings name no server is shown down at once, and the feed does not
+// retry what cannot work.
+void TestQuoteFeed::feedWithNowhereToConnectIsDown()
+{
+    QFETCH(bool, fx);
+    QFETCH(QString, fxPort);
+    struct Fixture : FeedFixture {
+        Fixture(bool fx, const QString &fxPort)
+        {
+            account.isFX = fx;
+            account.isTickdata = !fx;
+            account.ip.setText(QStringLiteral("127.0.0.1"));
+            account.port.setText(fxPort);
+            start({}, startingTickPort(account));
+        }
+    } f(fx, fxPort);
+
+    QVERIFY(f.feed->isDown());
+    QVERIFY(!f.feed->connection());
+    f.clock->advance(1min);
+    QVERIFY(!f.feed->connection());
 }
 
 void TestQuoteFeed::staleAgeCountsOnlyWhileStale_data()
@@ -234,7 +363,7 @@ void TestQuoteFeed::staleAgeCountsOnlyWhileStale()
     QSignalSpy changes(f.feed.get(), &QuoteFeed::stateChanged);
     QTRY_VERIFY(isOpen(*f.feed));
     QVERIFY(!f.feed->staleAge()); // no price yet, so no age either
-    f.server.write("4;ONS;2,332.80;2,331.90;14:05:09\n");
+    QVERIFY(f.server.write("4;ONS;2,332.80;2,331.90;14:05:09\n"));
     QTRY_VERIFY(f.ask(u"ONS") > 0);
     QVERIFY(!f.feed->isStale());
 
@@ -255,7 +384,7 @@ void TestQuoteFeed::staleAgeCountsOnlyWhileStale()
 
     if (lost)
         QTRY_VERIFY(f.server.connectionCount() >= 2);
-    f.server.write("4;ONS;2,333.80;2,332.90;14:05:10\n");
+    QVERIFY(f.server.write("4;ONS;2,333.80;2,332.90;14:05:10\n"));
     QTRY_VERIFY(!f.feed->isStale());
     QVERIFY(!f.feed->staleAge());
 }
@@ -267,7 +396,7 @@ void TestQuoteFeed::unreadableCardStopsOnlyItself()
         f.cards.create(1, true);
     f.cards[1].text2.setText(QStringLiteral("1,5")); // a decimal comma cannot be read
     QTRY_COMPARE(f.server.connectionCount(), 1);
-    f.server.write("4;ONS;2330;2329;10:00\n");
+    QVERIFY(f.server.write("4;ONS;2330;2329;10:00\n"));
 
     QTRY_COMPARE(f.cards[2].text5.text(), QStringLiteral("0.0000"));
     QCOMPARE(f.cards[0].text5.text(), QStringLiteral("0.0000"));
@@ -279,7 +408,7 @@ void TestQuoteFeed::unreadableCardStopsOnlyItself()
 
     // Once the text is mended, the next chunk computes the card again.
     f.cards[1].text2.setText(QStringLiteral("1.5"));
-    f.server.write("4;ONS;2330;2329;10:01\n");
+    QVERIFY(f.server.write("4;ONS;2330;2329;10:01\n"));
     QTRY_COMPARE(f.cards.outcome(1).status, CalcOutcome::Computed);
     QCOMPARE(f.cards[1].text3.text(), QStringLiteral("74538.2000"));
 }
@@ -303,13 +432,6 @@ void TestQuoteFeed::cardViewListRules()
         return result;
     };
     QCOMPARE(ids(), (QList<qint64> { 0, 1, 2 }));
-    QVERIFY(cards.moveView(0, 3)); // first to the end: reported 3, lands at 2
-    QCOMPARE(ids(), (QList<qint64> { 1, 2, 0 }));
-    QVERIFY(cards.moveView(2, 0)); // last to the top
-    QCOMPARE(ids(), (QList<qint64> { 0, 1, 2 }));
-    QVERIFY(!cards.moveView(3, 0));
-    QVERIFY(!cards.moveView(-1, 0));
-
     QVERIFY(cards.removeView(1));
     QVERIFY(!cards.removeView(2));
     QCOMPARE(ids(), (QList<qint64> { 0, 2 }));
@@ -322,6 +444,57 @@ void TestQuoteFeed::cardViewListRules()
     for (const CardViewEntry &entry : cards.views().items())
         keys.insert(entry.key);
     QCOMPARE(keys.size(), 3);
+}
+
+void TestQuoteFeed::cardViewMoves_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<int>("removed"); // the position of a view removed first; -1: none
+    // A move names the view's old position and the one it is dropped at, both counted before
+    // the view leaves its place.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QList<qint64>>("order"); // card ids, top down
+
+    using Ids = QList<qint64>;
+    QTest::newRow("first to the end") << 3 << -1 << 0 << 3 << true << Ids { 1, 2, 0 };
+    QTest::newRow("last to the top") << 3 << -1 << 2 << 0 << true << Ids { 2, 0, 1 };
+    QTest::newRow("top to the middle") << 4 << -1 << 0 << 2 << true << Ids { 1, 0, 2, 3 };
+    QTest::newRow("end to the middle") << 4 << -1 << 3 << 2 << true << Ids { 0, 1, 3, 2 };
+    QTest::newRow("middle to the top") << 4 << -1 << 2 << 0 << true << Ids { 2, 0, 1, 3 };
+    QTest::newRow("middle to the end") << 4 << -1 << 1 << 4 << true << Ids { 0, 2, 3, 1 };
+    QTest::newRow("onto its own place") << 3 << -1 << 1 << 1 << true << Ids { 0, 1, 2 };
+    QTest::newRow("just below itself") << 3 << -1 << 1 << 2 << true << Ids { 0, 1, 2 };
+    QTest::newRow("one card, down") << 1 << -1 << 0 << 1 << true << Ids { 0 };
+    QTest::newRow("one card, up") << 1 << -1 << 0 << 0 << true << Ids { 0 };
+    QTest::newRow("past the end") << 3 << -1 << 0 << 9 << true << Ids { 1, 2, 0 };
+    QTest::newRow("after a removal, down") << 4 << 1 << 0 << 3 << true << Ids { 2, 3, 0 };
+    QTest::newRow("after a removal, up") << 4 << 0 << 2 << 0 << true << Ids { 3, 1, 2 };
+    QTest::newRow("from past the end") << 3 << -1 << 3 << 0 << false << Ids { 0, 1, 2 };
+    QTest::newRow("from before the top") << 3 << -1 << -1 << 0 << false << Ids { 0, 1, 2 };
+    QTest::newRow("from a removed place") << 3 << 2 << 2 << 0 << false << Ids { 0, 1 };
+}
+
+void TestQuoteFeed::cardViewMoves()
+{
+    QFETCH(int, cards);
+    QFETCH(int, removed);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, moved);
+    QFETCH(QList<qint64>, order);
+    CardBoard board;
+    for (int i = 0; i < cards; ++i)
+        board.create(1, true);
+    if (removed >= 0)
+        QVERIFY(board.removeView(removed));
+
+    QCOMPARE(board.moveView(from, to), moved);
+    QList<qint64> ids;
+    for (const CardViewEntry &entry : board.views().items())
+        ids << entry.cardId;
+    QCOMPARE(ids, order);
 }
 
 QTEST_GUILESS_MAIN(TestQuoteFeed)

@@ -6,12 +6,35 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-// A feed server for tests: listens on 127.0.0.1 on a free port, keeps every client it accepted
-// and what each one sent, and writes to the newest client on request.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A feed server for tests on 127.0.0.1: keeps every client it accepted and what each one sent,
+// and writes to the newest client on request. Its port is the system's choice and stays bound
+// for the server's whole life, so no other test running beside it can take the port over, and a
+// refused connection is refused because this server chose so.
 class TestFeedServer {
 public:
-    TestFeedServer()
+    enum Start {
+        Listening,
+        Refusing, // bound but not listening: connects are refused until listen()
+        Unanswering, // listening with a full queue: connects neither open nor fail
+    };
+
+    explicit TestFeedServer(Start start = Listening)
+        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
+            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *client = m_server.nextPendingConnection()) {
                 const qsizetype index = m_clients.size();
@@ -21,12 +44,28 @@ public:
                     [this, client, index] { m_received[index] += client->readAll(); });
             }
         });
-        m_server.listen(QHostAddress::LocalHost);
+        if (start == Listening)
+            listen();
+        else if (start == Unanswering)
+            fillTheQueue();
     }
+    ~TestFeedServer()
+    {
+        // Once listening, the socket is the QTcpServer's to close.
+        if (!m_server.isListening())
+            ::close(m_socket);
+        if (m_filler >= 0)
+            ::close(m_filler);
+    }
+    TestFeedServer(const TestFeedServer &) = delete;
+    TestFeedServer &operator=(const TestFeedServer &) = delete;
 
-    quint16 port() const { return m_server.serverPort(); }
-    void close() { m_server.close(); }
-    bool listenAgain(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 port() const { return m_port; }
+    // Starts accepting on the port a Refusing server holds.
+    bool listen()
+    {
+        return ::listen(m_socket, SOMAXCONN) == 0 && m_server.setSocketDescriptor(m_socket);
+    }
 
     qsizetype connectionCount() const { return m_clients.size(); }
     QTcpSocket *latest() const { return m_clients.isEmpty() ? nullptr : m_clients.last().data(); }
@@ -35,19 +74,46 @@ public:
     bool isOpen(qsizetype index) const
     {
         const QTcpSocket *socket = client(index);
-        return socket && socket->state() == QAbstractSocket::ConnectedState;
+        return socket && socket->state() == QAbstractSocket::ConnectedState && !peerGone(*socket);
     }
 
-    bool write(QByteArrayView bytes)
+    // Writes to the newest client; false when there is none or it has closed or reset the
+    // connection, even before the event loop has told Qt so.
+    [[nodiscard]] bool write(QByteArrayView bytes)
     {
-        QTcpSocket *socket = latest();
-        if (!socket)
+        if (!isOpen(m_clients.size() - 1))
             return false;
+        QTcpSocket *socket = latest();
         socket->write(bytes.data(), bytes.size());
         return socket->flush() || socket->bytesToWrite() == 0;
     }
 
 private:
+    // The kernel's word on the client: a peek that finds the end of the stream or an error.
+    static bool peerGone(const QTcpSocket &socket)
+    {
+        char byte;
+        const ssize_t peeked
+            = ::recv(int(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
+    // A queue of length zero still takes one connection; with that one never accepted, every
+    // later handshake is left unanswered.
+    void fillTheQueue()
+    {
+        ::listen(m_socket, 0);
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_port);
+        ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+
+    int m_socket;
+    int m_filler = -1;
+    quint16 m_port = 0;
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_clients;
     QList<QByteArray> m_received;

@@ -5,8 +5,6 @@
 #include "logging.h"
 #include "view_models/main_view_model.h"
 
-#include <QRandomGenerator>
-
 #include <utility>
 
 namespace kiymet {
@@ -126,7 +124,7 @@ void QuoteFeed::connectionLost(const QString &reason)
     emit lost();
     markFeed(true, m_silent);
 
-    const auto delay = m_backoff.next(QRandomGenerator::global()->generateDouble());
+    const auto delay = m_backoff.next(m_options.random01());
     qCInfo(lcFeed) << "reconnecting in" << delay.count() << "ms";
     m_reconnectTimer->start(delay);
 }

@@ -9,9 +9,11 @@
 
 #include <QHash>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,8 @@ struct FeedOptions {
     std::chrono::milliseconds staleAgeInterval { 1000 };
     // Every time and timer of the feed and the main screen.
     std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    // Spreads the reconnect delays; uniform in [0, 1).
+    std::function<double()> random01 = [] { return QRandomGenerator::global()->generateDouble(); };
 };
 
 // The live price feed of one account: opens the connection to a source, hands what arrives to

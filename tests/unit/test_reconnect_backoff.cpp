@@ -1,0 +1,67 @@
+// The delays between reconnect attempts: doubling from the first up to the cap, each spread by
+// the random factor, and the first again after a reset.
+#include "feeds/reconnect_backoff.h"
+
+#include <QTest>
+
+using namespace kiymet;
+using namespace std::chrono_literals;
+
+class TestReconnectBackoff : public QObject {
+    Q_OBJECT
+
+private slots:
+    void delays_data();
+    void delays();
+    void resetStartsAgain();
+};
+
+void TestReconnectBackoff::delays_data()
+{
+    QTest::addColumn<int>("initial"); // ms
+    QTest::addColumn<int>("max"); // ms
+    QTest::addColumn<double>("jitter");
+    QTest::addColumn<double>("random01"); // every draw
+    QTest::addColumn<QList<qint64>>("expected"); // ms
+
+    using Ms = QList<qint64>;
+    QTest::newRow("production, no spread")
+        << 1000 << 30000 << 0.25 << 0.5 << Ms { 1000, 2000, 4000, 8000, 16000, 30000, 30000 };
+    QTest::newRow("production, least")
+        << 1000 << 30000 << 0.25 << 0.0 << Ms { 750, 1500, 3000, 6000, 12000, 22500, 22500 };
+    QTest::newRow("production, most")
+        << 1000 << 30000 << 0.25 << 0.999999 << Ms { 1250, 2500, 5000, 10000, 20000, 37500, 37500 };
+    QTest::newRow("rounded to the millisecond")
+        << 3 << 100 << 0.25 << 0.1 << Ms { 2, 5, 10, 19, 38, 77, 80 };
+    QTest::newRow("cap a power of two away")
+        << 100 << 400 << 0.0 << 0.3 << Ms { 100, 200, 400, 400 };
+    QTest::newRow("cap below the first") << 500 << 300 << 0.0 << 0.7 << Ms { 300, 300 };
+}
+
+void TestReconnectBackoff::delays()
+{
+    QFETCH(int, initial);
+    QFETCH(int, max);
+    QFETCH(double, jitter);
+    QFETCH(double, random01);
+    QFETCH(QList<qint64>, expected);
+    ReconnectBackoff backoff(
+        { std::chrono::milliseconds(initial), std::chrono::milliseconds(max), jitter });
+    QList<qint64> delays;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        delays << backoff.next(random01).count();
+    QCOMPARE(delays, expected);
+}
+
+void TestReconnectBackoff::resetStartsAgain()
+{
+    ReconnectBackoff backoff({ 1s, 30s, 0.0 });
+    for (int i = 0; i < 10; ++i)
+        backoff.next(0.5); // far past the cap
+    backoff.reset();
+    QCOMPARE(backoff.next(0.5), 1000ms);
+    QCOMPARE(backoff.next(0.5), 2000ms);
+}
+
+QTEST_GUILESS_MAIN(TestReconnectBackoff)
+#include "test_reconnect_backoff.moc"
