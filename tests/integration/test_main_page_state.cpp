@@ -176,7 +176,7 @@ void TestMainPageState::refreshHighlightsThenReconnects()
     QCOMPARE(state._animationController.direction(), QAbstractAnimation::Forward);
     QTRY_COMPARE(piyasa.connectionCount(), 2);
     QTRY_VERIFY(!piyasa.isOpen(0));
-    clock->advance(options.refreshHighlight - 1ms);
+    clock->advance(1s - 1ms);
     QCOMPARE(state.refreshIconColor, QColor(0xFF4380B4));
     clock->advance(1ms);
     QCOMPARE(state.refreshIconColor, QColor(Qt::white));
