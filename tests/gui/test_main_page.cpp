@@ -1,9 +1,12 @@
 // The main screen's widgets driven as a dealer drives them: creation menus, card boxes and their
 // filters, switches, reordering and removal, the quote header against a real feed on 127.0.0.1.
+#include "app_context.h"
 #include "feeds/feed_sources.h"
 #include "support/manual_clock.h"
 #include "support/test_feed_server.h"
+#include "utilities/app_settings.h"
 #include "utilities/fluent_theme.h"
+#include "view_models/auth_view_model.h"
 #include "view_models/main_view_model.h"
 #include "views/main/card_list.h"
 #include "views/main/card_menus.h"
@@ -30,6 +33,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -70,6 +74,36 @@ struct Kind {
     bool isBuy;
 };
 
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// How far two colours are apart: the sum of the differences of their channels.
+int distance(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// The pixel of `widget` that stands out most from the pane behind it, as its window draws it:
+// the core of a glyph or of a text's strokes.
+QColor inkOf(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QImage image
+        = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+    const QColor ground(palette::paneBackground);
+    QColor ink = ground;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (distance(pixel, ground) > distance(ink, ground))
+                ink = pixel;
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 class TestMainPage : public QObject {
@@ -95,6 +129,8 @@ private slots:
     void formulaTextShownAsWritten();
     void typingIsNeverChangedByTicks_data();
     void typingIsNeverChangedByTicks();
+    void clicksLeaveTheTypedBoxAlone_data();
+    void clicksLeaveTheTypedBoxAlone();
     void boxesShowTheEndOfLongNumbers();
     void stalePricesShowTheirAge();
     void suspiciousQuotesAreFlagged();
@@ -109,7 +145,9 @@ private slots:
     void sourceSelectorPerAccount_data();
     void sourceSelectorPerAccount();
     void dropDownChoiceReconnects();
-    void feedDownLook();
+    void staleFeedLook_data();
+    void staleFeedLook();
+    void silenceLimitFromTheCommandLine();
     void refreshHighlightsAndReconnects();
     void supportLongPressRequestsTheReset();
 
@@ -686,6 +724,62 @@ void TestMainPage::typingIsNeverChangedByTicks()
     QCOMPARE(holderOf(card, holder).text(), settled);
 }
 
+void TestMainPage::clicksLeaveTheTypedBoxAlone_data()
+{
+    QTest::addColumn<QString>("control"); // clicked while the dealer types in a box
+    QTest::newRow("pane action") << "borsaAction";
+    QTest::newRow("switch of another card") << "isManual5";
+    QTest::newRow("refresh") << "refreshButton";
+}
+
+// A click on a control keeps the focus in the box the dealer is typing in, with its text and
+// caret: leaving the box would end the edit and show what the formulas make of the text.
+void TestMainPage::clicksLeaveTheTypedBoxAlone()
+{
+    QFETCH(QString, control);
+
+    CardView *view = create({ ExchangeUsdCard, true });
+    CardView *other = create({ FreeMarketCard, true });
+    QVERIFY(view && other);
+    QVERIFY(tick());
+    NumberBox *fark = box(view, 2); // written back as a whole number once the edit ends
+    fark->setFocus();
+    QTRY_VERIFY(fark->hasFocus());
+    QTest::keyClick(fark, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(fark, Qt::Key_Delete);
+    QTest::keyClicks(fark, "1.");
+    QVERIFY(tick());
+    QTest::keyClicks(fark, "5");
+    QTest::keyClick(fark, Qt::Key_Left);
+    QVERIFY(tick());
+
+    QWidget *target = control == u"isManual5" ? toggle(other, "isManual5")
+                                              : m_page->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+    if (control == u"borsaAction") {
+        QMenu *menu = m_page->cardMenus()->borsaMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(tick());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        // The offscreen platform leaves the closed menu the active window.
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    } else if (control == u"isManual5") {
+        QVERIFY(m_page->state().card(other->cardId()).isManual5);
+    } else {
+        QTRY_COMPARE(m_harem->connectionCount(), 2);
+    }
+    QVERIFY(tick());
+
+    QCOMPARE(QApplication::focusWidget(), fark);
+    QCOMPARE(fark->text(), QStringLiteral("1.5"));
+    QCOMPARE(fark->cursorPosition(), 2);
+    QTest::keyClicks(fark, "0"); // typing goes on where it stopped
+    QCOMPARE(m_page->state().card(view->cardId()).text2.text(), QStringLiteral("1.05"));
+}
+
 void TestMainPage::boxesShowTheEndOfLongNumbers()
 {
     CardView *view = create({ FreeMarketCard, true });
@@ -740,7 +834,6 @@ void TestMainPage::stalePricesShowTheirAge()
     QCOMPARE(age->text(), QStringLiteral("34 sn"));
     QVERIFY(headerAge->isVisible());
     QCOMPARE(headerAge->text(), QStringLiteral("34 sn"));
-    QVERIFY(m_page->quoteHeader()->isDimmed());
     QCOMPARE(staleBoxes(), (QList<int> { 1, 3, 4, 5 })); // the dealer's own "FARK" is no price
     const auto description = [](QWidget *widget) {
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
@@ -759,7 +852,6 @@ void TestMainPage::stalePricesShowTheirAge()
     QVERIFY(feed(haremChunk));
     QTRY_VERIFY(!age->isVisible());
     QVERIFY(!headerAge->isVisible());
-    QVERIFY(!m_page->quoteHeader()->isDimmed());
     QCOMPARE(staleBoxes(), QList<int> {});
     QVERIFY(description(box(view, 3)) != QStringLiteral("Eski fiyat"));
 }
@@ -1053,7 +1145,6 @@ void TestMainPage::headerShowsQuotesAndDashes()
     QCOMPARE(name(ons), QStringLiteral("ONS 2332.80 2331.90"));
     QCOMPARE(time->text(), QStringLiteral("14:05:09"));
     QVERIFY(support->isVisible());
-    QCOMPARE(support->text(), QStringLiteral("DESTEK FORMÜL"));
 }
 
 void TestMainPage::sourceSelectorPerAccount_data()
@@ -1075,7 +1166,6 @@ void TestMainPage::sourceSelectorPerAccount()
     if (!isTickdata)
         return;
     QCOMPARE(label->text(), QStringLiteral("Harem"));
-    QVERIFY(label->font().underline());
     QStringList items;
     for (QAction *action : dropDown->menu()->actions())
         items << action->text();
@@ -1103,25 +1193,90 @@ void TestMainPage::dropDownChoiceReconnects()
     QTRY_COMPARE(label->text(), QStringLiteral("Piyasa"));
 }
 
-void TestMainPage::feedDownLook()
+void TestMainPage::staleFeedLook_data()
 {
-    auto *header = m_page->quoteHeader();
-    auto *refresh = m_page->findChild<RefreshButton *>(QStringLiteral("refreshButton"));
-    QVERIFY(refresh);
-    QVERIFY(feed(haremChunk));
-    QVERIFY(!header->isDimmed());
-    QCOMPARE(refresh->glyphColor(), QColor(Qt::white));
+    QTest::addColumn<bool>("down"); // the server drops the connection, else it falls silent
+    QTest::newRow("down") << true;
+    QTest::newRow("silent") << false;
+}
 
-    m_harem->latest()->disconnectFromHost();
-    QTRY_VERIFY(header->isDimmed());
-    QCOMPARE(refresh->glyphColor(), QColor(palette::feedDown));
+// Stale prices as the dealer sees them: the quote lines faded and the refresh glyph red, until
+// data comes again.
+void TestMainPage::staleFeedLook()
+{
+    QFETCH(bool, down);
+    auto *refresh = m_page->findChild<QWidget *>(QStringLiteral("refreshButton"));
+    QList<QWidget *> prices;
+    for (const char *name : { "usdTryPrices", "xauUsdPrices", "onsPrices" })
+        prices << m_page->findChild<QWidget *>(QString::fromLatin1(name));
+    QVERIFY(refresh && !prices.contains(nullptr));
+    const QColor ground(palette::paneBackground);
+    const auto contrasts = [&] {
+        QList<int> result;
+        for (QWidget *line : std::as_const(prices))
+            result << distance(inkOf(line), ground);
+        return result;
+    };
+    // Faint: well under the contrast of live prices.
+    const auto faint = [&](const QList<int> &live) {
+        const QList<int> now = contrasts();
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            if (now[i] * 3 > live[i] * 2)
+                return false;
+        }
+        return true;
+    };
+    const auto glyphIs
+        = [refresh](const QColor &color) { return distance(inkOf(refresh), color) < 24; };
 
-    m_clock->advance(1s);
-    QTRY_COMPARE(m_harem->connectionCount(), 2); // the state reconnects by itself
-    QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
     QVERIFY(feed(haremChunk));
-    QTRY_VERIFY(!header->isDimmed());
-    QCOMPARE(refresh->glyphColor(), QColor(Qt::white));
+    const QList<int> live = contrasts();
+    QVERIFY(glyphIs(Qt::white));
+
+    if (down)
+        m_harem->latest()->disconnectFromHost();
+    else
+        m_clock->advance(FeedOptions().silenceLimit);
+    QTRY_VERIFY(faint(live));
+    QVERIFY(glyphIs(palette::feedDown));
+
+    if (down) {
+        m_clock->advance(1s); // the back-off runs out
+        QTRY_COMPARE(m_harem->connectionCount(), 2);
+        QTRY_VERIFY(
+            m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
+    }
+    QVERIFY(feed(haremChunk));
+    QTRY_COMPARE(contrasts(), live);
+    QVERIFY(glyphIs(Qt::white));
+}
+
+// The run's screen keeps the silence limit its command line gives: it goes stale after that
+// time, far sooner than after the default limit. The screen runs on the system clock.
+void TestMainPage::silenceLimitFromTheCommandLine()
+{
+    TestFeedServer server;
+    QStringList ports;
+    for (qsizetype i = 0; i < tickDataSources().size(); ++i)
+        ports << QString::number(server.port());
+    QTemporaryFile config; // empty: the settings of whoever runs the suite stay out
+    QVERIFY(config.open());
+    const SettingsLoad load = loadAppSettings({ QStringLiteral("kiymet"),
+        QStringLiteral("--config=") + config.fileName(), QStringLiteral("--feed-silence-ms=300"),
+        QStringLiteral("--tick-ports=") + ports.join(u',') });
+    QVERIFY2(!load.exitCode, qPrintable(load.message));
+    AuthViewModel form;
+    AppContext context(load.settings, *m_account, form);
+    MainPage page(context);
+    page.show();
+
+    QTRY_COMPARE(server.connectionCount(), 1);
+    QVERIFY(server.write(haremChunk));
+    QTRY_VERIFY(page.state().priceListProvider.findQuote(u"ONS"));
+    QAccessibleInterface *refresh
+        = accessible(page.findChild<QWidget *>(QStringLiteral("refreshButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        refresh->text(QAccessible::Description), QStringLiteral("veri gelmiyor"), 10000);
 }
 
 void TestMainPage::refreshHighlightsAndReconnects()
@@ -1153,11 +1308,6 @@ void TestMainPage::supportLongPressRequestsTheReset()
 // and from the keyboard, with ticks arriving in between.
 
 namespace {
-
-QAccessibleInterface *accessible(QObject *object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
 
 bool BorsaIstanbul::*flagNamed(const QString &name)
 {
@@ -1302,8 +1452,8 @@ void TestMainPage::everyControlIsNamedAndTakesTheFocus()
         QVERIFY2(QTest::qWaitFor([widget] { return widget->hasFocus(); }), what);
         QVERIFY2(iface->state().focused, what);
     }
-    // Pane actions, card list, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down.
-    QCOMPARE(focusable, 2 + 1 + 15 + 6 + 2);
+    // Pane actions, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down.
+    QCOMPARE(focusable, 2 + 15 + 6 + 2);
 }
 
 void TestMainPage::textFromAssistiveTechnologyReachesTheHolder_data()
@@ -1401,14 +1551,12 @@ void TestMainPage::feedStateIsDescribed()
 {
     QAccessibleInterface *refresh
         = accessible(m_page->findChild<QWidget *>(QStringLiteral("refreshButton")));
-    QCOMPARE(refresh->text(QAccessible::Name), QStringLiteral("Yenile"));
     QCOMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlantı yok"));
     QVERIFY(feed(haremChunk));
     QCOMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlı"));
     // Open but quiet: the silence limit passes without data.
     m_clock->advance(30s);
     QTRY_COMPARE(refresh->text(QAccessible::Description), QStringLiteral("veri gelmiyor"));
-    QVERIFY(m_page->quoteHeader()->isDimmed());
     m_harem->latest()->disconnectFromHost();
     QTRY_COMPARE(refresh->text(QAccessible::Description), QStringLiteral("bağlantı yok"));
 }

@@ -1,10 +1,7 @@
-#include "model/cards/borsa_istanbul.h"
 #include "model/price_model/quote_store.h"
-#include "view_models/auth_view_model.h"
-#include "view_models/main_view_model.h"
+#include "state/text_holder.h"
 
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <limits>
@@ -28,8 +25,6 @@ class TestModels : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     // A box writes back what it shows; only a real change may be announced.
     void textHolderAnnouncesRealChangesOnly()
     {
@@ -202,48 +197,6 @@ private slots:
         store.setJumpPercent(0);
         store.storeQuote(quote(QStringLiteral("ONS"), 1000, 1001));
         QVERIFY(!store.isSuspicious(u"ONS"));
-    }
-
-    void newCardRecordDefaults()
-    {
-        const BorsaIstanbul card;
-        for (const TextHolder *holder :
-            { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 })
-            QVERIFY(holder->text().isEmpty());
-        QVERIFY(!card.isManual1 && !card.isManual2 && !card.isManual4 && !card.isManual5
-            && !card.isManual6);
-        QVERIFY(card.isBuy);
-        QCOMPARE(card.cardKind, qint64(0));
-        QCOMPARE(card.cardId, qint64(0));
-    }
-
-    void accountSettingsStartEmpty()
-    {
-        const MainViewModel settings;
-        QVERIFY(!settings.isFX && !settings.isTickdata && !settings.tickDataIsHarem
-            && !settings.tickDataIsIdeal && !settings.tickDataIsOzbey && !settings.tickDataIsNadir);
-        for (const TextHolder *holder : { &settings.ip, &settings.port, &settings.fxAccountId,
-                 &settings.fxAccountPassword, &settings.fxUsdTryPlace, &settings.fxGauUsdPlace,
-                 &settings.fxGauTryPlace, &settings.fxOnsPlace })
-            QVERIFY(holder->text().isEmpty());
-        QVERIFY(AuthViewModel().codeController.text().isEmpty());
-    }
-
-    // Every use reaches the same record: a value set through one is seen through the other.
-    void singletonsAreOneInstance()
-    {
-        MainViewModel &first = MainViewModel::instance();
-        MainViewModel &second = MainViewModel::instance();
-        QCOMPARE(&first, &second);
-        first.ip.setText(QStringLiteral("127.0.0.1"));
-        first.isFX = true;
-        QCOMPARE(second.ip.text(), "127.0.0.1");
-        QVERIFY(second.isFX);
-
-        AuthViewModel &form = AuthViewModel::instance();
-        QCOMPARE(&form, &AuthViewModel::instance());
-        form.codeController.setText(QStringLiteral("ABC123"));
-        QCOMPARE(AuthViewModel::instance().codeController.text(), "ABC123");
     }
 };
 

@@ -12,6 +12,9 @@ ToggleSwitch::ToggleSwitch(const QString &accessibleName, QWidget *parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
+    // A click flips the switch without taking the focus from the box the dealer is typing in;
+    // Tab still stops on it.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(accessibleName);
     setFixedSize(sizeHint());
     m_knob.setDuration(120);

@@ -32,8 +32,10 @@ CardList::CardList(MainPageState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("cardList"));
     setAccessibleName(QStringLiteral("Formüller"));
-    // The list takes the focus back from a card, but is no stop of its own on the way of Tab.
-    setFocusPolicy(Qt::ClickFocus);
+    // The list takes the focus back from a card (Escape, a removed card) but is no stop of its own
+    // on the way of Tab, nor taken by a click: a click on a switch, the scroll bar or a card's
+    // ground would end the edit in the box the dealer is typing in.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

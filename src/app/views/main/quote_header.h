@@ -64,7 +64,6 @@ public:
 
     void sync();
     void setLongPressInterval(std::chrono::milliseconds interval);
-    bool isDimmed() const { return m_dimmed; }
     // The controls that take the focus, in the order of the screen.
     QList<QWidget *> focusChain() const;
 
