@@ -1,6 +1,7 @@
 #include "app_context.h"
 #include "feeds/feed_sources.h"
 #include "support/account_service_double.h"
+#include "support/refusing_port.h"
 #include "support/stored_code.h"
 #include "support/test_feed_server.h"
 #include "utilities/ui_functions.h"
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<TestFeedServer> m_feed;
     AppSettings m_settings;
     std::unique_ptr<AccountServiceDouble> m_service;
+    const RefusingPort m_refusing; // the address of a service that cannot be reached
     std::unique_ptr<MainViewModel> m_account;
     std::unique_ptr<AuthViewModel> m_form;
     std::unique_ptr<AppContext> m_context;
@@ -160,7 +162,7 @@ void TestSplashLogin::checkUser()
     m_service->status = status;
     m_service->body = body;
     if (!serviceUp)
-        makeContext(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        makeContext(m_refusing.address());
 
     m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, quickSplash));
     QPointer<QWidget> splash = m_frame->currentScreen();

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "services/sign_in.h"
 #include "support/account_service_double.h"
+#include "support/refusing_port.h"
 #include "support/stored_code.h"
 #include "view_models/auth_view_model.h"
 #include "view_models/main_view_model.h"
@@ -55,6 +56,7 @@ private:
     SignInOutcome signIn(const SignInRules &rules, int &reports);
 
     std::unique_ptr<AccountServiceDouble> m_service;
+    const RefusingPort m_refusing; // the address of a service that cannot be reached
     std::unique_ptr<MainViewModel> m_account;
     std::unique_ptr<AuthViewModel> m_form;
     std::unique_ptr<AppContext> m_context;
@@ -192,7 +194,7 @@ void TestSignIn::outcomes()
     m_service->status = status;
     m_service->body = body;
     if (status == 0)
-        makeContext(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        makeContext(m_refusing.address());
     if (!storeWorks) // a folder where the store's file belongs: no write can replace it
         QVERIFY(QDir().mkpath(preferencesFilePath()));
     const SignInRules &rules = login ? loginSignIn : userCheck;

@@ -6,7 +6,6 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QStringList>
-#include <QTcpServer>
 #include <QUrl>
 
 // Account data as the service sends it, with the keys tests change.
@@ -42,11 +41,3 @@ struct AccountServiceDouble {
     }
     QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
 };
-
-// A port on 127.0.0.1 where nothing listens.
-inline quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
