@@ -8,10 +8,13 @@
 #include <QStringList>
 #include <QUrl>
 
-// Account data as the service sends it, with the keys tests change.
-inline QByteArray accountData(const QByteArray &fxAccountId = "\"fx-7\"", bool withIsFx = true)
+// Account data as the service sends it, with the keys tests change; an empty `isFx` leaves that
+// key out.
+inline QByteArray accountData(
+    const QByteArray &fxAccountId = "\"fx-7\"", const QByteArray &isFx = "false")
 {
-    return R"({"ip":"10.0.0.5","port":"5001",)" + QByteArray(withIsFx ? R"("isFX":false,)" : "")
+    return R"({"ip":"10.0.0.5","port":"5001",)"
+        + (isFx.isEmpty() ? QByteArray() : "\"isFX\":" + isFx + ',')
         + R"("isTickdata":true,"isCustom":false,"fxUsdTryPlace":"U","fxGauUsdPlace":"G",)"
           R"("fxGauTryPlace":"T","fxOnsPlace":"O","fxAccountId":)"
         + fxAccountId
