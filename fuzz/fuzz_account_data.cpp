@@ -1,11 +1,14 @@
 // Account data read the way a reply body is read, then applied in both forms of the account id:
 // no crash, a body nested deeper than the limit is refused before any value is built, every other
-// JSON text is read, and the key the data stops at is one of the keys it applies.
+// JSON text is read, and what the data does to the account settings does not depend on what they
+// held before: a key applied sets its field whatever it held (a false flag clears a true one), a
+// key not applied leaves its field alone, and the data stops at the same key either way.
 #include "fuzz_support.h"
 #include "services/account_data.h"
 #include "view_models/main_view_model.h"
 
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -37,6 +40,27 @@ int bracketDepth(std::string_view text)
     return deepest;
 }
 
+// Every field of the account settings, flags as "0" or "1".
+std::array<QString, 14> fields(const kiymet::MainViewModel &s)
+{
+    const auto flag = [](bool value) { return QString(value ? u'1' : u'0'); };
+    return { flag(s.isFX), flag(s.isTickdata), flag(s.tickDataIsHarem), flag(s.tickDataIsIdeal),
+        flag(s.tickDataIsOzbey), flag(s.tickDataIsNadir), s.ip.text(), s.port.text(),
+        s.fxAccountId.text(), s.fxAccountPassword.text(), s.fxUsdTryPlace.text(),
+        s.fxGauUsdPlace.text(), s.fxGauTryPlace.text(), s.fxOnsPlace.text() };
+}
+
+// Settings unlike fresh ones in every field: flags true, texts set.
+void fillEarlier(kiymet::MainViewModel &s)
+{
+    for (bool *flag : { &s.isFX, &s.isTickdata, &s.tickDataIsHarem, &s.tickDataIsIdeal,
+             &s.tickDataIsOzbey, &s.tickDataIsNadir })
+        *flag = true;
+    for (kiymet::TextHolder *text : { &s.ip, &s.port, &s.fxAccountId, &s.fxAccountPassword,
+             &s.fxUsdTryPlace, &s.fxGauUsdPlace, &s.fxGauTryPlace, &s.fxOnsPlace })
+        text->setText(QStringLiteral("earlier"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -50,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(read != kiymet::JsonRead::Parsed);
         return 0;
     }
-    const bool tooDeep = bracketDepth(text) > kiymet::maxJsonDepth;
+    // The parser takes a NUL byte as the end of the text (one inside a string is an error), so
+    // nothing after it is read, brackets included.
+    const bool tooDeep = bracketDepth(text.substr(0, text.find('\0'))) > kiymet::maxJsonDepth;
     FUZZ_CHECK(read == (tooDeep ? kiymet::JsonRead::TooDeep : kiymet::JsonRead::Parsed));
     if (tooDeep)
         return 0;
@@ -58,9 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!json.is_object())
         return 0;
     for (const auto form : { kiymet::AccountIdForm::TextForm, kiymet::AccountIdForm::StringOnly }) {
-        kiymet::MainViewModel settings;
-        if (const std::optional<QString> stoppedAt = kiymet::applyAccountData(json, settings, form))
-            FUZZ_CHECK(!stoppedAt->isEmpty());
+        kiymet::MainViewModel fresh;
+        kiymet::MainViewModel earlier;
+        fillEarlier(earlier);
+        const auto freshBefore = fields(fresh);
+        const auto earlierBefore = fields(earlier);
+        const std::optional<QString> stoppedAt = kiymet::applyAccountData(json, fresh, form);
+        FUZZ_CHECK(kiymet::applyAccountData(json, earlier, form) == stoppedAt);
+        const auto freshAfter = fields(fresh);
+        const auto earlierAfter = fields(earlier);
+        for (size_t i = 0; i < freshAfter.size(); ++i) {
+            const bool applied = freshAfter[i] == earlierAfter[i];
+            const bool untouched
+                = freshAfter[i] == freshBefore[i] && earlierAfter[i] == earlierBefore[i];
+            FUZZ_CHECK(applied || untouched);
+            // All keys applied: nothing of what the settings held before is left.
+            FUZZ_CHECK(stoppedAt || applied);
+        }
     }
     return 0;
 }

@@ -28,7 +28,7 @@ void TickServer::accept()
 {
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
         client->setParent(this);
-        // A batch goes out as one write, so a reader gets whole lines in one chunk.
+        // Ticks go out as they happen, not held back to fill a segment.
         client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_clients.append(client);
         QTextStream(stdout) << name() << ": client connected (" << m_clients.size() << " now)"

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +32,45 @@ QString labelText(const QWidget *root, const char *name)
     return label ? label->text() : QString();
 }
 
+// A port the test holds for its whole run, in front of whichever market is current: each client
+// is joined to the market's port, or closed at once while there is none. The app keeps dialling
+// this port while markets come and go on free ports of their own, so no port is ever given up
+// and listened on again.
+class Forwarder : public QObject {
+public:
+    Forwarder()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &Forwarder::accept);
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    void setTarget(quint16 port) { m_target = port; } // 0: no market
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *client = m_server.nextPendingConnection()) {
+            client->setParent(this);
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            if (m_target == 0) {
+                client->disconnectFromHost();
+                continue;
+            }
+            auto *market = new QTcpSocket(client);
+            connect(client, &QTcpSocket::readyRead, market,
+                [client, market] { market->write(client->readAll()); });
+            connect(market, &QTcpSocket::readyRead, client,
+                [client, market] { client->write(market->readAll()); });
+            connect(market, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(market, &QTcpSocket::errorOccurred, client, &QTcpSocket::disconnectFromHost);
+            market->connectToHost(QHostAddress::LocalHost, m_target);
+        }
+    }
+
+    QTcpServer m_server;
+    quint16 m_target = 0;
+};
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -41,6 +82,7 @@ private slots:
 
 private:
     std::unique_ptr<DemoMarket> m_market;
+    Forwarder m_harem; // the app's way to Harem, whichever market serves it
 };
 
 void TestEndToEnd::initTestCase()
@@ -50,6 +92,8 @@ void TestEndToEnd::initTestCase()
         + QStringList { QStringLiteral("--rate"), QStringLiteral("20"), QStringLiteral("--seed"),
             QStringLiteral("7") });
     QTRY_VERIFY_WITH_TIMEOUT(m_market->ready(), 20000);
+    QVERIFY(m_harem.port() != 0);
+    m_harem.setTarget(m_market->tickPort(QStringLiteral("Harem")));
 }
 
 void TestEndToEnd::signInTradeSwitchAndRecover()
@@ -59,10 +103,10 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     settings.accountService
         = QUrl(m_market->accountService().chopped(int(qstrlen("/api/v1/Auth"))));
     settings.feedSilence = 5s;
-    settings.tickPorts = { { 64060, m_market->tickPort(QStringLiteral("Harem")) },
-        { 64061, m_market->tickPort(QStringLiteral("Piyasa")) },
-        { 64064, m_market->tickPort(QStringLiteral("Özbey")) },
-        { 64067, m_market->tickPort(QStringLiteral("Nadir")) } };
+    settings.tickPorts
+        = { { 64060, m_harem.port() }, { 64061, m_market->tickPort(QStringLiteral("Piyasa")) },
+              { 64064, m_market->tickPort(QStringLiteral("Özbey")) },
+              { 64067, m_market->tickPort(QStringLiteral("Nadir")) } };
     settings.lookupTimeout = 5s;
     applyFluentTheme(*qApp);
 
@@ -110,15 +154,17 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     QVERIFY(!state.feedDown());
 
     // The market goes away: the feed is shown down, the quotes stay.
-    const QStringList samePorts = m_market->samePorts();
+    m_harem.setTarget(0);
     m_market->process().terminate();
     QVERIFY(m_market->process().waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(state.feedDown(), 10000);
     QVERIFY(!state.priceListProvider.isEmpty());
 
-    // It comes back on the same ports: the feed reconnects on its own and is live again.
-    m_market = std::make_unique<DemoMarket>(samePorts);
+    // Another market comes up where the app looks for Harem: the feed reconnects on its own and
+    // is live again.
+    m_market = std::make_unique<DemoMarket>(DemoMarket::freePorts);
     QTRY_VERIFY_WITH_TIMEOUT(m_market->ready(), 20000);
+    m_harem.setTarget(m_market->tickPort(QStringLiteral("Harem")));
     QTRY_VERIFY_WITH_TIMEOUT(!state.feedDown(), 40000);
     const QString before = state.card(0).text1.text();
     QTRY_VERIFY_WITH_TIMEOUT(state.card(0).text1.text() != before, 10000);

@@ -1,6 +1,7 @@
 #include "app_context.h"
 #include "feeds/feed_sources.h"
 #include "support/account_service_double.h"
+#include "support/refusing_port.h"
 #include "support/stored_code.h"
 #include "support/test_feed_server.h"
 #include "utilities/ui_functions.h"
@@ -13,6 +14,9 @@
 #include "widgets/info_bar.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -40,6 +44,24 @@ struct MainScreenCounter : QObject {
     }
 };
 
+QStringList logLines;
+QtMessageHandler testLog = nullptr;
+
+void keepLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    logLines << message;
+    testLog(type, context, message);
+}
+
+// Gives the preference store its place back, whatever stands in it.
+void unblockPreferenceStore()
+{
+    const QString folder = QFileInfo(preferencesFilePath()).absolutePath();
+    if (QFileInfo(folder).isFile())
+        QFile::remove(folder);
+    QDir(preferencesFilePath()).removeRecursively();
+}
+
 constexpr LoginTimings quickLogin { 1ms, 1ms, 1ms, 60s };
 constexpr SplashTimings quickSplash { 1ms, 1ms, 60s, quickLogin };
 
@@ -58,6 +80,8 @@ private slots:
 
     void signIn_data();
     void signIn();
+    void unusablePreferenceStore_data();
+    void unusablePreferenceStore();
     void enterStartsNothing();
     void repeatedSuccessfulTapsOpenOneMainScreen();
     void clickOutsideTakesTheFocusAway();
@@ -75,6 +99,7 @@ private:
     std::unique_ptr<TestFeedServer> m_feed;
     AppSettings m_settings;
     std::unique_ptr<AccountServiceDouble> m_service;
+    const RefusingPort m_refusing; // the address of a service that cannot be reached
     std::unique_ptr<MainViewModel> m_account;
     std::unique_ptr<AuthViewModel> m_form;
     std::unique_ptr<AppContext> m_context;
@@ -84,6 +109,7 @@ private:
 void TestSplashLogin::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    testLog = qInstallMessageHandler(keepLog);
     m_settings.developerUrl = QUrl(developerUrl);
     m_settings.tickHost = QStringLiteral("127.0.0.1");
     m_settings.lookupTimeout = 5s;
@@ -114,6 +140,7 @@ void TestSplashLogin::init()
 void TestSplashLogin::cleanup()
 {
     m_frame.reset();
+    unblockPreferenceStore();
     preferences().clearPrefs();
     m_context.reset();
     m_service.reset();
@@ -160,7 +187,7 @@ void TestSplashLogin::checkUser()
     m_service->status = status;
     m_service->body = body;
     if (!serviceUp)
-        makeContext(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        makeContext(m_refusing.address());
 
     m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, quickSplash));
     QPointer<QWidget> splash = m_frame->currentScreen();
@@ -280,6 +307,61 @@ void TestSplashLogin::signIn()
     QCOMPARE(test::storedCode(preferences()).code.value_or(QString()), expectedStoredCode);
     QCOMPARE(m_account->ip.text(), expectedIp);
     QCOMPARE(m_account->fxOnsPlace.text(), expectedOnsPlace);
+}
+
+// A preference store that can be neither read nor written, for the run's whole start: the splash
+// screen gives way to the login page, a sign-in stops there with the code kept in its field, and
+// once the store works again the next tap signs in and stores the code.
+void TestSplashLogin::unusablePreferenceStore_data()
+{
+    QTest::addColumn<bool>("folderIsAFile"); // otherwise a folder stands where the file belongs
+    QTest::newRow("a folder in place of the file") << false;
+    QTest::newRow("a file in place of its folder") << true;
+}
+
+void TestSplashLogin::unusablePreferenceStore()
+{
+    QFETCH(bool, folderIsAFile);
+    if (folderIsAFile) {
+        QFile file(QFileInfo(preferencesFilePath()).absolutePath());
+        QVERIFY(QDir(file.fileName()).removeRecursively() && file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(preferencesFilePath()));
+    }
+    m_service->body = accountData();
+    logLines.clear();
+
+    // At start: the login page, with nothing looked up and no message.
+    m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, quickSplash));
+    QPointer<QWidget> splash = m_frame->currentScreen();
+    m_frame->show();
+    QTRY_VERIFY(splash.isNull());
+    QPointer<LoginPage> page = m_frame->findChild<LoginPage *>();
+    QVERIFY(page);
+    QCOMPARE(m_service->codes, QStringList());
+    QCOMPARE(infoBars().size(), 0);
+
+    // Signing in: the code cannot be stored, so the page stays as it was, the code in its field.
+    auto *field = page->findChild<QLineEdit *>(QStringLiteral("codeField"));
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("signInButton"));
+    QTest::keyClicks(field, QStringLiteral("K-9"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(logLines.contains(u"sign-in: the access code could not be stored")
+        || m_frame->findChild<MainPage *>());
+    QCOMPARE(m_frame->findChildren<MainPage *>().size(), 0);
+    QVERIFY(page && page->isVisible());
+    QCOMPARE(m_service->codes, QStringList { QStringLiteral("K-9") });
+    QCOMPARE(infoBars().size(), 0);
+    QCOMPARE(field->text(), QStringLiteral("K-9"));
+    QCOMPARE(m_account->ip.text(), QString());
+    QCOMPARE(test::storedCode(preferences()).code, std::nullopt);
+
+    // The store works again: the next tap signs in.
+    unblockPreferenceStore();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(page.isNull());
+    QVERIFY(m_frame->findChild<MainPage *>());
+    QCOMPARE(test::storedCode(preferences()).code, QStringLiteral("K-9"));
 }
 
 void TestSplashLogin::enterStartsNothing()

@@ -1,4 +1,5 @@
 #include "services/auth_service.h"
+#include "support/refusing_port.h"
 #include "support/stored_code.h"
 #include "utilities/data_utilities.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,6 +30,8 @@ struct AccountServiceDouble {
     QByteArray contentType = "application/json";
     QByteArray body = "null";
     QByteArray redirectTo; // when set, the next request is sent there, its path appended
+    QHash<QString, QByteArray> bodies; // by code: the body for a lookup of that code
+    bool holdReplies = false; // when set, a reply waits for release() of its code
 
     QByteArray lastPath; // percent-encoded, as it arrived
     bool lastHadQuery = false;
@@ -52,16 +56,34 @@ struct AccountServiceDouble {
                     responder.writeBody(QByteArray());
                     return;
                 }
-                responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
-                if (!contentType.isEmpty())
-                    responder.writeHeader("Content-Type", contentType);
-                responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-                responder.writeBody(body);
+                const QString code = QUrl::fromPercentEncoding(lastPath.split('/').last());
+                if (holdReplies)
+                    held.emplace(code, std::move(responder));
+                else
+                    answer(responder, bodies.value(code, body));
             });
         port = server.listen(QHostAddress::LocalHost, 0);
     }
 
     QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+    qsizetype heldReplies() const { return qsizetype(held.size()); }
+    void release(const QString &code)
+    {
+        answer(held.at(code), bodies.value(code, body));
+        held.erase(code);
+    }
+
+private:
+    std::map<QString, QHttpServerResponder> held; // by code
+
+    void answer(QHttpServerResponder &responder, const QByteArray &replyBody)
+    {
+        responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
+        if (!contentType.isEmpty())
+            responder.writeHeader("Content-Type", contentType);
+        responder.writeHeader("Content-Length", QByteArray::number(replyBody.size()));
+        responder.writeBody(replyBody);
+    }
 };
 
 QStringList logLines;
@@ -399,16 +421,13 @@ private slots:
 
     void unreachableServiceIsAnError()
     {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-        closed.close();
-
-        AuthService service(address, std::chrono::seconds(5), m_store);
+        const RefusingPort refusing;
+        QVERIFY(refusing.port() != 0);
+        AuthService service(refusing.address(), std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
         QCOMPARE(result->kind, LookupResult::Failed);
-        QVERIFY(!result->error.isEmpty());
+        QVERIFY2(result->error.contains(u"ConnectionRefused"), qPrintable(result->error));
         QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }
 
@@ -442,20 +461,34 @@ private slots:
         QVERIFY(!called);
     }
 
+    // Each lookup's own account data reaches its own caller, though the replies come back in
+    // the reverse order of the lookups.
     void lookupsInParallelEachYieldTheirOwn()
     {
+        const QStringList codes { QStringLiteral("bir"), QStringLiteral("iki"),
+            QStringLiteral("üç") };
+        QHash<QString, QString> ports; // code → the port its account data names
+        for (const QString &code : codes) {
+            ports.insert(code, QString::number(5001 + ports.size()));
+            m_service->bodies.insert(code, "{\"port\": \"" + ports[code].toUtf8() + "\"}");
+        }
+        m_service->holdReplies = true;
+
         AuthService service(m_service->address(), std::chrono::seconds(5), m_store);
         QObject context;
-        QStringList yielded;
-        for (const char *code : { "bir", "iki", "üç" }) {
-            service.checkCodeWithData(
-                QString::fromUtf8(code), &context, [&yielded, code](const LookupResult &result) {
-                    if (result.kind == LookupResult::Nothing)
-                        yielded << QString::fromUtf8(code);
-                });
+        QHash<QString, QString> yielded; // code → the port its caller was given
+        for (const QString &code : codes) {
+            service.checkCodeWithData(code, &context, [&yielded, code](const LookupResult &r) {
+                yielded.insert(code, QString::fromStdString(r.data.value("port", std::string())));
+            });
         }
-        QTRY_COMPARE(yielded.size(), 3);
-        QCOMPARE(m_service->requests, 3);
+        QTRY_COMPARE(m_service->heldReplies(), codes.size());
+        for (auto code = codes.crbegin(); code != codes.crend(); ++code) {
+            const qsizetype before = yielded.size();
+            m_service->release(*code);
+            QTRY_COMPARE(yielded.size(), before + 1);
+        }
+        QCOMPARE(yielded, ports);
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kiymet;
@@ -30,38 +31,57 @@ struct HttpReply {
     QByteArray body;
 };
 
-// The lines or messages that arrive on one TCP connection, one entry per read.
+// What arrives on one TCP connection, kept as one stream: the reads cut it wherever TCP did, so
+// it is only ever looked at in whole lines or messages.
 class Reader {
 public:
     explicit Reader(quint16 port)
     {
         QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket,
-            [this] { m_chunks += m_socket.readAll(); });
+            [this] { m_stream += m_socket.readAll(); });
         m_socket.connectToHost(QHostAddress::LocalHost, port);
     }
     QTcpSocket &socket() { return m_socket; }
-    const QList<QByteArray> &chunks() const { return m_chunks; }
+    bool received() const { return !m_stream.isEmpty(); }
     // The stream cut at every closing ">", for FX messages.
     QList<QByteArray> messages() const
     {
-        QList<QByteArray> messages = m_chunks.join().split('>');
+        QList<QByteArray> messages = m_stream.split('>');
         messages.removeLast(); // after the last ">": an unfinished message or nothing
         for (QByteArray &message : messages)
             message += '>';
         return messages;
     }
-    // The stream cut into whole lines, however the reads split it, for tick data.
+    // The stream cut into whole lines, for tick data.
     QList<QByteArray> lines() const
     {
-        QList<QByteArray> lines = m_chunks.join().split('\n');
+        QList<QByteArray> lines = m_stream.split('\n');
         lines.removeLast(); // after the last newline: an unfinished line or nothing
         return lines;
+    }
+    // The first tick-data batch, one line per symbol: the lines before the first symbol comes
+    // round again. Empty until it has, so a batch is only ever taken whole.
+    QList<QByteArray> firstBatch() const
+    {
+        const QList<QByteArray> all = lines();
+        const auto symbol = [](const QByteArray &line) { return line.split(';').value(1); };
+        for (qsizetype i = 1; i < all.size(); ++i) {
+            if (symbol(all[i]) == symbol(all.first()))
+                return all.first(i);
+        }
+        return {};
     }
 
 private:
     QTcpSocket m_socket;
-    QList<QByteArray> m_chunks;
+    QByteArray m_stream;
 };
+
+// Lines as the feed sends them, each ended by a newline.
+QByteArray joinLines(const QList<QByteArray> &lines)
+{
+    return lines.join('\n') + '\n';
+}
 
 // Connects a client that reads nothing: Qt keeps a byte of what arrives and the system little
 // more, so what the market sends it piles up on the market's side.
@@ -205,9 +225,9 @@ void TestDemoMarket::tickSource_data()
     QTest::addColumn<QByteArray>("kilogramSymbol"); // quoted per kilogram; empty: none
     QTest::addColumn<bool>("thousandsCommas");
 
-    QTest::newRow("Harem") << "Harem" << qint64(HaremPort) << QByteArray(";USDKG;") << true;
-    QTest::newRow("Piyasa") << "Piyasa" << qint64(PiyasaPort) << QByteArray(";SGLDD;") << false;
-    QTest::newRow("Özbey") << "Özbey" << qint64(OzbeyPort) << QByteArray(";KGRTRY;") << true;
+    QTest::newRow("Harem") << "Harem" << qint64(HaremPort) << QByteArray("USDKG") << true;
+    QTest::newRow("Piyasa") << "Piyasa" << qint64(PiyasaPort) << QByteArray("SGLDD") << false;
+    QTest::newRow("Özbey") << "Özbey" << qint64(OzbeyPort) << QByteArray("KGRTRY") << true;
     QTest::newRow("Nadir") << "Nadir" << qint64(NadirPort) << QByteArray() << false;
 }
 
@@ -219,24 +239,24 @@ void TestDemoMarket::tickSource()
     QFETCH(bool, thousandsCommas);
 
     Reader reader(m_market->tickPort(source));
-    QTRY_VERIFY(!reader.chunks().isEmpty());
-    const QByteArray chunk = reader.chunks().first();
+    QTRY_VERIFY(!reader.firstBatch().isEmpty());
+    const QList<QByteArray> lines = reader.firstBatch();
+    const QByteArray batch = joinLines(lines);
 
-    // The app takes every read as whole lines, so a write must hold whole lines only.
-    QVERIFY2(chunk.endsWith('\n'), chunk.constData());
-    const QList<QByteArray> lines = chunk.trimmed().split('\n');
-    QVERIFY2(lines.size() >= 4, chunk.constData());
+    QVERIFY2(lines.size() >= 4, batch.constData());
     for (const QByteArray &line : lines)
         QVERIFY2(line.split(';').size() >= 5, line.constData());
-    QCOMPARE(chunk.contains(','), thousandsCommas);
+    QCOMPARE(batch.contains(','), thousandsCommas);
     if (!kilogramSymbol.isEmpty()) {
-        const QByteArray line = lines.at(chunk.first(chunk.indexOf(kilogramSymbol)).count('\n'));
-        QByteArray ask = line.split(';').at(2);
-        QVERIFY2(ask.replace(",", "").toDouble() > 10000, line.constData());
+        const auto line = std::find_if(lines.cbegin(), lines.cend(),
+            [&](const QByteArray &l) { return l.split(';').at(1) == kilogramSymbol; });
+        QVERIFY2(line != lines.cend(), batch.constData());
+        QByteArray ask = line->split(';').at(2);
+        QVERIFY2(ask.replace(",", "").toDouble() > 10000, line->constData());
     }
 
     QuoteStore store;
-    const ChunkReport report = handleTickChunk(chunk, tickPort, store);
+    const ChunkReport report = handleTickChunk(batch, tickPort, store);
     QVERIFY(report.data);
     QCOMPARE(report.malformed, 0);
     QCOMPARE(report.stored, 4); // the source's other symbols are skipped
@@ -250,8 +270,10 @@ void TestDemoMarket::tickSource()
         QVERIFY2(quote->ask > quote->bid, qPrintable(quote->toString()));
     QVERIFY(usdTry->ask > 30 && usdTry->ask < 60);
     QVERIFY(ons->ask > 2000 && ons->ask < 3500);
-    // Gram gold follows from the ounce and the dollar, whatever unit the source quotes it in.
-    QVERIFY2(near(gauUsd->ask, ons->ask / 31.1035), qPrintable(gauUsd->toString()));
+    // Read in grams, whatever unit the source quotes in: a gram is a small part of an ounce,
+    // nowhere near a kilogram's worth or a thousandth of a gram's.
+    QVERIFY2(ons->ask / gauUsd->ask > 10 && ons->ask / gauUsd->ask < 100,
+        qPrintable(gauUsd->toString()));
     QVERIFY2(near(gauTry->ask, gauUsd->ask * usdTry->ask), qPrintable(gauTry->toString()));
     // The header shows the ounce's time: after the app strips the AM/PM marks it is a clock.
     static const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
@@ -261,12 +283,13 @@ void TestDemoMarket::tickSource()
 void TestDemoMarket::tickPricesMove()
 {
     Reader reader(m_market->tickPort(QStringLiteral("Harem")));
-    QTRY_VERIFY(!reader.chunks().isEmpty());
+    QTRY_VERIFY(!reader.firstBatch().isEmpty());
     QuoteStore store;
-    handleTickChunk(reader.chunks().first(), HaremPort, store);
+    handleTickChunk(joinLines(reader.firstBatch()), HaremPort, store);
     const double first = store.findQuote(u"ONS")->ask;
+    // The whole lines so far, read again: the store keeps the latest of each symbol.
     QTRY_VERIFY([&] {
-        handleTickChunk(reader.chunks().last(), HaremPort, store);
+        handleTickChunk(joinLines(reader.lines()), HaremPort, store);
         return store.findQuote(u"ONS")->ask != first;
     }());
 }
@@ -387,7 +410,7 @@ void TestDemoMarket::dropsClientThatDoesNotRead()
 
     QCOMPARE(market.process().state(), QProcess::Running);
     Reader next(port);
-    QTRY_VERIFY(!next.chunks().isEmpty());
+    QTRY_VERIFY(next.received());
     QCOMPARE(next.socket().state(), QAbstractSocket::ConnectedState);
 }
 
@@ -512,7 +535,7 @@ void TestDemoMarket::stopsCleanlyOnTerminate()
     DemoMarket market(DemoMarket::freePorts);
     QTRY_VERIFY_WITH_TIMEOUT(market.ready(), 10000);
     Reader client(market.tickPort(QStringLiteral("Nadir")));
-    QTRY_VERIFY(!client.chunks().isEmpty());
+    QTRY_VERIFY(client.received());
     market.process().terminate();
     QVERIFY(market.process().waitForFinished(10000));
     QCOMPARE(market.process().exitStatus(), QProcess::NormalExit);

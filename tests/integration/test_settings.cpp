@@ -3,6 +3,7 @@
 #include "utilities/data_utilities.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -29,6 +30,19 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+}
+
+// The files under `folder`, at any depth, whose bytes contain `text`.
+QStringList filesHolding(const QString &folder, const QByteArray &text)
+{
+    QStringList holding;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            holding << file.fileName();
+    }
+    return holding;
 }
 
 SettingsLoad load(const QStringList &arguments)
@@ -316,15 +330,20 @@ private slots:
     void clearingPreferencesKeepsTheSettings()
     {
         writeFile(defaultIniPath(), "tick-host=veri.example\n");
-        QVERIFY(test::storeCode(m_store, QStringLiteral("kod")));
-        QVERIFY(preferencesFilePath() != defaultIniPath());
+        const QString code = QStringLiteral("kod-7f3a");
+        QVERIFY(test::storeCode(m_store, code));
+        QCOMPARE(test::storedCode(m_store).code, code);
+
+        // The settings never hold the code: no file where settings are kept does, while the code
+        // is stored. (Without a keyring, as here, the code is in the store's file.)
+        const QString configFolder
+            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QCOMPARE(filesHolding(configFolder, code.toUtf8()), QStringList());
+        QCOMPARE(filesHolding(QFileInfo(preferencesFilePath()).absolutePath(), code.toUtf8()),
+            QStringList { preferencesFilePath() });
+
         m_store.clearPrefs();
         QCOMPARE(load({}).settings.tickHost, u"veri.example");
-
-        // And the settings never hold the code.
-        QFile ini(defaultIniPath());
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QVERIFY(!ini.readAll().contains("kod"));
     }
 
     void generalHeadersAreExactlyTheJsonContentType()

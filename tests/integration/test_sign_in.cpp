@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "services/sign_in.h"
 #include "support/account_service_double.h"
+#include "support/refusing_port.h"
 #include "support/stored_code.h"
 #include "view_models/auth_view_model.h"
 #include "view_models/main_view_model.h"
@@ -55,6 +56,7 @@ private:
     SignInOutcome signIn(const SignInRules &rules, int &reports);
 
     std::unique_ptr<AccountServiceDouble> m_service;
+    const RefusingPort m_refusing; // the address of a service that cannot be reached
     std::unique_ptr<MainViewModel> m_account;
     std::unique_ptr<AuthViewModel> m_form;
     std::unique_ptr<AppContext> m_context;
@@ -120,6 +122,8 @@ void TestSignIn::outcomes_data()
     QTest::addColumn<QString>("ip"); // the first key applied
     QTest::addColumn<QString>("fxAccountId"); // the key whose form the rules decide
     QTest::addColumn<QString>("storedCode"); // empty: none
+    // Account data an earlier lookup of the same flow applied before it stopped; empty: none.
+    QTest::addColumn<QByteArray>("earlier");
 
     const auto signedIn = SignInOutcome::SignedIn;
     const auto noAccount = SignInOutcome::NoAccount;
@@ -127,55 +131,60 @@ void TestSignIn::outcomes_data()
     const QString ip = QStringLiteral("10.0.0.5");
     const QByteArray account = accountData();
     const QByteArray numberId = accountData("4711");
-    const QByteArray withoutIsFx = accountData("\"fx-7\"", false);
+    const QByteArray withoutIsFx = accountData("\"fx-7\"", "");
 
     // The service stores the code it was asked for on any status 200; the login page then
     // stores its form's text, before it applies the account data.
     QTest::newRow("account data, user check")
-        << false << 200 << account << true << signedIn << ip << "fx-7" << lookedUp;
+        << false << 200 << account << true << signedIn << ip << "fx-7" << lookedUp << QByteArray();
     QTest::newRow("account data, login: the form's text stored")
-        << true << 200 << account << true << signedIn << ip << "fx-7" << retyped;
+        << true << 200 << account << true << signedIn << ip << "fx-7" << retyped << QByteArray();
     QTest::newRow("fxAccountId a number, user check: its digits")
-        << false << 200 << numberId << true << signedIn << ip << "4711" << lookedUp;
+        << false << 200 << numberId << true << signedIn << ip << "4711" << lookedUp << QByteArray();
     QTest::newRow("fxAccountId a number, login: stops at it")
-        << true << 200 << numberId << true << failed << ip << "" << retyped;
+        << true << 200 << numberId << true << failed << ip << "" << retyped << QByteArray();
     QTest::newRow("isFX missing, user check: stops at it, keys before it applied")
-        << false << 200 << withoutIsFx << true << failed << ip << "" << lookedUp;
+        << false << 200 << withoutIsFx << true << failed << ip << "" << lookedUp << QByteArray();
     QTest::newRow("isFX missing, login: stops at it, keys before it applied")
-        << true << 200 << withoutIsFx << true << failed << ip << "" << retyped;
+        << true << 200 << withoutIsFx << true << failed << ip << "" << retyped << QByteArray();
     QTest::newRow("status 404, user check: warning")
         << false << 404 << account << true << noAccount << ""
         << ""
-        << "";
+        << "" << QByteArray();
     QTest::newRow("status 404, login: warning") << true << 404 << account << true << noAccount << ""
                                                 << ""
-                                                << "";
+                                                << "" << QByteArray();
     QTest::newRow("null account data, user check: warning, code stored by the service")
         << false << 200 << QByteArray("null") << true << noAccount << ""
-        << "" << lookedUp;
+        << "" << lookedUp << QByteArray();
     QTest::newRow("null account data, login: warning, code stored by the service")
         << true << 200 << QByteArray("null") << true << noAccount << ""
-        << "" << lookedUp;
+        << "" << lookedUp << QByteArray();
     QTest::newRow("array reply, user check")
         << false << 200 << QByteArray("[]") << true << failed << ""
-        << "" << lookedUp;
+        << "" << lookedUp << QByteArray();
     QTest::newRow("array reply, login") << true << 200 << QByteArray("[]") << true << failed << ""
-                                        << "" << lookedUp;
+                                        << "" << lookedUp << QByteArray();
     QTest::newRow("service unreachable, user check")
         << false << 0 << account << true << failed << ""
         << ""
-        << "";
+        << "" << QByteArray();
     QTest::newRow("service unreachable, login") << true << 0 << account << true << failed << ""
                                                 << ""
-                                                << "";
+                                                << "" << QByteArray();
     // The stored code is not looked at: the store cannot be read either.
     QTest::newRow("store refuses the code, user check: signs in all the same")
         << false << 200 << account << false << signedIn << ip << "fx-7"
-        << "";
+        << "" << QByteArray();
     QTest::newRow("store refuses the code, login: stops before applying")
         << true << 200 << account << false << failed << ""
         << ""
-        << "";
+        << "" << QByteArray();
+    // The account settings are one record for the run: a flag set by a lookup that stopped
+    // partway is cleared by the next lookup whose account data says false.
+    QTest::newRow("account data, login, after a lookup that set isFX and stopped: isFX cleared")
+        << true << 200 << account << true << signedIn << ip << "fx-7" << retyped
+        << accountData("4711", "true");
 }
 
 void TestSignIn::outcomes()
@@ -188,22 +197,32 @@ void TestSignIn::outcomes()
     QFETCH(QString, ip);
     QFETCH(QString, fxAccountId);
     QFETCH(QString, storedCode);
+    QFETCH(QByteArray, earlier);
 
+    const SignInRules &rules = login ? loginSignIn : userCheck;
+    int reports = 0;
+    if (!earlier.isEmpty()) {
+        m_service->body = earlier;
+        QCOMPARE(signIn(rules, reports).kind, SignInOutcome::Failed);
+        QVERIFY(m_account->isFX);
+        m_service->codes.clear();
+        logLines.clear();
+    }
     m_service->status = status;
     m_service->body = body;
     if (status == 0)
-        makeContext(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        makeContext(m_refusing.address());
     if (!storeWorks) // a folder where the store's file belongs: no write can replace it
         QVERIFY(QDir().mkpath(preferencesFilePath()));
-    const SignInRules &rules = login ? loginSignIn : userCheck;
 
-    int reports = 0;
     const SignInOutcome reported = signIn(rules, reports);
     QCOMPARE(reports, 1);
     QCOMPARE(reported.kind, outcome);
     QCOMPARE(m_service->codes, status ? QStringList { lookedUp } : QStringList());
     QCOMPARE(m_account->ip.text(), ip);
     QCOMPARE(m_account->fxAccountId.text(), fxAccountId);
+    if (!earlier.isEmpty())
+        QVERIFY2(!m_account->isFX, "the earlier lookup's isFX was left");
     if (storeWorks)
         QCOMPARE(test::storedCode(m_context->preferences).code.value_or(QString()), storedCode);
 

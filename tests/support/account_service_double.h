@@ -6,13 +6,15 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QStringList>
-#include <QTcpServer>
 #include <QUrl>
 
-// Account data as the service sends it, with the keys tests change.
-inline QByteArray accountData(const QByteArray &fxAccountId = "\"fx-7\"", bool withIsFx = true)
+// Account data as the service sends it, with the keys tests change; an empty `isFx` leaves that
+// key out.
+inline QByteArray accountData(
+    const QByteArray &fxAccountId = "\"fx-7\"", const QByteArray &isFx = "false")
 {
-    return R"({"ip":"10.0.0.5","port":"5001",)" + QByteArray(withIsFx ? R"("isFX":false,)" : "")
+    return R"({"ip":"10.0.0.5","port":"5001",)"
+        + (isFx.isEmpty() ? QByteArray() : "\"isFX\":" + isFx + ',')
         + R"("isTickdata":true,"isCustom":false,"fxUsdTryPlace":"U","fxGauUsdPlace":"G",)"
           R"("fxGauTryPlace":"T","fxOnsPlace":"O","fxAccountId":)"
         + fxAccountId
@@ -42,11 +44,3 @@ struct AccountServiceDouble {
     }
     QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
 };
-
-// A port on 127.0.0.1 where nothing listens.
-inline quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}

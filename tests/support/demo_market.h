@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 // A kiymet-market process and the endpoints it printed at start. KIYMET_MARKET is the path of the
 // built market, given by the build.
@@ -44,18 +43,6 @@ public:
         return printed(u"tick data " + source + u" +[^:]+:(\\d+)").toUShort();
     }
     quint16 fxPort() const { return printed(QStringLiteral("dealer FX +[^:]+:(\\d+)")).toUShort(); }
-
-    // The arguments that start a market again on the ports this one printed.
-    QStringList samePorts() const
-    {
-        const QUrl service(accountService());
-        QStringList ticks;
-        for (const char *source : { "Harem", "Piyasa", "Özbey", "Nadir" })
-            ticks << QString::number(tickPort(QString::fromUtf8(source)));
-        return { QStringLiteral("--http-port"), QString::number(service.port()),
-            QStringLiteral("--tick-ports"), ticks.join(u','), QStringLiteral("--fx-port"),
-            QString::number(fxPort()) };
-    }
 
 private:
     QProcess m_process;

@@ -108,77 +108,89 @@ private slots:
         QTest::addColumn<AccountIdForm>("form");
         QTest::addColumn<QString>("stoppedAt"); // "" when every key applied
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("afterComplete"); // the complete account applied to them first
 
         const auto text = AccountIdForm::TextForm;
         const auto string = AccountIdForm::StringOnly;
 
         QTest::newRow("complete, user check")
-            << QByteArray("{}") << QStringList() << text << QString() << completeChanges;
+            << QByteArray("{}") << QStringList() << text << QString() << completeChanges << false;
         QTest::newRow("complete, login page")
-            << QByteArray("{}") << QStringList() << string << QString() << completeChanges;
+            << QByteArray("{}") << QStringList() << string << QString() << completeChanges << false;
         QTest::newRow("port as a number stops at port with ip already set")
             << QByteArray(R"({"port": 5000})") << QStringList() << text << "port"
-            << QStringList { "ip=10.1.2.3" };
+            << QStringList { "ip=10.1.2.3" } << false;
         QTest::newRow("ip missing changes nothing")
-            << QByteArray("{}") << QStringList { "ip" } << text << "ip" << QStringList();
+            << QByteArray("{}") << QStringList { "ip" } << text << "ip" << QStringList() << false;
         QTest::newRow("isFX missing keeps ip and port")
             << QByteArray("{}") << QStringList { "isFX" } << text << "isFX"
-            << completeWith({}, "port");
+            << completeWith({}, "port") << false;
         QTest::newRow("validated-only isCustom as text stops there")
             << QByteArray(R"({"isCustom": "true"})") << QStringList() << text << "isCustom"
-            << completeWith({}, "isTickdata");
+            << completeWith({}, "isTickdata") << false;
         QTest::newRow("boolean given as 1 is refused")
             << QByteArray(R"({"isTickdata": 1})") << QStringList() << text << "isTickdata"
-            << completeWith({}, "isFX");
+            << completeWith({}, "isFX") << false;
         QTest::newRow("fxOnsPlace missing reads as null and goes on")
             << QByteArray("{}") << QStringList { "fxOnsPlace" } << string << QString()
-            << completeWith({ "fxOnsPlace=null" });
-        QTest::newRow("place codes of any JSON type take their text form") << QByteArray(
-            R"({"fxUsdTryPlace": 12, "fxGauUsdPlace": 2750.0, "fxGauTryPlace": false, "fxOnsPlace": null})")
-                                                                           << QStringList()
-                                                                           << string << QString()
-                                                                           << completeWith(
-                                                                                  { "fxUsdTryPlace="
-                                                                                    "12",
-                                                                                      "fxGauUsdPlac"
-                                                                                      "e=2750.0",
-                                                                                      "fxGauTryPlac"
-                                                                                      "e=false",
-                                                                                      "fxOnsPlace="
-                                                                                      "null" });
+            << completeWith({ "fxOnsPlace=null" }) << false;
+        QTest::newRow("place codes of any JSON type take their text form")
+            << QByteArray(R"({"fxUsdTryPlace": 12, "fxGauUsdPlace": 2750.0, )"
+                          R"("fxGauTryPlace": false, "fxOnsPlace": null})")
+            << QStringList() << string << QString()
+            << completeWith({ "fxUsdTryPlace=12", "fxGauUsdPlace=2750.0", "fxGauTryPlace=false",
+                   "fxOnsPlace=null" })
+            << false;
         QTest::newRow("number account id, user check: its digits")
             << QByteArray(R"({"fxAccountId": 12345, "fxAccountPassword": 987.5})") << QStringList()
-            << text << QString()
-            << completeWith({ "fxAccountId=12345", "fxAccountPassword=987.5" });
+            << text << QString() << completeWith({ "fxAccountId=12345", "fxAccountPassword=987.5" })
+            << false;
         QTest::newRow("number account id, login page: stops there, places applied")
             << QByteArray(R"({"fxAccountId": 12345})") << QStringList() << string << "fxAccountId"
-            << completeWith({}, "fxOnsPlace");
+            << completeWith({}, "fxOnsPlace") << false;
         QTest::newRow("number password, login page: account id applied")
             << QByteArray(R"({"fxAccountPassword": 987})") << QStringList() << string
-            << "fxAccountPassword" << completeWith({}, "fxAccountId");
+            << "fxAccountPassword" << completeWith({}, "fxAccountId") << false;
         QTest::newRow("account id missing, user check: null")
             << QByteArray("{}") << QStringList { "fxAccountId" } << text << QString()
-            << completeWith({ "fxAccountId=null" });
+            << completeWith({ "fxAccountId=null" }) << false;
         QTest::newRow("account id missing, login page: stops there")
             << QByteArray("{}") << QStringList { "fxAccountId" } << string << "fxAccountId"
-            << completeWith({}, "fxOnsPlace");
+            << completeWith({}, "fxOnsPlace") << false;
         QTest::newRow("validated-only flag as null stops after the password")
             << QByteArray(R"({"tickDataIsRona": null})") << QStringList() << text
-            << "tickDataIsRona" << completeWith({}, "fxAccountPassword");
+            << "tickDataIsRona" << completeWith({}, "fxAccountPassword") << false;
         QTest::newRow("last key missing keeps all before it")
             << QByteArray("{}") << QStringList { "tickDataIsOzbey" } << text << "tickDataIsOzbey"
-            << completeWith({}, "tickDataIsIdeal");
+            << completeWith({}, "tickDataIsIdeal") << false;
         QTest::newRow("texts are taken unchanged, Turkish letters included")
             << QByteArray(R"({"ip": "sunucu.kıymet", "fxAccountId": "Özbey-ş_7"})") << QStringList()
-            << string << QString() << completeWith({ "ip=sunucu.kıymet", "fxAccountId=Özbey-ş_7" });
+            << string << QString() << completeWith({ "ip=sunucu.kıymet", "fxAccountId=Özbey-ş_7" })
+            << false;
         QTest::newRow("a tick-data account leaves address and id empty")
             << QByteArray(R"({"ip": "", "port": "", "fxAccountId": ""})") << QStringList() << string
-            << QString() << completeWith({ "ip=", "port=", "fxAccountId=" });
+            << QString() << completeWith({ "ip=", "port=", "fxAccountId=" }) << false;
         QTest::newRow("IPv6 address, highest port, 64-letter id")
             << QByteArray("{\"ip\": \"::1\", \"port\": \"65535\", \"fxAccountId\": \""
                    + QByteArray(64, 'a') + "\"}")
             << QStringList() << text << QString()
-            << completeWith({ "ip=::1", "port=65535", "fxAccountId=" + QString(64, u'a') });
+            << completeWith({ "ip=::1", "port=65535", "fxAccountId=" + QString(64, u'a') })
+            << false;
+
+        // An earlier reply's flags, kept in the same settings: a false flag clears them, and a
+        // stop leaves those after it as they were.
+        QStringList withoutFlags = completeChanges;
+        withoutFlags.removeIf([](const QString &change) { return change.endsWith(u"=true"); });
+        QStringList withoutIsFx = completeChanges;
+        withoutIsFx.removeOne(QStringLiteral("isFX=true"));
+        QTest::newRow("false flags clear what an earlier reply set")
+            << QByteArray(R"({"isFX": false, "isTickdata": false, "tickDataIsHarem": false, )"
+                          R"("tickDataIsNadir": false, "tickDataIsIdeal": false, )"
+                          R"("tickDataIsOzbey": false})")
+            << QStringList() << text << QString() << withoutFlags << true;
+        QTest::newRow("a stop keeps the earlier flags after it")
+            << QByteArray(R"({"isFX": false})") << QStringList { "isTickdata" } << string
+            << "isTickdata" << withoutIsFx << true;
     }
 
     // A text that would reach a socket address or the FX ping's bytes is refused like a value of
@@ -236,6 +248,7 @@ private slots:
         QFETCH(AccountIdForm, form);
         QFETCH(QString, stoppedAt);
         QFETCH(QStringList, expected);
+        QFETCH(bool, afterComplete);
 
         json data = json::parse(completeAccount);
         data.update(json::parse(patch.toStdString()));
@@ -244,6 +257,9 @@ private slots:
 
         MainViewModel settings;
         fillBefore(settings);
+        if (afterComplete)
+            QCOMPARE(kiymet::applyAccountData(json::parse(completeAccount), settings, form),
+                std::nullopt);
         QCOMPARE(kiymet::applyAccountData(data, settings, form).value_or(QString()), stoppedAt);
         QCOMPARE(changes(settings), expected);
     }
