@@ -1236,7 +1236,7 @@ void TestMainPage::staleFeedLook()
     if (down)
         m_harem->latest()->disconnectFromHost();
     else
-        m_clock->advance(FeedOptions().silenceLimit);
+        m_clock->advance(30s); // the silence limit
     QTRY_VERIFY(faint(live));
     QVERIFY(glyphIs(palette::feedDown));
 

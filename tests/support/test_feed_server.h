@@ -1,14 +1,14 @@
 #pragma once
 
+#include "support/refusing_port.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,16 +25,7 @@ public:
     };
 
     explicit TestFeedServer(Start start = Listening)
-        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *client = m_server.nextPendingConnection()) {
                 const qsizetype index = m_clients.size();
@@ -51,20 +42,18 @@ public:
     }
     ~TestFeedServer()
     {
-        // Once listening, the socket is the QTcpServer's to close.
-        if (!m_server.isListening())
-            ::close(m_socket);
         if (m_filler >= 0)
             ::close(m_filler);
     }
     TestFeedServer(const TestFeedServer &) = delete;
     TestFeedServer &operator=(const TestFeedServer &) = delete;
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_port.port(); }
     // Starts accepting on the port a Refusing server holds.
     bool listen()
     {
-        return ::listen(m_socket, SOMAXCONN) == 0 && m_server.setSocketDescriptor(m_socket);
+        return ::listen(m_port.socket(), SOMAXCONN) == 0
+            && m_server.setSocketDescriptor(m_port.release());
     }
 
     qsizetype connectionCount() const { return m_clients.size(); }
@@ -102,18 +91,14 @@ private:
     // later handshake is left unanswered.
     void fillTheQueue()
     {
-        ::listen(m_socket, 0);
+        ::listen(m_port.socket(), 0);
         m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(m_port);
-        ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        const sockaddr_in address = RefusingPort::loopback(port());
+        ::connect(m_filler, reinterpret_cast<const sockaddr *>(&address), sizeof address);
     }
 
-    int m_socket;
+    RefusingPort m_port; // until listen(): then the QTcpServer has the socket
     int m_filler = -1;
-    quint16 m_port = 0;
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_clients;
     QList<QByteArray> m_received;
