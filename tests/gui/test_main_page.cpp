@@ -132,6 +132,8 @@ private slots:
     void clicksLeaveTheTypedBoxAlone_data();
     void clicksLeaveTheTypedBoxAlone();
     void boxesShowTheEndOfLongNumbers();
+    void selectionSurvivesTicks_data();
+    void selectionSurvivesTicks();
     void stalePricesShowTheirAge();
     void suspiciousQuotesAreFlagged();
     void headerShowsEveryDigit();
@@ -326,7 +328,9 @@ void TestMainPage::menusCreateEachLayout()
     QCOMPARE(state.cards[1].isBuy, isBuy);
     QCOMPARE(view->cardId(), 1);
 
-    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("sideMark"))->text(), mark);
+    auto *sideMark = view->findChild<QLabel *>(QStringLiteral("sideMark"));
+    QCOMPARE(sideMark->text(), mark);
+    QCOMPARE(sideMark->toolTip(), isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış"));
     QList<NumberBox *> boxes = view->findChildren<NumberBox *>();
     std::sort(boxes.begin(), boxes.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
     QList<int> holders, enabled;
@@ -809,6 +813,46 @@ void TestMainPage::boxesShowTheEndOfLongNumbers()
     QVERIFY(endShown(fark));
 }
 
+void TestMainPage::selectionSurvivesTicks_data()
+{
+    QTest::addColumn<bool>("whole"); // else the first five digits
+    QTest::addColumn<bool>("backwards"); // selected from the end, the cursor at the start
+
+    QTest::newRow("whole price") << true << false;
+    QTest::newRow("whole price, backwards") << true << true;
+    QTest::newRow("integer digits") << false << false;
+    QTest::newRow("integer digits, backwards") << false << true;
+}
+
+// A dealer selects a computed price to copy it while ticks change it several times a second:
+// the selection stays, the whole new price when the whole price was selected.
+void TestMainPage::selectionSurvivesTicks()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, backwards);
+    CardView *view = create({ FreeMarketCard, true });
+    QVERIFY(view && feed(haremChunk));
+    NumberBox *spot = box(view, 1); // read-only, computed on every tick
+    QVERIFY(spot->isReadOnly());
+    QTest::mouseClick(spot, Qt::LeftButton);
+    QTRY_VERIFY(spot->hasFocus());
+    const int length = whole ? int(spot->text().size()) : 5;
+    if (backwards)
+        spot->setSelection(length, -length);
+    else
+        spot->setSelection(0, length);
+
+    for (int i = 0; i < 3; ++i) {
+        const QString before = spot->text();
+        QVERIFY(feed(i % 2 ? haremChunk : haremChunkLater));
+        QTRY_VERIFY(spot->text() != before);
+        QCOMPARE(spot->selectedText(), whole ? spot->text() : spot->text().left(length));
+        QCOMPARE(spot->cursorPosition(), backwards ? 0 : int(spot->selectedText().size()));
+    }
+    QTest::keyClick(spot, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), spot->selectedText());
+}
+
 void TestMainPage::stalePricesShowTheirAge()
 {
     CardView *view = create({ FreeMarketCard, true });
@@ -838,59 +882,103 @@ void TestMainPage::stalePricesShowTheirAge()
     const auto description = [](QWidget *widget) {
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
     };
+    const auto name = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
     QCOMPARE(description(box(view, 3)), QStringLiteral("Eski fiyat"));
     QVERIFY(description(box(view, 2)) != QStringLiteral("Eski fiyat"));
-    QCOMPARE(description(age), QStringLiteral("Eski fiyat"));
-    QCOMPARE(description(headerAge), QStringLiteral("Eski fiyat"));
+    for (QLabel *label : { age, headerAge }) {
+        QCOMPARE(description(label), QStringLiteral("Eski fiyat"));
+        QCOMPARE(name(label), QStringLiteral("Fiyatların yaşı: 34 sn"));
+    }
+    for (const char *line : { "quoteTime", "usdTryPrices", "xauUsdPrices", "onsPrices" })
+        QCOMPARE(description(m_page->findChild<QLabel *>(QString::fromLatin1(line))),
+            QStringLiteral("Eski fiyat"));
 
+    // Screen readers hear the age move on in steps of 10 s, not every second.
     m_clock->advance(1s); // the back-off runs out
     QTRY_COMPARE(m_harem->connectionCount(), 2);
     QTRY_VERIFY(m_harem->latest() && m_harem->latest()->state() == QAbstractSocket::ConnectedState);
-    m_clock->advance(60s);
+    m_clock->advance(8s);
+    QTRY_COMPARE(age->text(), QStringLiteral("43 sn"));
+    QCOMPARE(name(age), QStringLiteral("Fiyatların yaşı: 34 sn"));
+    m_clock->advance(1s);
+    QTRY_COMPARE(age->text(), QStringLiteral("44 sn"));
+    QCOMPARE(name(age), QStringLiteral("Fiyatların yaşı: 44 sn"));
+    QCOMPARE(name(headerAge), QStringLiteral("Fiyatların yaşı: 44 sn"));
+    m_clock->advance(51s);
     QTRY_COMPARE(age->text(), QStringLiteral("95 sn"));
     QCOMPARE(headerAge->text(), QStringLiteral("95 sn"));
+    QCOMPARE(name(headerAge), QStringLiteral("Fiyatların yaşı: 95 sn"));
     QVERIFY(feed(haremChunk));
     QTRY_VERIFY(!age->isVisible());
     QVERIFY(!headerAge->isVisible());
     QCOMPARE(staleBoxes(), QList<int> {});
     QVERIFY(description(box(view, 3)) != QStringLiteral("Eski fiyat"));
+    QVERIFY(m_page->findChild<QLabel *>(QStringLiteral("usdTryPrices"))
+                ->accessibleDescription()
+                .isEmpty());
 }
 
+// A suspicious quote is marked on its header line and on every card computed from it, with the
+// quote's time, and stays marked for 10 s after it was last seen: a sane quote a moment later
+// must not wipe the mark before the dealer can see it.
 void TestMainPage::suspiciousQuotesAreFlagged()
 {
     CardView *freeMarket = create({ FreeMarketCard, true });
     CardView *exchangeTry = create({ ExchangeTryCard, true });
     QVERIFY(freeMarket && exchangeTry);
     QVERIFY(feed(haremChunk));
-    const auto marked = [](CardView *view) {
-        return view->findChild<QLabel *>(QStringLiteral("suspiciousMark"))->isVisible();
+    const auto mark = [](CardView *view) {
+        auto *label = view->findChild<QLabel *>(QStringLiteral("suspiciousMark"));
+        return label->isVisible() ? label->toolTip() : QString();
     };
-    auto *usdTry = m_page->findChild<QLabel *>(QStringLiteral("usdTryPrices"));
-    auto *ons = m_page->findChild<QLabel *>(QStringLiteral("onsPrices"));
-    QVERIFY(!marked(freeMarket) && !marked(exchangeTry));
+    const auto lineMark = [this](const char *name) {
+        auto *line = m_page->findChild<QLabel *>(QString::fromLatin1(name));
+        const QString description = line->accessibleDescription();
+        return line->property("suspicious").toBool() == !description.isEmpty()
+            ? description
+            : QStringLiteral("mismatch");
+    };
+    QCOMPARE(mark(freeMarket), QString());
+    QCOMPARE(mark(exchangeTry), QString());
 
     // The dollar crossed: only the card that reads the dollar is marked.
     QVERIFY(feed("1;USDTRY;32.4000;32.5000;14:05:12\n"));
-    QVERIFY(usdTry->property("suspicious").toBool());
-    QCOMPARE(usdTry->accessibleDescription(), QStringLiteral("Şüpheli fiyat"));
-    QCOMPARE(usdTry->toolTip(), QStringLiteral("Şüpheli fiyat"));
-    QVERIFY(!ons->property("suspicious").toBool());
-    QVERIFY(marked(exchangeTry));
-    QVERIFY(!marked(freeMarket));
-    QCOMPARE(exchangeTry->findChild<QLabel *>(QStringLiteral("suspiciousMark"))->toolTip(),
-        QStringLiteral("Şüpheli fiyat"));
+    const QString dollarMark = QStringLiteral("Şüpheli fiyat, 14:05:12");
+    QCOMPARE(lineMark("usdTryPrices"), dollarMark);
+    QVERIFY(m_page->findChild<QLabel *>(QStringLiteral("usdTryPrices"))
+                ->toolTip()
+                .endsWith(u'\n' + dollarMark));
+    QCOMPARE(lineMark("onsPrices"), QString());
+    QCOMPARE(mark(exchangeTry), dollarMark);
+    QCOMPARE(mark(freeMarket), QString());
     QCOMPARE(m_page->state().card(exchangeTry->cardId()).text2.text(), QStringLiteral("32.4000"));
 
-    // The ounce jumps 5 %; the dollar is sane again.
-    QVERIFY(feed("1;USDTRY;32.5000;32.4000;14:05:13\n4;ONS;2,449.40;2,448.50;14:05:13\n"));
-    QVERIFY(!usdTry->property("suspicious").toBool());
-    QVERIFY(usdTry->accessibleDescription().isEmpty());
-    QVERIFY(ons->property("suspicious").toBool());
-    QVERIFY(marked(freeMarket) && marked(exchangeTry));
+    // A sane dollar at once, and the ounce jumps 5 % a few seconds later: the dollar's mark holds
+    // until 10 s after its quote; the ounce's marks the free-market card too.
+    QVERIFY(feed("1;USDTRY;32.5000;32.4000;14:05:13\n"));
+    QCOMPARE(lineMark("usdTryPrices"), dollarMark);
+    QCOMPARE(mark(exchangeTry), dollarMark);
+    m_clock->advance(4s);
+    QVERIFY(feed("4;ONS;2,449.40;2,448.50;14:05:17\n"));
+    const QString ounceMark = QStringLiteral("Şüpheli fiyat, 14:05:17");
+    QCOMPARE(lineMark("onsPrices"), ounceMark);
+    QCOMPARE(mark(freeMarket), ounceMark);
+    QCOMPARE(mark(exchangeTry), ounceMark); // the newer of its two
+    QVERIFY(feed("4;ONS;2,450.40;2,449.50;14:05:18\n"));
 
-    QVERIFY(feed("4;ONS;2,450.40;2,449.50;14:05:14\n"));
-    QVERIFY(!ons->property("suspicious").toBool());
-    QVERIFY(!marked(freeMarket) && !marked(exchangeTry));
+    // No tick needed: the marks go when their time is up.
+    m_clock->advance(5900ms);
+    QCOMPARE(lineMark("usdTryPrices"), dollarMark);
+    m_clock->advance(100ms); // 10 s after the suspicious dollar's chunk
+    QTRY_COMPARE(lineMark("usdTryPrices"), QString());
+    QCOMPARE(mark(exchangeTry), ounceMark);
+    QCOMPARE(lineMark("onsPrices"), ounceMark);
+    m_clock->advance(4s);
+    QTRY_COMPARE(lineMark("onsPrices"), QString());
+    QCOMPARE(mark(freeMarket), QString());
+    QCOMPARE(mark(exchangeTry), QString());
 }
 
 // At the default window size the header shows every digit of six-integer-digit prices, even
@@ -1041,9 +1129,22 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     QCOMPARE(fark->toolTip(), QStringLiteral("Geçersiz sayı"));
     QCOMPARE(QAccessible::queryAccessibleInterface(fark)->text(QAccessible::Description),
         QStringLiteral("Geçersiz sayı"));
+    // The card's computed boxes stopped following the market: they are dimmed and say why,
+    // however live the feed; other cards keep working.
+    const auto halted = [&](CardView *card, int holder) {
+        NumberBox *b = box(card, holder);
+        return b->property("stale").toBool() && !b->isInvalid()
+            && b->toolTip() == QStringLiteral("Hesaplanmıyor: geçersiz sayı")
+            && QAccessible::queryAccessibleInterface(b)->text(QAccessible::Description)
+            == QStringLiteral("Hesaplanmıyor: geçersiz sayı");
+    };
     for (int holder : { 1, 3, 4, 5 })
-        QVERIFY(!box(view, holder)->isInvalid());
-    QVERIFY(!box(other, 3)->text().isEmpty()); // other cards keep working
+        QVERIFY2(halted(view, holder), qPrintable(QString::number(holder)));
+    QVERIFY(!box(other, 3)->text().isEmpty());
+    QVERIFY(!halted(other, 3) && !box(other, 3)->property("stale").toBool());
+    QVERIFY(tick()); // the market moves on, the halted card does not
+    for (int holder : { 1, 3, 4, 5 })
+        QVERIFY(halted(view, holder));
 
     fark->selectAll();
     QTest::keyClicks(fark, "1.5");
@@ -1052,6 +1153,10 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     QTRY_VERIFY(!fark->isInvalid());
     QVERIFY(fark->toolTip().isEmpty());
     QCOMPARE(frameTop(), QColor(palette::controlBackground)); // a one-pixel frame again
+    for (int holder : { 1, 3, 4, 5 }) {
+        QVERIFY(!box(view, holder)->property("stale").toBool());
+        QVERIFY(box(view, holder)->toolTip().isEmpty());
+    }
 }
 
 void TestMainPage::rebuildKeepsViewsAndFocus()
@@ -1143,6 +1248,8 @@ void TestMainPage::headerShowsQuotesAndDashes()
     QCOMPARE(xauUsd->text(), QStringLiteral("75.0000  74.9000"));
     QCOMPARE(name(xauUsd), QStringLiteral("XAUUSD 75.0000 74.9000"));
     QCOMPARE(name(ons), QStringLiteral("ONS 2332.80 2331.90"));
+    // The tooltip says which price is which, in the order shown.
+    QCOMPARE(ons->toolTip(), QStringLiteral("satış 2332.80, alış 2331.90"));
     QCOMPARE(time->text(), QStringLiteral("14:05:09"));
     QVERIFY(support->isVisible());
 }

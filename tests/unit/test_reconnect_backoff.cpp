@@ -18,7 +18,7 @@ private slots:
 
 void TestReconnectBackoff::delays_data()
 {
-    QTest::addColumn<int>("initial"); // ms
+    QTest::addColumn<int>("initial"); // ms; 0: the production timing, whatever the other columns
     QTest::addColumn<int>("max"); // ms
     QTest::addColumn<double>("jitter");
     QTest::addColumn<double>("random01"); // every draw
@@ -26,11 +26,11 @@ void TestReconnectBackoff::delays_data()
 
     using Ms = QList<qint64>;
     QTest::newRow("production, no spread")
-        << 1000 << 30000 << 0.25 << 0.5 << Ms { 1000, 2000, 4000, 8000, 16000, 30000, 30000 };
+        << 0 << 0 << 0.0 << 0.5 << Ms { 1000, 2000, 4000, 8000, 10000, 10000 };
     QTest::newRow("production, least")
-        << 1000 << 30000 << 0.25 << 0.0 << Ms { 750, 1500, 3000, 6000, 12000, 22500, 22500 };
+        << 0 << 0 << 0.0 << 0.0 << Ms { 750, 1500, 3000, 6000, 7500, 7500 };
     QTest::newRow("production, most")
-        << 1000 << 30000 << 0.25 << 0.999999 << Ms { 1250, 2500, 5000, 10000, 20000, 37500, 37500 };
+        << 0 << 0 << 0.0 << 0.999999 << Ms { 1250, 2500, 5000, 10000, 12500, 12500 };
     QTest::newRow("rounded to the millisecond")
         << 3 << 100 << 0.25 << 0.1 << Ms { 2, 5, 10, 19, 38, 77, 80 };
     QTest::newRow("cap a power of two away")
@@ -45,8 +45,9 @@ void TestReconnectBackoff::delays()
     QFETCH(double, jitter);
     QFETCH(double, random01);
     QFETCH(QList<qint64>, expected);
-    ReconnectBackoff backoff(
-        { std::chrono::milliseconds(initial), std::chrono::milliseconds(max), jitter });
+    ReconnectBackoff backoff = initial == 0 ? ReconnectBackoff()
+                                            : ReconnectBackoff({ std::chrono::milliseconds(initial),
+                                                std::chrono::milliseconds(max), jitter });
     QList<qint64> delays;
     for (qsizetype i = 0; i < expected.size(); ++i)
         delays << backoff.next(random01).count();

@@ -105,17 +105,9 @@ void setStyleMark(QWidget &widget, const char *name, bool on)
     widget.style()->polish(&widget);
 }
 
-void nameStaleAge(QLabel &label)
+QString suspiciousSince(const QString &quoteTime)
 {
-    label.setAccessibleName(staleAgeName);
-    label.setAccessibleDescription(stalePriceText);
-}
-
-void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age)
-{
-    if (age)
-        label.setText(QStringLiteral("%1 sn").arg(age->count()));
-    label.setVisible(age.has_value());
+    return suspiciousPriceText % QStringLiteral(", ") % quoteTime;
 }
 
 void paintHoverLight(QPainter &painter, const QAbstractButton &button)

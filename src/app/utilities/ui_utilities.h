@@ -64,10 +64,9 @@ inline const QString suspiciousPriceText = QStringLiteral("Şüpheli fiyat");
 inline const QString stalePriceText = QStringLiteral("Eski fiyat");
 inline const QString staleAgeName = QStringLiteral("Fiyatların yaşı");
 inline const QString invalidNumberText = QStringLiteral("Geçersiz sayı");
-// Names `label` as the age of stale prices, for screen readers.
-void nameStaleAge(QLabel &label);
-// Shows how old stale prices are ("34 sn") on `label`, or hides it while they are live.
-void showStaleAge(QLabel &label, std::optional<std::chrono::seconds> age);
+inline const QString notComputedText = QStringLiteral("Hesaplanmıyor: geçersiz sayı");
+// The mark of a suspicious quote with the quote's own time: "Şüpheli fiyat, 14:05:09".
+QString suspiciousSince(const QString &quoteTime);
 
 // The light behind a glyph button we paint ourselves, while it is under the pointer or pressed.
 void paintHoverLight(QPainter &painter, const QAbstractButton &button);

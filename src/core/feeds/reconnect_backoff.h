@@ -6,7 +6,9 @@ namespace kiymet {
 
 struct BackoffTiming {
     std::chrono::milliseconds initial { 1000 };
-    std::chrono::milliseconds max { 30000 };
+    // A dealer waits at most this long (give or take the spread) for prices once the market is
+    // back; ten seconds still keeps a few hundred dealers off a restarting server's back.
+    std::chrono::milliseconds max { 10000 };
     double jitter = 0.25; // ± this fraction
 };
 

@@ -5,6 +5,7 @@
 #include "utilities/ui_utilities.h"
 #include "views/main/main_page_state.h"
 #include "views/main/number_box.h"
+#include "widgets/stale_age_label.h"
 #include "widgets/toggle_switch.h"
 
 #include <QGridLayout>
@@ -148,7 +149,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     , m_key(entry.key)
     , m_cardId(entry.cardId)
     , m_suspiciousMark(new QLabel(this))
-    , m_staleAge(new QLabel(this))
+    , m_staleAge(new StaleAgeLabel(this))
 {
     setObjectName(QStringLiteral("cardView"));
     const QString side = entry.isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış");
@@ -205,21 +206,15 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
 
     auto *sideMark = new QLabel(entry.isBuy ? QStringLiteral("A") : QStringLiteral("S"), this);
     sideMark->setObjectName(QStringLiteral("sideMark"));
+    sideMark->setToolTip(side);
+    sideMark->setAccessibleName(side);
     sideMark->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 700 }).font());
-    m_staleAge->setObjectName(QStringLiteral("staleAge"));
     m_staleAge->setFont(fixedTextStyle({ .fontSize = 11, .fontWeight = 600 }).font());
-    nameStaleAge(*m_staleAge);
-    // Wide enough for hours of age, so a new second does not lay the card out again.
-    m_staleAge->setMinimumWidth(
-        m_staleAge->fontMetrics().horizontalAdvance(QStringLiteral("0000 sn")));
     m_staleAge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_staleAge->hide();
     m_suspiciousMark->setObjectName(QStringLiteral("suspiciousMark"));
     m_suspiciousMark->setPixmap(
         QIcon(assetPath(u"icons/suspicious.svg")).pixmap(QSize(14, 14), devicePixelRatioF()));
-    m_suspiciousMark->setToolTip(suspiciousPriceText);
     m_suspiciousMark->setAccessibleName(suspiciousPriceText);
-    m_suspiciousMark->setAccessibleDescription(suspiciousPriceText);
     m_suspiciousMark->hide();
     auto *marks = new QHBoxLayout;
     marks->setContentsMargins(0, 0, 0, 0);
@@ -267,7 +262,11 @@ void CardView::sync()
     const BorsaIstanbul &card = record();
     const CalcOutcome outcome = m_state.cardOutcome(m_cardId);
     const int unreadable = outcome.status == CalcOutcome::Unreadable ? outcome.holder : 0;
-    const bool stale = m_state.isStale();
+    // A card stopped at an unreadable box keeps its last computed values: they must not look
+    // current, however live the feed.
+    const NumberBox::Mark computedMark = unreadable ? NumberBox::Mark::NotComputed
+        : m_state.isStale()                         ? NumberBox::Mark::Stale
+                                                    : NumberBox::Mark::None;
     for (size_t i = 0; i < m_layout.rows.size(); ++i) {
         const BoxRow &row = m_layout.rows[i];
         const Box &box = m_boxes[qsizetype(i)];
@@ -275,8 +274,9 @@ void CardView::sync()
         // Read-only, not disabled: a computed price can still be selected and copied.
         if (box.edit->isReadOnly() == editable)
             box.edit->setReadOnly(!editable);
-        box.edit->setInvalid(row.holder == unreadable);
-        box.edit->setStale(stale && !editable);
+        box.edit->setMark(row.holder == unreadable ? NumberBox::Mark::Invalid
+                : editable                         ? NumberBox::Mark::None
+                                                   : computedMark);
         if (box.toggle && box.toggle->isChecked() != card.*row.flag.member) {
             const QSignalBlocker quiet(box.toggle);
             box.toggle->setChecked(card.*row.flag.member);
@@ -289,12 +289,18 @@ void CardView::sync()
 
 void CardView::syncMarks()
 {
-    showStaleAge(*m_staleAge, m_state.staleAge());
+    m_staleAge->showAge(m_state.staleAge());
 
-    const QuoteStore &quotes = m_state.priceListProvider;
-    const auto codes = quoteCodesOf(record().cardKind);
-    m_suspiciousMark->setVisible(std::any_of(
-        codes.begin(), codes.end(), [&](QStringView code) { return quotes.isSuspicious(code); }));
+    const std::optional<QString> suspicious
+        = m_state.suspiciousMarks().newestMark(quoteCodesOf(record().cardKind));
+    if (suspicious) {
+        const QString why = suspiciousSince(*suspicious);
+        if (m_suspiciousMark->toolTip() != why) {
+            m_suspiciousMark->setToolTip(why);
+            m_suspiciousMark->setAccessibleDescription(why);
+        }
+    }
+    m_suspiciousMark->setVisible(suspicious.has_value());
 }
 
 QList<QWidget *> CardView::focusChain() const

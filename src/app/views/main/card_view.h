@@ -9,6 +9,7 @@ namespace kiymet {
 
 class MainPageState;
 class NumberBox;
+class StaleAgeLabel;
 class ToggleSwitch;
 struct BorsaIstanbul;
 struct CardViewEntry;
@@ -61,7 +62,7 @@ private:
     qint64 m_cardId;
     QList<Box> m_boxes;
     QLabel *m_suspiciousMark;
-    QLabel *m_staleAge;
+    StaleAgeLabel *m_staleAge;
     bool m_lifted = false;
     bool m_outOfSight = false;
 };

@@ -18,11 +18,17 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
     , tickPort(startingTickPort(account))
     , m_feed(account, priceListProvider, options)
     , m_clock(options.clock)
+    , m_suspiciousMarks(priceListProvider, options.clock)
     , m_refreshHighlight(options.refreshHighlight)
 {
     connect(&m_feed, &QuoteFeed::delivered, this, [this] { isConnected = true; });
-    connect(&m_feed, &QuoteFeed::quotesStored, this,
-        [this] { setState([this] { cards.recompute(priceListProvider); }); });
+    connect(&m_feed, &QuoteFeed::quotesStored, this, [this] {
+        setState([this] {
+            m_suspiciousMarks.note();
+            cards.recompute(priceListProvider);
+        });
+    });
+    connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
     connect(&m_feed, &QuoteFeed::lost, this, [this] { setState([this] { isConnected = false; }); });
     connect(&m_feed, &QuoteFeed::stateChanged, this, [this] { setState(); });
 }

@@ -2,6 +2,7 @@
 
 #include "cards/card_board.h"
 #include "feeds/quote_feed.h"
+#include "feeds/suspicious_marks.h"
 #include "model/price_model/quote_store.h"
 #include "state/observable.h"
 
@@ -67,6 +68,8 @@ public:
     bool feedSilent() const { return m_feed.isSilent(); }
     bool isStale() const { return m_feed.isStale(); }
     std::optional<std::chrono::seconds> staleAge() const { return m_feed.staleAge(); }
+    // Which quotes are marked as suspicious, and since which quote.
+    const SuspiciousMarks &suspiciousMarks() const { return m_suspiciousMarks; }
     // Cards created in this run; the next card's id.
     qint64 cardCounter() const { return cards.count(); }
     ObservableList<CardViewEntry> &cardViewsProvider() { return cards.views(); }
@@ -91,6 +94,7 @@ signals:
 private:
     QuoteFeed m_feed;
     std::shared_ptr<Clock> m_clock;
+    SuspiciousMarks m_suspiciousMarks;
     std::chrono::milliseconds m_refreshHighlight;
     bool m_rebuildScheduled = false;
 };

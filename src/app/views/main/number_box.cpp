@@ -296,13 +296,30 @@ void NumberBox::showText(const QString &text)
     if (text == this->text())
         return;
     // The formulas' texts ("-0.5", "Infinity") are shown as written, and the holder needs no word
-    // of its own text. The cursor stays where the dealer left it.
+    // of its own text. The cursor and the selection stay where the dealer left them: a price
+    // selected for copying stays selected while ticks change it, the whole of it when it was
+    // selected whole.
     const int cursor = cursorPosition();
+    const int selectionStart = this->selectionStart();
+    const int selected = int(selectedText().size());
+    const bool wholeSelected = selected > 0 && selected == this->text().size();
     m_showing = true;
     setText(text);
     m_showing = false;
-    if (hasFocus())
-        setCursorPosition(qMin(cursor, int(text.size())));
+    if (!hasFocus())
+        return;
+    const int size = int(text.size());
+    if (selected == 0 || selectionStart >= size) {
+        setCursorPosition(qMin(cursor, size));
+        return;
+    }
+    const int from = wholeSelected ? 0 : selectionStart;
+    const int to = wholeSelected ? size : qMin(selectionStart + selected, size);
+    // The cursor keeps its end of the selection.
+    if (cursor == selectionStart)
+        setSelection(to, from - to);
+    else
+        setSelection(from, to - from);
 }
 
 void NumberBox::contextMenuEvent(QContextMenuEvent *event)
@@ -311,28 +328,22 @@ void NumberBox::contextMenuEvent(QContextMenuEvent *event)
     event->ignore();
 }
 
-void NumberBox::setInvalid(bool invalid)
+void NumberBox::setMark(Mark mark)
 {
-    if (invalid == m_invalid)
+    if (mark == m_mark)
         return;
-    m_invalid = invalid;
-    setToolTip(invalid ? invalidNumberText : QString());
-    setStyleMark(*this, "invalid", invalid);
-    describeMarks();
-}
-
-void NumberBox::setStale(bool stale)
-{
-    if (stale == m_stale)
-        return;
-    m_stale = stale;
-    setStyleMark(*this, "stale", stale);
-    describeMarks();
-}
-
-void NumberBox::describeMarks()
-{
-    setAccessibleDescription(m_invalid ? invalidNumberText : m_stale ? stalePriceText : QString());
+    const Mark before = std::exchange(m_mark, mark);
+    const auto dimmed = [](Mark m) { return m == Mark::Stale || m == Mark::NotComputed; };
+    if ((before == Mark::Invalid) != (mark == Mark::Invalid))
+        setStyleMark(*this, "invalid", mark == Mark::Invalid);
+    if (dimmed(before) != dimmed(mark))
+        setStyleMark(*this, "stale", dimmed(mark));
+    const QString why = mark == Mark::Invalid ? invalidNumberText
+        : mark == Mark::NotComputed           ? notComputedText
+        : mark == Mark::Stale                 ? stalePriceText
+                                              : QString();
+    setToolTip(why);
+    setAccessibleDescription(why);
 }
 
 NumberBox::PanelLook NumberBox::panelLook() const
@@ -340,7 +351,7 @@ NumberBox::PanelLook NumberBox::panelLook() const
     using namespace palette;
     const bool editable = isEnabled() && !isReadOnly();
     const QRgb fill = editable ? controlBackground : controlBackgroundDisabled;
-    if (m_invalid)
+    if (m_mark == Mark::Invalid)
         return { fill, invalidInput, invalidInput, 2, 2 };
     if (!editable) {
         const QRgb edge = hasFocus() ? accent : hairline;

@@ -37,12 +37,15 @@ public:
     NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
     ~NumberBox() override;
 
-    // Marks the box whose text the formulas could not read, with the reason in its tooltip. Marks
-    // are also the box's accessible description.
-    void setInvalid(bool invalid);
-    bool isInvalid() const { return m_invalid; }
-    // Dims a computed value while the prices it comes from are not live.
-    void setStale(bool stale);
+    // What the box's value cannot be trusted for, shown on the box and given as its tooltip and
+    // accessible description. Invalid: the formulas could not read the dealer's text (a red
+    // frame). NotComputed: a computed value that stopped following the market because another
+    // box of its card cannot be read; Stale: a computed value whose prices are not live (both
+    // dimmed).
+    enum class Mark { None, Stale, NotComputed, Invalid };
+    void setMark(Mark mark);
+    Mark mark() const { return m_mark; }
+    bool isInvalid() const { return m_mark == Mark::Invalid; }
     // A box scrolled out of sight keeps only the holder's latest text and lays it out once it is
     // back in sight or takes focus: laying out text is most of the cost of a tick, and most boxes
     // of a long list are out of sight.
@@ -76,7 +79,6 @@ private:
     // Cuts the box's text down to the matching runs, the cursor after the last kept character
     // before it; false if there was nothing to cut.
     bool keepRuns();
-    void describeMarks();
     void showText(const QString &text);
     void showHeldText();
     void beginEdit();
@@ -89,8 +91,7 @@ private:
     bool m_holding = false;
     bool m_showing = false; // the holder's text is being shown
     bool m_outOfSight = false;
-    bool m_invalid = false;
-    bool m_stale = false;
+    Mark m_mark = Mark::None;
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.
     QPixmap m_panel;

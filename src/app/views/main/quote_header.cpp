@@ -7,6 +7,7 @@
 #include "view_models/main_view_model.h"
 #include "views/main/main_page_state.h"
 #include "widgets/menu_button.h"
+#include "widgets/stale_age_label.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -102,18 +103,24 @@ public:
         if (!m_bid.isEmpty())
             name += u' ' % m_bid;
         setAccessibleName(name);
+        describe();
         layOut();
     }
 
-    // Marks a line whose quote is not to be trusted unseen.
-    void setSuspicious(bool suspicious)
+    // Marks a line whose quote is not to be trusted unseen, with that quote's time, or whose
+    // prices are not live.
+    void setMarks(const std::optional<QString> &suspiciousTime, bool stale)
     {
-        if (suspicious == property("suspicious").toBool())
+        const QString why = suspiciousTime ? suspiciousSince(*suspiciousTime)
+            : stale                        ? stalePriceText
+                                           : QString();
+        if (suspiciousTime.has_value() != property("suspicious").toBool())
+            setStyleMark(*this, "suspicious", suspiciousTime.has_value());
+        if (why == m_why)
             return;
-        const QString why = suspicious ? suspiciousPriceText : QString();
-        setToolTip(why);
+        m_why = why;
         setAccessibleDescription(why);
-        setStyleMark(*this, "suspicious", suspicious);
+        describe();
     }
 
     QSize sizeHint() const override { return { 0, fontMetrics().height() * m_lines }; }
@@ -139,8 +146,20 @@ private:
         }
     }
 
+    // The tooltip says which price is which, in the order shown, and why the line is marked.
+    void describe()
+    {
+        QString tip = QStringLiteral("satış ") % m_ask;
+        if (!m_bid.isEmpty())
+            tip += QStringLiteral(", alış ") % m_bid;
+        if (!m_why.isEmpty())
+            tip += u'\n' % m_why;
+        setToolTip(tip);
+    }
+
     QString m_symbol;
     QString m_ask, m_bid;
+    QString m_why; // the marks, as the tooltip and the description give them
     int m_lines = 1;
 };
 
@@ -244,7 +263,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     , m_sourceLabel(new QLabel(this))
     , m_quotes(new QWidget(this))
     , m_time(headerLine(QStringLiteral("quoteTime"), 12, 500, m_quotes))
-    , m_age(headerLine(QStringLiteral("quoteAge"), 11, 600, m_quotes))
+    , m_age(headerLine<StaleAgeLabel>(QStringLiteral("quoteAge"), 11, 600, m_quotes))
     , m_usdTry(headerLine<PriceLine>(
           QStringLiteral("usdTryPrices"), 13, 500, QStringLiteral("USDTRY"), m_quotes))
     , m_xauUsd(headerLine<PriceLine>(
@@ -292,8 +311,6 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     lines->setSpacing(1);
     lines->addWidget(m_time);
     lines->addWidget(m_age);
-    nameStaleAge(*m_age);
-    m_age->hide();
     lines->addSpacing(3);
     for (auto [name, line] : { std::pair { "USDTRY", m_usdTry }, std::pair { "XAUUSD", m_xauUsd },
              std::pair { "ONS", m_ons } }) {
@@ -328,16 +345,20 @@ void QuoteHeader::sync()
 {
     syncSourceMenu();
     const QuoteStore &store = m_state.priceListProvider;
+    const bool stale = m_state.isStale();
     m_quotes->setVisible(!store.isEmpty());
     const PriceModel *ons = store.findQuote(u"ONS");
     m_time->setText(ons ? ons->time : dash);
     for (auto [line, code, decimals] : { std::tuple { m_usdTry, u"USDTRY", 4 },
              std::tuple { m_xauUsd, u"GAUUSD", 4 }, std::tuple { m_ons, u"ONS", 2 } }) {
         line->setQuote(store.findQuote(code), decimals);
-        line->setSuspicious(store.isSuspicious(code));
+        line->setMarks(m_state.suspiciousMarks().mark(code), stale);
     }
-    showStaleAge(*m_age, m_state.staleAge());
-    setDimmed(m_state.isStale());
+    if (const QString why = stale ? stalePriceText : QString();
+        m_time->accessibleDescription() != why)
+        m_time->setAccessibleDescription(why);
+    m_age->showAge(m_state.staleAge());
+    setDimmed(stale);
     m_refresh->sync();
 }
 

@@ -11,6 +11,7 @@ namespace kiymet {
 class MainPageState;
 class MenuButton;
 class PriceLine;
+class StaleAgeLabel;
 
 // The refresh glyph, turned by the state's animation value (0 → 1 is one full turn). Its
 // accessible description tells the feed's state.
@@ -81,7 +82,7 @@ private:
     QLabel *m_sourceLabel;
     QWidget *m_quotes;
     QLabel *m_time;
-    QLabel *m_age; // how old the prices are, while they are stale
+    StaleAgeLabel *m_age; // how old the prices are, while they are stale
     PriceLine *m_usdTry;
     PriceLine *m_xauUsd;
     PriceLine *m_ons;
