@@ -152,6 +152,7 @@ private slots:
     void splashBackToLogin_data();
     void splashBackToLogin();
     void splashNoAccountWhileRetrying();
+    void splashAnswerAfterBackToLoginIsDropped();
 
     void signIn_data();
     void signIn();
@@ -439,6 +440,25 @@ void TestSplashLogin::splashNoAccountWhileRetrying()
     QCOMPARE(infoBars().first()->title(), contactTitle);
     QCOMPARE(infoBars().first()->content(), developerUrl);
     QCOMPARE(m_service->codes.size(), 2);
+}
+
+// "Girişe dön" pressed while a retry is on its way: the dealer's choice stands, whatever that
+// lookup yields once it arrives.
+void TestSplashLogin::splashAnswerAfterBackToLoginIsDropped()
+{
+    const auto clock = std::make_shared<ManualClock>();
+    QPointer<SplashPage> splash = showRetryingSplash(clock);
+    QVERIFY(splash);
+    auto *back = splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"));
+    QTRY_VERIFY(back->isVisible());
+    m_service->status = 200;
+    clock->advance(1s);
+    QTest::mouseClick(back, Qt::LeftButton);
+
+    QTRY_COMPARE(m_service->codes.size(), 2);
+    QTRY_VERIFY(splash.isNull());
+    QCOMPARE(m_frame->findChildren<MainPage *>().size(), 0);
+    QVERIFY(m_frame->findChild<LoginPage *>());
 }
 
 LoginPage *TestSplashLogin::showLoginPage(const LoginTimings &timings)
