@@ -175,6 +175,8 @@ private:
     LoginPage *showLoginPage(const LoginTimings &timings = quickLogin);
     // A splash screen on a stored code that cannot be looked up now, retrying on `clock`.
     SplashPage *showRetryingSplash(const std::shared_ptr<ManualClock> &clock);
+    // True once `splash` says the service cannot be reached; false too once it has gone.
+    static bool saysUnreachable(const QPointer<SplashPage> &splash);
     QList<InfoBar *> infoBars() const { return m_frame->findChildren<InfoBar *>(); }
     PreferenceStore &preferences() const { return m_context->preferences; }
 
@@ -317,11 +319,12 @@ void TestSplashLogin::splashSaysWhyTheServiceCannotBeReached()
     SplashTimings timings = quickSplash;
     timings.clock = std::make_shared<ManualClock>(); // no retry while the row runs
     m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, timings));
-    QWidget *splash = m_frame->currentScreen();
+    QPointer<SplashPage> splash = qobject_cast<SplashPage *>(m_frame->currentScreen());
     m_frame->show();
 
+    QTRY_VERIFY(saysUnreachable(splash) || splash.isNull());
+    QVERIFY2(splash, "the splash screen gave way");
     auto *title = splash->findChild<QLabel *>(QStringLiteral("unreachableTitle"));
-    QTRY_VERIFY(title->isVisible());
     QCOMPARE(title->text(), unreachableTitle);
     QCOMPARE(splash->findChild<QLabel *>(QStringLiteral("unreachableReason"))->text(), reason);
     QCOMPARE(splash->findChild<QLabel *>(QStringLiteral("retryCountdown"))->text(),
@@ -336,6 +339,12 @@ void TestSplashLogin::splashSaysWhyTheServiceCannotBeReached()
     QVERIFY(splash->rect().contains(QRect(back->mapTo(splash, QPoint(0, 0)), back->size())));
     QCOMPARE(m_frame->currentScreen(), splash);
     QCOMPARE(infoBars().size(), 0);
+}
+
+bool TestSplashLogin::saysUnreachable(const QPointer<SplashPage> &splash)
+{
+    return splash
+        && splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"))->isVisible();
 }
 
 SplashPage *TestSplashLogin::showRetryingSplash(const std::shared_ptr<ManualClock> &clock)
@@ -359,19 +368,22 @@ void TestSplashLogin::splashRetriesUntilTheServiceAnswers()
     QPointer<SplashPage> splash = showRetryingSplash(clock);
     QVERIFY(splash);
     auto *countdown = splash->findChild<QLabel *>(QStringLiteral("retryCountdown"));
-    const auto says = [countdown](int seconds) {
-        return countdown->text() == QStringLiteral("Yeniden deneniyor… (%1 sn)").arg(seconds);
+    const auto shown = [&splash, countdown] {
+        return splash ? countdown->text() : QStringLiteral("(the splash screen gave way)");
+    };
+    const auto says = [&shown](int seconds) {
+        return shown() == QStringLiteral("Yeniden deneniyor… (%1 sn)").arg(seconds);
     };
 
     for (const int delay : { 1, 2, 4, 8, 16, 30, 30 }) {
-        QTRY_VERIFY2(says(delay), qPrintable(countdown->text()));
+        QTRY_VERIFY2(says(delay), qPrintable(shown()));
         const qsizetype asked = m_service->codes.size();
-        if (delay > 1) {
+        // Counted down second by second to the try, which comes at the delay and not before.
+        for (int left = delay; left > 1; --left) {
             clock->advance(1s);
-            QVERIFY2(says(delay - 1), qPrintable(countdown->text()));
+            QVERIFY2(says(left - 1), qPrintable(shown()));
         }
-        clock->advance(std::chrono::seconds(delay) - (delay > 1 ? 1s : 0s) - 1ms);
-        QVERIFY2(says(1), qPrintable(countdown->text()));
+        clock->advance(1s - 1ms);
         QCOMPARE(m_service->codes.size(), asked);
         clock->advance(1ms);
         QTRY_COMPARE(m_service->codes.size(), asked + 1);
@@ -402,8 +414,9 @@ void TestSplashLogin::splashBackToLogin()
     const auto clock = std::make_shared<ManualClock>();
     QPointer<SplashPage> splash = showRetryingSplash(clock);
     QVERIFY(splash);
+    QTRY_VERIFY(saysUnreachable(splash) || splash.isNull());
+    QVERIFY2(splash, "the splash screen gave way");
     auto *back = splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"));
-    QTRY_VERIFY(back->isVisible());
 
     if (press == u"click") {
         QTest::mouseClick(back, Qt::LeftButton);
@@ -430,7 +443,8 @@ void TestSplashLogin::splashNoAccountWhileRetrying()
     const auto clock = std::make_shared<ManualClock>();
     QPointer<SplashPage> splash = showRetryingSplash(clock);
     QVERIFY(splash);
-    QTRY_VERIFY(splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"))->isVisible());
+    QTRY_VERIFY(saysUnreachable(splash) || splash.isNull());
+    QVERIFY2(splash, "the splash screen gave way");
     m_service->status = 401;
     clock->advance(1s);
 
@@ -449,8 +463,9 @@ void TestSplashLogin::splashAnswerAfterBackToLoginIsDropped()
     const auto clock = std::make_shared<ManualClock>();
     QPointer<SplashPage> splash = showRetryingSplash(clock);
     QVERIFY(splash);
+    QTRY_VERIFY(saysUnreachable(splash) || splash.isNull());
+    QVERIFY2(splash, "the splash screen gave way");
     auto *back = splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"));
-    QTRY_VERIFY(back->isVisible());
     m_service->status = 200;
     clock->advance(1s);
     QTest::mouseClick(back, Qt::LeftButton);
