@@ -358,6 +358,28 @@ private slots:
             qPrintable(fallback.constFirst()));
     }
 
+    // Reading at start is bounded by the lookup's time-out, not the save's: the splash screen
+    // waits for it.
+    void silentKeyringReadIsGivenUpAtItsTimeOut()
+    {
+        const SilentKeyring silent(m_session->address);
+        QVERIFY(silent.registered());
+        QVERIFY(useSession());
+        const auto clock = std::make_shared<ManualClock>();
+        PreferenceStore store(
+            std::chrono::milliseconds(300), PreferenceStore::defaultSaveTimeout, clock);
+
+        std::optional<StoredCode> read;
+        store.getSharedPrefs(nullptr, [&read](const StoredCode &value) { read = value; });
+        clock->advance(std::chrono::milliseconds(300));
+        QTRY_VERIFY(read.has_value());
+        QVERIFY(read->readable);
+        QCOMPARE(read->code, std::nullopt);
+        QCOMPARE(fallbackLines().size(), 1);
+        QVERIFY2(fallbackLines().constFirst().contains(u"no answer within 300 ms"),
+            qPrintable(fallbackLines().constFirst()));
+    }
+
     // A keyring that keeps the save waiting, as one asking the dealer to create a collection:
     // the save waits for it well past the read's time-out, and the code ends up in it.
     void saveWaitsForAKeyringThatTakesItsTime()
