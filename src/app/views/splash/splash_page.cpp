@@ -22,7 +22,7 @@ namespace kiymet {
 namespace {
 
 constexpr int logoBoxHeight = 171;
-constexpr int unreachableGap = 12; // between the logo's box and the message under it
+constexpr int unreachableGap = 20; // between the logo's box and the message under it
 constexpr int backButtonWidth = 220;
 constexpr int backButtonHeight = 36;
 
@@ -48,8 +48,8 @@ SplashPage::SplashPage(AppContext &context, SplashTimings timings, QWidget *pare
     , m_unreachable(new QWidget(this))
     , m_unreachableTitle(messageLine(m_unreachable, "unreachableTitle",
           { .colorCode = palette::text, .fontSize = 18, .fontWeight = 600 }))
-    , m_unreachableReason(
-          messageLine(m_unreachable, "unreachableReason", { .colorCode = palette::text }))
+    , m_unreachableReason(messageLine(m_unreachable, "unreachableReason",
+          { .colorCode = palette::text, .fontWeight = 400 }))
     , m_countdown(messageLine(m_unreachable, "retryCountdown",
           { .colorCode = palette::mutedText, .fontSize = 14, .fontWeight = 400 }))
     , m_backToLogin(new QPushButton(QStringLiteral("Girişe dön"), m_unreachable))
