@@ -432,8 +432,8 @@ void TestSplashLogin::splashBackToLogin()
     QTRY_VERIFY(splash.isNull());
     auto *page = m_frame->findChild<LoginPage *>();
     QVERIFY(page);
-    QCOMPARE(page->findChild<QLineEdit *>(QStringLiteral("codeField"))->text(),
-        QStringLiteral("K-1"));
+    QCOMPARE(
+        page->findChild<QLineEdit *>(QStringLiteral("codeField"))->text(), QStringLiteral("K-1"));
 }
 
 // The service comes back and says the stored code has no account: the warning bar and the

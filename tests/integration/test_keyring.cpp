@@ -127,8 +127,7 @@ public:
     // while it waits for the dealer to answer a prompt.
     bool holdKeyring(bool hold)
     {
-        return ::kill(static_cast<pid_t>(m_processes.back()->processId()),
-                   hold ? SIGSTOP : SIGCONT)
+        return ::kill(static_cast<pid_t>(m_processes.back()->processId()), hold ? SIGSTOP : SIGCONT)
             == 0;
     }
 
@@ -194,7 +193,8 @@ public:
         : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("silent")))
     {
         m_registered = m_bus.isConnected()
-            && m_bus.registerVirtualObject(QStringLiteral("/"), &m_service, QDBusConnection::SubPath)
+            && m_bus.registerVirtualObject(
+                QStringLiteral("/"), &m_service, QDBusConnection::SubPath)
             && m_bus.registerService(serviceName);
     }
     ~SilentKeyring()

@@ -176,10 +176,9 @@ void TestSignIn::outcomes_data()
         << false << 0 << account << true << unreachable << ""
         << ""
         << "" << QByteArray();
-    QTest::newRow("service unreachable, login")
-        << true << 0 << account << true << unreachable << ""
-        << ""
-        << "" << QByteArray();
+    QTest::newRow("service unreachable, login") << true << 0 << account << true << unreachable << ""
+                                                << ""
+                                                << "" << QByteArray();
     // The stored code is not looked at: the store cannot be read either.
     QTest::newRow("store refuses the code, user check: signs in all the same")
         << false << 200 << account << false << signedIn << ip << "fx-7"

@@ -134,8 +134,8 @@ LookupResult finishLookup(
     // Nothing of a reply cut before its end is trusted, not even its status.
     switch (cut) {
     case Cut::TimedOut:
-        return unreachable(ServiceFailure::TimedOut,
-            QStringLiteral("the account service did not answer in time"));
+        return unreachable(
+            ServiceFailure::TimedOut, QStringLiteral("the account service did not answer in time"));
     case Cut::SlowHeaders: // also a service that took the request and sends nothing
         return unreachable(ServiceFailure::TimedOut,
             QStringLiteral("reply headers did not end within %1 ms").arg(maxHeaderTime.count()));

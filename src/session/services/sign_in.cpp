@@ -70,8 +70,8 @@ void SignIn::start(const QString &code, std::function<void(const SignInOutcome &
             }
             const SignInOutcome outcome = apply(result.data);
             if (m_rules.storesFormCode)
-                storeFormCode(outcome.kind == SignInOutcome::SignedIn ? std::move(codeNotStored)
-                                                                      : nullptr);
+                storeFormCode(
+                    outcome.kind == SignInOutcome::SignedIn ? std::move(codeNotStored) : nullptr);
             done(outcome);
         });
 }

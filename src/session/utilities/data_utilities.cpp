@@ -227,13 +227,15 @@ void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const 
         // Left by an earlier version or a run without the keyring: move it in.
         auto *job = keyringJob<QKeychain::WritePasswordJob>();
         job->setTextData(*inFile.code);
-        runKeyringJob(job, m_keyringTimeout, *m_clock, [reply, inFile](const KeyringAnswer &answer) {
-            if (answer.kind != KeyringAnswer::Done)
-                fallBackToFile(answer.text);
-            else if (removeCodeFile())
-                qCInfo(lcAccount) << "the access code moved from its file into the desktop keyring";
-            reply(inFile);
-        });
+        runKeyringJob(
+            job, m_keyringTimeout, *m_clock, [reply, inFile](const KeyringAnswer &answer) {
+                if (answer.kind != KeyringAnswer::Done)
+                    fallBackToFile(answer.text);
+                else if (removeCodeFile())
+                    qCInfo(lcAccount)
+                        << "the access code moved from its file into the desktop keyring";
+                reply(inFile);
+            });
         return;
     }
     runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), m_keyringTimeout, *m_clock,

@@ -74,7 +74,8 @@ void LoginPage::signIn()
     if (m_unreachableBar)
         m_unreachableBar->close();
     // Told over the window, as the main screen is open by the time a keyring gives up.
-    const auto codeNotStored = [window = QPointer<QWidget>(window())](const SignInWarning &warning) {
+    const auto codeNotStored = [window = QPointer<QWidget>(window())](
+                                   const SignInWarning &warning) {
         if (window)
             InfoBar::showWarning(*window, warning.title, warning.content, InfoBar::untilClosed);
     };

@@ -48,8 +48,8 @@ SplashPage::SplashPage(AppContext &context, SplashTimings timings, QWidget *pare
     , m_unreachable(new QWidget(this))
     , m_unreachableTitle(messageLine(m_unreachable, "unreachableTitle",
           { .colorCode = palette::text, .fontSize = 18, .fontWeight = 600 }))
-    , m_unreachableReason(messageLine(m_unreachable, "unreachableReason",
-          { .colorCode = palette::text, .fontWeight = 400 }))
+    , m_unreachableReason(messageLine(
+          m_unreachable, "unreachableReason", { .colorCode = palette::text, .fontWeight = 400 }))
     , m_countdown(messageLine(m_unreachable, "retryCountdown",
           { .colorCode = palette::mutedText, .fontSize = 14, .fontWeight = 400 }))
     , m_backToLogin(new QPushButton(QStringLiteral("Girişe dön"), m_unreachable))
@@ -215,8 +215,8 @@ void SplashPage::placeItems()
     const int top = (height() - logoBoxHeight - messageHeight) / 2;
     m_logo->setGeometry(0, top, width(), logoBoxHeight);
     if (messageHeight > 0)
-        m_unreachable->setGeometry((width() - messageWidth) / 2, top + logoBoxHeight + unreachableGap,
-            messageWidth, messageHeight - unreachableGap);
+        m_unreachable->setGeometry((width() - messageWidth) / 2,
+            top + logoBoxHeight + unreachableGap, messageWidth, messageHeight - unreachableGap);
 }
 
 } // namespace kiymet
