@@ -173,7 +173,8 @@ private:
     // The run's context, its account service at `accountService`.
     void makeContext(const QUrl &accountService);
     LoginPage *showLoginPage(const LoginTimings &timings = quickLogin);
-    // A splash screen on a stored code that cannot be looked up now, retrying on `clock`.
+    // A splash screen on a stored code that cannot be looked up now, retrying on `clock`, once
+    // it says so; nullptr when it does not come to that.
     SplashPage *showRetryingSplash(const std::shared_ptr<ManualClock> &clock);
     // True once `splash` says the service cannot be reached; false too once it has gone.
     static bool saysUnreachable(const QPointer<SplashPage> &splash);
@@ -356,8 +357,10 @@ SplashPage *TestSplashLogin::showRetryingSplash(const std::shared_ptr<ManualCloc
     SplashTimings timings = quickSplash;
     timings.clock = clock;
     m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, timings));
+    QPointer<SplashPage> splash = qobject_cast<SplashPage *>(m_frame->currentScreen());
     m_frame->show();
-    return qobject_cast<SplashPage *>(m_frame->currentScreen());
+    (void)QTest::qWaitFor([&splash] { return saysUnreachable(splash) || splash.isNull(); }, 10000);
+    return saysUnreachable(splash) ? splash.data() : nullptr;
 }
 
 // Tries again after 1, 2, 4, 8, 16 and then every 30 s, counting down to each try, until the
@@ -366,7 +369,7 @@ void TestSplashLogin::splashRetriesUntilTheServiceAnswers()
 {
     const auto clock = std::make_shared<ManualClock>();
     QPointer<SplashPage> splash = showRetryingSplash(clock);
-    QVERIFY(splash);
+    QVERIFY2(splash, "the splash screen does not say the service cannot be reached");
     auto *countdown = splash->findChild<QLabel *>(QStringLiteral("retryCountdown"));
     const auto shown = [&splash, countdown] {
         return splash ? countdown->text() : QStringLiteral("(the splash screen gave way)");
@@ -413,9 +416,7 @@ void TestSplashLogin::splashBackToLogin()
     QFETCH(QString, press);
     const auto clock = std::make_shared<ManualClock>();
     QPointer<SplashPage> splash = showRetryingSplash(clock);
-    QVERIFY(splash);
-    QTRY_VERIFY(saysUnreachable(splash) || splash.isNull());
-    QVERIFY2(splash, "the splash screen gave way");
+    QVERIFY2(splash, "the splash screen does not say the service cannot be reached");
     auto *back = splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"));
 
     if (press == u"click") {
@@ -442,9 +443,7 @@ void TestSplashLogin::splashNoAccountWhileRetrying()
 {
     const auto clock = std::make_shared<ManualClock>();
     QPointer<SplashPage> splash = showRetryingSplash(clock);
-    QVERIFY(splash);
-    QTRY_VERIFY(saysUnreachable(splash) || splash.isNull());
-    QVERIFY2(splash, "the splash screen gave way");
+    QVERIFY2(splash, "the splash screen does not say the service cannot be reached");
     m_service->status = 401;
     clock->advance(1s);
 
@@ -462,9 +461,7 @@ void TestSplashLogin::splashAnswerAfterBackToLoginIsDropped()
 {
     const auto clock = std::make_shared<ManualClock>();
     QPointer<SplashPage> splash = showRetryingSplash(clock);
-    QVERIFY(splash);
-    QTRY_VERIFY(saysUnreachable(splash) || splash.isNull());
-    QVERIFY2(splash, "the splash screen gave way");
+    QVERIFY2(splash, "the splash screen does not say the service cannot be reached");
     auto *back = splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"));
     m_service->status = 200;
     clock->advance(1s);

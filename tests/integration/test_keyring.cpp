@@ -236,6 +236,10 @@ class TestKeyring : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<PrivateSession> m_session;
     PreferenceStore m_store { AppSettings().lookupTimeout };
+    // A store on a clock the test steps: reading waits 300 ms, saving two minutes.
+    const std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
+    PreferenceStore m_steppedStore { std::chrono::milliseconds(300),
+        PreferenceStore::defaultSaveTimeout, m_clock };
 
     // The store talks to this session from now on; false when the session has no bus.
     [[nodiscard]] bool useSession()
@@ -365,13 +369,10 @@ private slots:
         const SilentKeyring silent(m_session->address);
         QVERIFY(silent.registered());
         QVERIFY(useSession());
-        const auto clock = std::make_shared<ManualClock>();
-        PreferenceStore store(
-            std::chrono::milliseconds(300), PreferenceStore::defaultSaveTimeout, clock);
 
         std::optional<StoredCode> read;
-        store.getSharedPrefs(nullptr, [&read](const StoredCode &value) { read = value; });
-        clock->advance(std::chrono::milliseconds(300));
+        m_steppedStore.getSharedPrefs(nullptr, [&read](const StoredCode &value) { read = value; });
+        m_clock->advance(std::chrono::milliseconds(300));
         QTRY_VERIFY(read.has_value());
         QVERIFY(read->readable);
         QCOMPARE(read->code, std::nullopt);
@@ -386,15 +387,12 @@ private slots:
     {
         QVERIFY(m_session->startKeyring("test-password"));
         QVERIFY(useSession());
-        const auto clock = std::make_shared<ManualClock>();
-        PreferenceStore store(
-            std::chrono::milliseconds(300), PreferenceStore::defaultSaveTimeout, clock);
 
         QVERIFY(m_session->holdKeyring(true));
         std::optional<bool> stored;
-        store.saveSharedPrefs(
+        m_steppedStore.saveSharedPrefs(
             QStringLiteral("SABIRLI"), nullptr, [&stored](bool value) { stored = value; });
-        clock->advance(PreferenceStore::defaultSaveTimeout - std::chrono::milliseconds(1));
+        m_clock->advance(PreferenceStore::defaultSaveTimeout - std::chrono::milliseconds(1));
         QCoreApplication::processEvents();
         QCOMPARE(stored, std::nullopt);
 
@@ -413,16 +411,13 @@ private slots:
         const SilentKeyring silent(m_session->address);
         QVERIFY(silent.registered());
         QVERIFY(useSession());
-        const auto clock = std::make_shared<ManualClock>();
-        PreferenceStore store(
-            std::chrono::milliseconds(300), PreferenceStore::defaultSaveTimeout, clock);
 
         std::optional<bool> stored;
-        store.saveSharedPrefs(
+        m_steppedStore.saveSharedPrefs(
             QStringLiteral("SONRAKI"), nullptr, [&stored](bool value) { stored = value; });
-        clock->advance(PreferenceStore::defaultSaveTimeout - std::chrono::milliseconds(1));
+        m_clock->advance(PreferenceStore::defaultSaveTimeout - std::chrono::milliseconds(1));
         QCOMPARE(stored, std::nullopt);
-        clock->advance(std::chrono::milliseconds(1));
+        m_clock->advance(std::chrono::milliseconds(1));
         QTRY_COMPARE(stored, std::optional(true));
 
         QVERIFY(codeInFile().value_or(QString()).contains(u"SONRAKI"));
