@@ -143,6 +143,7 @@ private slots:
 
         const auto data = LookupResult::AccountData;
         const auto nothing = LookupResult::Nothing;
+        const auto unreachable = LookupResult::Unreachable;
         const auto failed = LookupResult::Failed;
         const QByteArray account = R"({"ip": "10.0.0.9", "port": "5001"})";
         // A valid account object, refused for its size alone.
@@ -164,7 +165,9 @@ private slots:
         QTest::newRow("404 with an object: nothing") << 404 << account << nothing << false;
         QTest::newRow("404 with a body over 1 MiB: still nothing")
             << 404 << oversized << nothing << false;
-        QTest::newRow("500: nothing") << 500 << QByteArray("oops") << nothing << false;
+        // A 5xx is the service (or a gateway before it) failing, not an answer about the code.
+        QTest::newRow("500: unreachable") << 500 << QByteArray("oops") << unreachable << false;
+        QTest::newRow("503 with an object: unreachable") << 503 << account << unreachable << false;
         QTest::newRow("204: nothing") << 204 << QByteArray() << nothing << false;
 
         // Nested too deep to be built, copied or printed on the stack; each is refused before any
@@ -201,7 +204,12 @@ private slots:
         QCOMPARE(result->kind, kind);
         if (kind == LookupResult::AccountData)
             QCOMPARE(result->data.at("port").get<std::string>(), "5001");
-        QCOMPARE(result->error.isEmpty(), kind != LookupResult::Failed);
+        if (kind == LookupResult::Unreachable) {
+            QCOMPARE(result->failure, ServiceFailure::ServerError);
+            QCOMPARE(result->status, status);
+        }
+        QCOMPARE(result->error.isEmpty(),
+            kind != LookupResult::Failed && kind != LookupResult::Unreachable);
         QVERIFY(!result->error.contains(code));
         QCOMPARE(test::storedCode(m_store).code, codeStored ? std::optional(code) : std::nullopt);
         QCOMPARE(m_service->lastContentType, QByteArray("application/json"));
@@ -282,6 +290,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("head"); // written once the request has arrived
         QTest::addColumn<bool>("drip"); // then one more header line every 20 ms, forever
+        QTest::addColumn<LookupResult::Kind>("kind");
         QTest::addColumn<QString>("reason");
 
         const QByteArray status = "HTTP/1.1 200 OK\r\n";
@@ -292,19 +301,24 @@ private slots:
         const QByteArray end = "Content-Type: application/json\r\nContent-Length: "
             + QByteArray::number(account.size()) + "\r\n\r\n" + account;
 
-        QTest::newRow("headers dripped without end") << status << true << "did not end";
+        // A reply that never gets past its head is no answer: the dealer hears of a time-out.
+        const auto unreachable = LookupResult::Unreachable;
+        const auto failed = LookupResult::Failed;
+        QTest::newRow("headers dripped without end")
+            << status << true << unreachable << "did not end";
         QTest::newRow("70 KiB of headers, never ended")
-            << status + manyLines << false << "did not end";
+            << status + manyLines << false << unreachable << "did not end";
         QTest::newRow("70 KiB of headers before an account")
-            << status + manyLines + end << false << "larger than";
+            << status + manyLines + end << false << failed << "larger than";
         QTest::newRow("a status line without headers")
-            << "HTTP/1.1 200 OK\r\n\r\n{}" + QByteArray() << false << "empty";
+            << "HTTP/1.1 200 OK\r\n\r\n{}" + QByteArray() << false << failed << "empty";
     }
 
     void hostileReplyHeaders()
     {
         QFETCH(QByteArray, head);
         QFETCH(bool, drip);
+        QFETCH(LookupResult::Kind, kind);
         QFETCH(QString, reason);
 
         QTcpServer raw;
@@ -329,7 +343,9 @@ private slots:
             std::chrono::seconds(30), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY2(result, "no result well before the lookup time-out");
-        QCOMPARE(result->kind, LookupResult::Failed);
+        QCOMPARE(result->kind, kind);
+        if (kind == LookupResult::Unreachable)
+            QCOMPARE(result->failure, ServiceFailure::TimedOut);
         QVERIFY2(result->error.contains(reason), qPrintable(result->error));
         QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }
@@ -426,7 +442,8 @@ private slots:
         AuthService service(refusing.address(), std::chrono::seconds(5), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
-        QCOMPARE(result->kind, LookupResult::Failed);
+        QCOMPARE(result->kind, LookupResult::Unreachable);
+        QCOMPARE(result->failure, ServiceFailure::Refused);
         QVERIFY2(result->error.contains(u"ConnectionRefused"), qPrintable(result->error));
         QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }
@@ -441,7 +458,8 @@ private slots:
         AuthService service(address, std::chrono::milliseconds(100), m_store);
         const auto result = lookUp(service, QStringLiteral("kod"));
         QVERIFY(result);
-        QCOMPARE(result->kind, LookupResult::Failed);
+        QCOMPARE(result->kind, LookupResult::Unreachable);
+        QCOMPARE(result->failure, ServiceFailure::TimedOut);
         QVERIFY2(result->error.contains(u"in time"), qPrintable(result->error));
         QCOMPARE(test::storedCode(m_store).code, std::nullopt);
     }

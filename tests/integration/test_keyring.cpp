@@ -1,13 +1,19 @@
 // The access code in a real secret service: a private D-Bus session started by the test, with
-// gnome-keyring-daemon unlocked or locked in it, with no secret service at all, or with one that
-// never answers.
+// gnome-keyring-daemon unlocked, locked or held still (as while it asks the dealer something) in
+// it, with no secret service at all, or with one that never answers.
 //
 // GLib keeps its first session-bus connection for the life of the process, so CTest runs this
 // program once per scenario (one test function per process).
 
+#include "app_context.h"
+#include "services/sign_in.h"
+#include "support/account_service_double.h"
+#include "support/manual_clock.h"
 #include "support/stored_code.h"
 #include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"
+#include "view_models/auth_view_model.h"
+#include "view_models/main_view_model.h"
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
@@ -20,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -116,6 +123,14 @@ public:
         m_processes.pop_back();
     }
 
+    // Holds the keyring still, or lets it go on: held, it takes calls and answers none, as
+    // while it waits for the dealer to answer a prompt.
+    bool holdKeyring(bool hold)
+    {
+        return ::kill(static_cast<pid_t>(m_processes.back()->processId()), hold ? SIGSTOP : SIGCONT)
+            == 0;
+    }
+
     struct Outcome {
         int exitCode;
         QString output;
@@ -171,6 +186,31 @@ public:
     bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
 };
 
+// The secret service's name on the session at `address`, held by a SilentService.
+class SilentKeyring {
+public:
+    explicit SilentKeyring(const QString &address)
+        : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("silent")))
+    {
+        m_registered = m_bus.isConnected()
+            && m_bus.registerVirtualObject(
+                QStringLiteral("/"), &m_service, QDBusConnection::SubPath)
+            && m_bus.registerService(serviceName);
+    }
+    ~SilentKeyring()
+    {
+        m_bus.unregisterService(serviceName);
+        m_bus.unregisterObject(QStringLiteral("/"));
+    }
+    bool registered() const { return m_registered; }
+
+private:
+    static inline const QString serviceName = QStringLiteral("org.freedesktop.secrets");
+    SilentService m_service; // outlives its registration
+    QDBusConnection m_bus;
+    bool m_registered = false;
+};
+
 void writeCodeFile(const QByteArray &code)
 {
     QDir().mkpath(QFileInfo(preferencesFilePath()).absolutePath());
@@ -196,6 +236,10 @@ class TestKeyring : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<PrivateSession> m_session;
     PreferenceStore m_store { AppSettings().lookupTimeout };
+    // A store on a clock the test steps: reading waits 300 ms, saving two minutes.
+    const std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
+    PreferenceStore m_steppedStore { std::chrono::milliseconds(300),
+        PreferenceStore::defaultSaveTimeout, m_clock };
 
     // The store talks to this session from now on; false when the session has no bus.
     [[nodiscard]] bool useSession()
@@ -302,13 +346,8 @@ private slots:
 
     void silentKeyringIsGivenUpAfterTheTimeOut()
     {
-        QDBusConnection service
-            = QDBusConnection::connectToBus(m_session->address, QStringLiteral("silent"));
-        QVERIFY(service.isConnected());
-        SilentService silent;
-        QVERIFY(
-            service.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
-        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.secrets")));
+        const SilentKeyring silent(m_session->address);
+        QVERIFY(silent.registered());
         QVERIFY(useSession());
         PreferenceStore store(std::chrono::milliseconds(300));
 
@@ -321,7 +360,105 @@ private slots:
         QCOMPARE(fallback.size(), 1);
         QVERIFY2(fallback.constFirst().contains(u"no answer within 300 ms"),
             qPrintable(fallback.constFirst()));
-        service.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+    }
+
+    // Reading at start is bounded by the lookup's time-out, not the save's: the splash screen
+    // waits for it.
+    void silentKeyringReadIsGivenUpAtItsTimeOut()
+    {
+        const SilentKeyring silent(m_session->address);
+        QVERIFY(silent.registered());
+        QVERIFY(useSession());
+
+        std::optional<StoredCode> read;
+        m_steppedStore.getSharedPrefs(nullptr, [&read](const StoredCode &value) { read = value; });
+        m_clock->advance(std::chrono::milliseconds(300));
+        QTRY_VERIFY(read.has_value());
+        QVERIFY(read->readable);
+        QCOMPARE(read->code, std::nullopt);
+        QCOMPARE(fallbackLines().size(), 1);
+        QVERIFY2(fallbackLines().constFirst().contains(u"no answer within 300 ms"),
+            qPrintable(fallbackLines().constFirst()));
+    }
+
+    // A keyring that keeps the save waiting, as one asking the dealer to create a collection:
+    // the save waits for it well past the read's time-out, and the code ends up in it.
+    void saveWaitsForAKeyringThatTakesItsTime()
+    {
+        QVERIFY(m_session->startKeyring("test-password"));
+        QVERIFY(useSession());
+
+        QVERIFY(m_session->holdKeyring(true));
+        std::optional<bool> stored;
+        m_steppedStore.saveSharedPrefs(
+            QStringLiteral("SABIRLI"), nullptr, [&stored](bool value) { stored = value; });
+        m_clock->advance(PreferenceStore::defaultSaveTimeout - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(stored, std::nullopt);
+
+        QVERIFY(m_session->holdKeyring(false));
+        QTRY_COMPARE(stored, std::optional(true));
+        QCOMPARE(m_session->codeInKeyring(), QStringLiteral("SABIRLI"));
+        QVERIFY(!QFile::exists(preferencesFilePath()));
+        QCOMPARE(fallbackLines(), QStringList());
+        QVERIFY2(logHoldsNoneOf({ QStringLiteral("SABIRLI") }), qPrintable(logLines.join(u'\n')));
+    }
+
+    // A keyring that never answers a save: given up after the save's own two minutes, then the
+    // file keeps the code, readable by this user alone, and the log says so once.
+    void silentKeyringSaveIsGivenUpAfterTwoMinutes()
+    {
+        const SilentKeyring silent(m_session->address);
+        QVERIFY(silent.registered());
+        QVERIFY(useSession());
+
+        std::optional<bool> stored;
+        m_steppedStore.saveSharedPrefs(
+            QStringLiteral("SONRAKI"), nullptr, [&stored](bool value) { stored = value; });
+        m_clock->advance(PreferenceStore::defaultSaveTimeout - std::chrono::milliseconds(1));
+        QCOMPARE(stored, std::nullopt);
+        m_clock->advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(stored, std::optional(true));
+
+        QVERIFY(codeInFile().value_or(QString()).contains(u"SONRAKI"));
+        struct stat status { };
+        QCOMPARE(::stat(QFile::encodeName(preferencesFilePath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+        const QStringList fallback = fallbackLines();
+        QCOMPARE(fallback.size(), 1);
+        QVERIFY2(fallback.constFirst().contains(u"no answer within 120000 ms"),
+            qPrintable(fallback.constFirst()));
+        QVERIFY2(logHoldsNoneOf({ QStringLiteral("SONRAKI") }), qPrintable(logLines.join(u'\n')));
+    }
+
+    // Signing in does not wait for the keyring: the account data is applied, and the main screen
+    // can open, while the code's save still waits for a keyring that does not answer.
+    void signInGoesOnWhileTheKeyringIsSilent()
+    {
+        const SilentKeyring silent(m_session->address);
+        QVERIFY(silent.registered());
+        QVERIFY(useSession());
+        AccountServiceDouble service;
+        service.body = accountData();
+        AppSettings settings;
+        settings.accountService = service.address();
+        settings.lookupTimeout = std::chrono::milliseconds(300);
+        MainViewModel account;
+        AuthViewModel form;
+        AppContext context(settings, account, form);
+        QObject screen;
+        SignIn flow(context, loginSignIn, screen);
+
+        form.codeController.setText(QStringLiteral("K-1"));
+        std::optional<SignInOutcome::Kind> outcome;
+        flow.start(form.codeController.text(),
+            [&outcome](const SignInOutcome &reported) { outcome = reported.kind; });
+        QTRY_COMPARE(outcome, std::optional(SignInOutcome::SignedIn));
+        QCOMPARE(account.ip.text(), QStringLiteral("10.0.0.5"));
+        // The save still waits on the keyring: nothing has fallen back to the file.
+        QVERIFY(!QFile::exists(preferencesFilePath()));
+        QCOMPARE(fallbackLines(), QStringList());
+        QVERIFY2(logHoldsNoneOf({ QStringLiteral("K-1") }), qPrintable(logLines.join(u'\n')));
     }
 };
 

@@ -52,7 +52,8 @@ private slots:
 
 private:
     void makeContext(const QUrl &accountService);
-    // Runs one sign-in to its end; the number of reports it made lands in `reports`.
+    // Runs one sign-in to its end; the number of reports it made lands in `reports`, and each
+    // word that the code could not be stored in `m_notStored`.
     SignInOutcome signIn(const SignInRules &rules, int &reports);
 
     std::unique_ptr<AccountServiceDouble> m_service;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<MainViewModel> m_account;
     std::unique_ptr<AuthViewModel> m_form;
     std::unique_ptr<AppContext> m_context;
+    QList<SignInWarning> m_notStored;
 };
 
 void TestSignIn::initTestCase()
@@ -77,6 +79,7 @@ void TestSignIn::init()
     makeContext(m_service->address());
     m_context->preferences.clearPrefs();
     logLines.clear();
+    m_notStored.clear();
 }
 
 void TestSignIn::makeContext(const QUrl &accountService)
@@ -102,10 +105,13 @@ SignInOutcome TestSignIn::signIn(const SignInRules &rules, int &reports)
     SignInOutcome outcome;
     reports = 0;
     m_form->codeController.setText(lookedUp);
-    flow.start(m_form->codeController.text(), [&](const SignInOutcome &reported) {
-        outcome = reported;
-        ++reports;
-    });
+    flow.start(
+        m_form->codeController.text(),
+        [&](const SignInOutcome &reported) {
+            outcome = reported;
+            ++reports;
+        },
+        [this](const SignInWarning &warning) { m_notStored << warning; });
     m_form->codeController.setText(retyped); // typed on after the tap
     (void)QTest::qWaitFor([&] { return reports > 0; }, 10000); // the caller checks `reports`
     QCoreApplication::processEvents(); // a second report would show up here
@@ -127,6 +133,7 @@ void TestSignIn::outcomes_data()
 
     const auto signedIn = SignInOutcome::SignedIn;
     const auto noAccount = SignInOutcome::NoAccount;
+    const auto unreachable = SignInOutcome::Unreachable;
     const auto failed = SignInOutcome::Failed;
     const QString ip = QStringLiteral("10.0.0.5");
     const QByteArray account = accountData();
@@ -166,19 +173,20 @@ void TestSignIn::outcomes_data()
     QTest::newRow("array reply, login") << true << 200 << QByteArray("[]") << true << failed << ""
                                         << "" << lookedUp << QByteArray();
     QTest::newRow("service unreachable, user check")
-        << false << 0 << account << true << failed << ""
+        << false << 0 << account << true << unreachable << ""
         << ""
         << "" << QByteArray();
-    QTest::newRow("service unreachable, login") << true << 0 << account << true << failed << ""
+    QTest::newRow("service unreachable, login") << true << 0 << account << true << unreachable << ""
                                                 << ""
                                                 << "" << QByteArray();
     // The stored code is not looked at: the store cannot be read either.
     QTest::newRow("store refuses the code, user check: signs in all the same")
         << false << 200 << account << false << signedIn << ip << "fx-7"
         << "" << QByteArray();
-    QTest::newRow("store refuses the code, login: stops before applying")
-        << true << 200 << account << false << failed << ""
-        << ""
+    // The login page does not wait for its code to be stored: it signs in, and the dealer is
+    // told once that the code was kept nowhere.
+    QTest::newRow("store refuses the code, login: signs in all the same, told once")
+        << true << 200 << account << false << signedIn << ip << "fx-7"
         << "" << QByteArray();
     // The account settings are one record for the run: a flag set by a lookup that stopped
     // partway is cleared by the next lookup whose account data says false.
@@ -228,8 +236,19 @@ void TestSignIn::outcomes()
 
     if (outcome == SignInOutcome::NoAccount) {
         QCOMPARE(
-            reported.warningTitle, QStringLiteral("Lütfen geliştirici ile iletişime geçiniz."));
-        QCOMPARE(reported.warningContent, developerUrl);
+            reported.warning.title, QStringLiteral("Lütfen geliştirici ile iletişime geçiniz."));
+        QCOMPARE(reported.warning.content, developerUrl);
+    }
+    if (outcome == SignInOutcome::Unreachable) {
+        QCOMPARE(reported.warning.title, QStringLiteral("Hesap sunucusuna ulaşılamadı"));
+        QCOMPARE(reported.warning.content, QStringLiteral("Bağlantı reddedildi."));
+    }
+    const bool toldNotStored = login && !storeWorks && outcome == SignInOutcome::SignedIn;
+    if (toldNotStored) {
+        QTRY_COMPARE(m_notStored.size(), 1);
+        QCOMPARE(m_notStored.first().title, QStringLiteral("Erişim kodu kaydedilemedi"));
+        QCOMPARE(m_notStored.first().content,
+            QStringLiteral("Bir sonraki açılışta kod yeniden sorulacak."));
     }
     // An error is logged under the screen's name; no line ever holds the code.
     const QString name = QString::fromLatin1(rules.name);
@@ -237,7 +256,10 @@ void TestSignIn::outcomes()
         = std::any_of(logLines.cbegin(), logLines.cend(), [&name](const QString &line) {
               return line.startsWith(name + u' ') || line.startsWith(name + u':');
           });
-    QVERIFY2(logged == (outcome == SignInOutcome::Failed), qPrintable(logLines.join(u'\n')));
+    const bool anError = outcome == SignInOutcome::Failed || outcome == SignInOutcome::Unreachable
+        || toldNotStored;
+    QVERIFY2(logged == anError, qPrintable(logLines.join(u'\n')));
+    QCOMPARE(m_notStored.size(), toldNotStored ? 1 : 0);
     for (const QString &line : std::as_const(logLines))
         QVERIFY2(!line.contains(lookedUp) && !line.contains(retyped), qPrintable(line));
 }

@@ -76,10 +76,15 @@ QLineEdit#codeField {
 }
 QLineEdit#codeField:hover { background: %13; }
 QLineEdit#codeField:focus { border-bottom: 2px solid %4; padding-bottom: -1px; }
-QPushButton#signInButton { background: %4; color: %7; border: none; border-radius: 4px; }
-QPushButton#signInButton:hover { background: %8; }
-QPushButton#signInButton:pressed { background: %9; }
-QPushButton#signInButton:focus { border: 1px solid %7; }
+QPushButton#signInButton, QPushButton#backToLoginButton {
+    background: %4;
+    color: %7;
+    border: none;
+    border-radius: 4px;
+}
+QPushButton#signInButton:hover, QPushButton#backToLoginButton:hover { background: %8; }
+QPushButton#signInButton:pressed, QPushButton#backToLoginButton:pressed { background: %9; }
+QPushButton#signInButton:focus, QPushButton#backToLoginButton:focus { border: 1px solid %7; }
 #infoBar {
     background: %10;
     border: 1px solid %11;

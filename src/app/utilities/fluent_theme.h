@@ -18,6 +18,7 @@ inline constexpr QRgb exchangeTryTint = accent;
 inline constexpr double cardTintOpacity = 0.3;
 inline constexpr double paneActionOpacity = 0.6;
 inline constexpr QRgb text = 0xFFFFFFFF; // text on the dark ground
+inline constexpr QRgb mutedText = 0xFFB4B4B4; // secondary text on the dark ground
 inline constexpr QRgb controlText = 0xFF000000; // text in light boxes, menus and bars
 inline constexpr QRgb controlBackground = 0xFFFFFFFF;
 inline constexpr QRgb controlBackgroundDisabled = 0xFFF0F0F0;

@@ -20,10 +20,11 @@ constexpr int sideMargin = 16;
 } // namespace
 
 InfoBar *InfoBar::showWarning(const QWidget &anchor, const QString &title, const QString &content,
-    std::chrono::milliseconds duration)
+    std::optional<std::chrono::milliseconds> duration)
 {
     auto *bar = new InfoBar(title, content, anchor.window());
-    bar->m_lifetime.start(duration);
+    if (duration)
+        bar->m_lifetime.start(*duration);
     bar->show();
     bar->raise();
     return bar;

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -17,10 +18,12 @@ class InfoBar : public QFrame {
 
 public:
     static constexpr std::chrono::milliseconds defaultDuration { 3000 };
+    // For what the dealer must have read: the bar stays until it is closed.
+    static constexpr std::optional<std::chrono::milliseconds> untilClosed {};
 
     // Shows a warning bar over the window of `anchor`; it closes itself after `duration`.
     static InfoBar *showWarning(const QWidget &anchor, const QString &title, const QString &content,
-        std::chrono::milliseconds duration = defaultDuration);
+        std::optional<std::chrono::milliseconds> duration = defaultDuration);
 
     InfoBar(const QString &title, const QString &content, QWidget *window);
 

@@ -30,6 +30,11 @@ LookupResult failed(const QString &reason)
     return { LookupResult::Failed, {}, reason };
 }
 
+LookupResult unreachable(ServiceFailure failure, const QString &reason, int status = 0)
+{
+    return { LookupResult::Unreachable, {}, reason, failure, status };
+}
+
 // The charset parameter of a Content-Type value, or "" when there is none.
 QByteArray declaredCharset(const QByteArray &contentType)
 {
@@ -89,11 +94,30 @@ bool isTransportError(QNetworkReply::NetworkError error)
         && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure);
 }
 
-QString transportErrorText(QNetworkReply::NetworkError error)
+LookupResult transportFailure(QNetworkReply::NetworkError error)
 {
+    const ServiceFailure failure = [error] {
+        switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+            return ServiceFailure::Refused;
+        case QNetworkReply::HostNotFoundError:
+            return ServiceFailure::HostNotFound;
+        case QNetworkReply::TimeoutError:
+            return ServiceFailure::TimedOut;
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ProtocolFailure:
+            return ServiceFailure::ConnectionLost;
+        case QNetworkReply::SslHandshakeFailedError:
+            return ServiceFailure::Tls;
+        default:
+            return ServiceFailure::Network;
+        }
+    }();
     // errorString() would carry the address, and with it the access code.
-    return QStringLiteral("no reply from the account service (%1)")
-        .arg(QLatin1String(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
+    return unreachable(failure,
+        QStringLiteral("no reply from the account service (%1)")
+            .arg(QLatin1String(
+                QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error))));
 }
 
 qint64 headerSize(const QNetworkReply &reply)
@@ -110,9 +134,10 @@ LookupResult finishLookup(
     // Nothing of a reply cut before its end is trusted, not even its status.
     switch (cut) {
     case Cut::TimedOut:
-        return failed(QStringLiteral("the account service did not answer in time"));
-    case Cut::SlowHeaders:
-        return failed(
+        return unreachable(
+            ServiceFailure::TimedOut, QStringLiteral("the account service did not answer in time"));
+    case Cut::SlowHeaders: // also a service that took the request and sends nothing
+        return unreachable(ServiceFailure::TimedOut,
             QStringLiteral("reply headers did not end within %1 ms").arg(maxHeaderTime.count()));
     case Cut::LargeHeaders:
         return failed(
@@ -122,10 +147,14 @@ LookupResult finishLookup(
         break;
     }
     if (cut == Cut::None && isTransportError(reply.error()))
-        return failed(transportErrorText(reply.error()));
+        return transportFailure(reply.error());
 
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     qCDebug(lcAccount) << "account lookup status" << status;
+    // A 5xx says nothing about the code: the service could not look it up.
+    if (status >= 500 && status <= 599)
+        return unreachable(ServiceFailure::ServerError,
+            QStringLiteral("the account service answered with status %1").arg(status), status);
     if (status != 200)
         return {};
 

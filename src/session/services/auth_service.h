@@ -13,16 +13,31 @@ namespace kiymet {
 
 class PreferenceStore;
 
+// Why the account service gave no answer of its own.
+enum class ServiceFailure {
+    Refused, // nothing listens at its address
+    HostNotFound, // its host name does not resolve
+    TimedOut, // no reply, or no whole reply head, in time
+    ConnectionLost, // the connection broke before the reply was whole
+    Tls, // no secure connection could be set up
+    ServerError, // a 5xx status: the service, or a gateway in front of it, is in trouble
+    Network, // any other way the request could not be carried
+};
+
 // What one account lookup yielded.
 struct LookupResult {
     enum Kind {
         AccountData, // status 200 with a JSON object: `data` holds it
-        Nothing, // a status other than 200, or status 200 with JSON null
-        Failed, // no reply, time-out, an undecodable or oversized body, or JSON of another kind
+        Nothing, // a status other than 200 and below 500, or status 200 with JSON null
+        Unreachable, // no answer of the service's own: `failure` says why
+        Failed, // an answer that cannot be used: an undecodable or oversized body, JSON of
+                // another kind, or reply headers no service sends
     } kind
         = Nothing;
     nlohmann::json data;
-    QString error; // Failed only: a short reason for the log, never holding the code
+    QString error; // Unreachable and Failed: a short reason for the log, never holding the code
+    ServiceFailure failure = ServiceFailure::Network; // Unreachable only
+    int status = 0; // ServerError only: the status the reply carried
 };
 
 // Client of the account web service.

@@ -156,8 +156,9 @@ template<class Job> Job *keyringJob()
 }
 
 // Starts `job` and calls `done` once: with the job's answer, or with a failure when it has not
-// finished within `timeout`. A hung job is left to end on its own; a late answer is dropped.
-void runKeyringJob(QKeychain::Job *job, std::chrono::milliseconds timeout,
+// finished within `timeout` on `clock`. A hung job is left to end on its own; a late answer is
+// dropped.
+void runKeyringJob(QKeychain::Job *job, std::chrono::milliseconds timeout, Clock &clock,
     std::function<void(const KeyringAnswer &)> done)
 {
     auto pending = std::make_shared<std::function<void(const KeyringAnswer &)>>(std::move(done));
@@ -180,10 +181,14 @@ void runKeyringJob(QKeychain::Job *job, std::chrono::milliseconds timeout,
             return;
         }
     });
-    QTimer::singleShot(timeout, job, [answer, timeout] {
+    ClockTimer *limit = clock.createTimer().release();
+    limit->setParent(job);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &ClockTimer::timeout, job, [answer, timeout] {
         answer({ KeyringAnswer::Failed,
             QStringLiteral("no answer within %1 ms").arg(timeout.count()) });
     });
+    limit->start(timeout);
     job->start();
 }
 
@@ -222,16 +227,18 @@ void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const 
         // Left by an earlier version or a run without the keyring: move it in.
         auto *job = keyringJob<QKeychain::WritePasswordJob>();
         job->setTextData(*inFile.code);
-        runKeyringJob(job, m_keyringTimeout, [reply, inFile](const KeyringAnswer &answer) {
-            if (answer.kind != KeyringAnswer::Done)
-                fallBackToFile(answer.text);
-            else if (removeCodeFile())
-                qCInfo(lcAccount) << "the access code moved from its file into the desktop keyring";
-            reply(inFile);
-        });
+        runKeyringJob(
+            job, m_keyringTimeout, *m_clock, [reply, inFile](const KeyringAnswer &answer) {
+                if (answer.kind != KeyringAnswer::Done)
+                    fallBackToFile(answer.text);
+                else if (removeCodeFile())
+                    qCInfo(lcAccount)
+                        << "the access code moved from its file into the desktop keyring";
+                reply(inFile);
+            });
         return;
     }
-    runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), m_keyringTimeout,
+    runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), m_keyringTimeout, *m_clock,
         [reply](const KeyringAnswer &answer) {
             if (answer.kind == KeyringAnswer::Failed)
                 fallBackToFile(answer.text);
@@ -250,7 +257,7 @@ void PreferenceStore::saveSharedPrefs(
     }
     auto *job = keyringJob<QKeychain::WritePasswordJob>();
     job->setTextData(code);
-    runKeyringJob(job, m_keyringTimeout, [reply, code](const KeyringAnswer &answer) {
+    runKeyringJob(job, m_saveTimeout, *m_clock, [reply, code](const KeyringAnswer &answer) {
         if (answer.kind == KeyringAnswer::Done) {
             // A code left in the file would move back into the keyring at the next start.
             reply(removeCodeFile());
@@ -265,7 +272,7 @@ void PreferenceStore::clearPrefs()
 {
     removeCodeFile();
     // Also after a fallback: the keyring may hold the code of an earlier run.
-    runKeyringJob(keyringJob<QKeychain::DeletePasswordJob>(), m_keyringTimeout,
+    runKeyringJob(keyringJob<QKeychain::DeletePasswordJob>(), m_keyringTimeout, *m_clock,
         [](const KeyringAnswer &answer) {
             if (answer.kind == KeyringAnswer::Failed)
                 fallBackToFile(answer.text);

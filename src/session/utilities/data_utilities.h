@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -7,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -21,14 +24,22 @@ struct StoredCode {
 // The preference store: the key "code" only. The code is a credential, so it is kept in the
 // desktop's secret service (keyring) when one answers; otherwise in a file of its own, readable
 // by the user alone. A code found in that file moves into the keyring when the keyring works.
-// No operation waits on the keyring longer than the store's time-out.
+// Reading and clearing wait on the keyring no longer than `keyringTimeout`; saving waits up to
+// `saveTimeout`, since the keyring may be asking the dealer (to unlock it, or to create its
+// first collection) and nobody waits for a save.
 //
 // All three operations are asynchronous, on the UI thread. A callback given with a `context` is
 // dropped when the context is destroyed first; without a context it is always called.
 class PreferenceStore {
 public:
-    explicit PreferenceStore(std::chrono::milliseconds keyringTimeout)
+    static constexpr std::chrono::milliseconds defaultSaveTimeout = std::chrono::minutes(2);
+
+    explicit PreferenceStore(std::chrono::milliseconds keyringTimeout,
+        std::chrono::milliseconds saveTimeout = defaultSaveTimeout,
+        std::shared_ptr<Clock> clock = std::make_shared<SystemClock>())
         : m_keyringTimeout(keyringTimeout)
+        , m_saveTimeout(saveTimeout)
+        , m_clock(std::move(clock))
     {
     }
 
@@ -40,6 +51,8 @@ public:
 
 private:
     std::chrono::milliseconds m_keyringTimeout;
+    std::chrono::milliseconds m_saveTimeout;
+    std::shared_ptr<Clock> m_clock; // measures both time-outs
 };
 
 // The fallback file of the preference store, in the user's data folder.

@@ -71,20 +71,37 @@ LoginPage::LoginPage(AppContext &context, LoginTimings timings, QWidget *parent)
 
 void LoginPage::signIn()
 {
+    if (m_unreachableBar)
+        m_unreachableBar->close();
+    // Told over the window, as the main screen is open by the time a keyring gives up.
+    const auto codeNotStored = [window = QPointer<QWidget>(window())](
+                                   const SignInWarning &warning) {
+        if (window)
+            InfoBar::showWarning(*window, warning.title, warning.content, InfoBar::untilClosed);
+    };
     m_signIn.start(
-        m_context.authViewModel.codeController.text(), [this](const SignInOutcome &outcome) {
+        m_context.authViewModel.codeController.text(),
+        [this](const SignInOutcome &outcome) {
             switch (outcome.kind) {
             case SignInOutcome::SignedIn:
                 openMainScreen(m_context, *this);
                 return;
             case SignInOutcome::NoAccount:
                 InfoBar::showWarning(
-                    *this, outcome.warningTitle, outcome.warningContent, m_timings.infoBar);
+                    *this, outcome.warning.title, outcome.warning.content, m_timings.infoBar);
+                return;
+            case SignInOutcome::Unreachable:
+                // One bar for the latest reason, however many taps were on their way.
+                if (m_unreachableBar)
+                    m_unreachableBar->close();
+                m_unreachableBar = InfoBar::showWarning(
+                    *this, outcome.warning.title, outcome.warning.content, InfoBar::untilClosed);
                 return;
             case SignInOutcome::Failed:
                 return; // the page stays as it is; another tap tries again
             }
-        });
+        },
+        codeNotStored);
 }
 
 void LoginPage::paintEvent(QPaintEvent *)

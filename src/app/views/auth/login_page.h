@@ -2,6 +2,7 @@
 
 #include "services/sign_in.h"
 
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -15,12 +16,13 @@ class QPushButton;
 namespace kiymet {
 
 struct AppContext;
+class InfoBar;
 
 struct LoginTimings {
     std::chrono::milliseconds logoEntrance { 1900 };
     std::chrono::milliseconds fieldEntrance { 1800 };
     std::chrono::milliseconds buttonEntrance { 1900 };
-    std::chrono::milliseconds infoBar { 3000 }; // life of the warning bar of a failed sign-in
+    std::chrono::milliseconds infoBar { 3000 }; // life of the "no account" warning bar
 };
 
 // Asks for the access code, looks it up and, on account data, stores the code, fills the account
@@ -31,7 +33,8 @@ class LoginPage : public QWidget {
 public:
     explicit LoginPage(AppContext &context, LoginTimings timings = {}, QWidget *parent = nullptr);
 
-    // The sign-in button: one lookup of the code field's current text.
+    // The sign-in button: one lookup of the code field's current text. The bar of an earlier
+    // attempt that could not reach the service closes.
     void signIn();
 
 protected:
@@ -55,6 +58,7 @@ private:
     QLineEdit *m_codeField;
     QPushButton *m_signInButton;
     std::array<Entrance, 3> m_entrances;
+    QPointer<InfoBar> m_unreachableBar; // stays until the next attempt, or until closed
 };
 
 } // namespace kiymet

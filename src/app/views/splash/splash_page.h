@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock.h"
+#include "feeds/reconnect_backoff.h"
 #include "services/sign_in.h"
 #include "utilities/data_utilities.h"
 #include "views/auth/login_page.h"
@@ -9,9 +11,11 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 class QGraphicsOpacityEffect;
 class QLabel;
+class QPushButton;
 
 namespace kiymet {
 
@@ -22,10 +26,15 @@ struct SplashTimings {
     std::chrono::milliseconds fade { 2000 }; // the logo's fade-in
     std::chrono::milliseconds infoBar { 3000 }; // life of the warning bar of a failed check
     LoginTimings login; // of the login page this screen may open
+    // Between lookups while the account service cannot be reached: 1, 2, 4, 8, 16 s, then every
+    // 30 s. No jitter: the screen says when the next try comes.
+    BackoffTiming retry { std::chrono::seconds(1), std::chrono::seconds(30), 0.0 };
+    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>(); // of the retries
 };
 
 // The first screen of every run: the logo fades in, then the user check decides between the
-// main screen and the login page.
+// main screen and the login page. While the account service cannot be reached it says why and
+// tries again by itself; "Girişe dön" leaves for the login page with the code filled in.
 class SplashPage : public QWidget {
     Q_OBJECT
 
@@ -42,15 +51,33 @@ protected:
 
 private:
     void checkCode(const StoredCode &stored);
+    void lookUp();
+    void showUnreachable(const SignInWarning &warning);
+    void showCountdown();
+    void backToLogin();
     void openLoginPage();
+    void placeItems();
 
     AppContext &m_context;
     SignIn m_signIn;
     SplashTimings m_timings;
+    QString m_code; // the stored code being checked
+    bool m_leaving = false; // a screen change has begun: later answers change nothing
     QLabel *m_logo;
     QGraphicsOpacityEffect *m_logoOpacity;
     QTimer m_fadeDelay;
     QVariantAnimation m_fade;
+
+    // Shown while the service cannot be reached.
+    QWidget *m_unreachable;
+    QLabel *m_unreachableTitle;
+    QLabel *m_unreachableReason;
+    QLabel *m_countdown;
+    QPushButton *m_backToLogin;
+    ReconnectBackoff m_retryDelays;
+    std::unique_ptr<ClockTimer> m_retryTimer;
+    std::unique_ptr<ClockTimer> m_countdownTimer; // every second until the next try
+    Clock::TimePoint m_nextTry {};
 };
 
 } // namespace kiymet
