@@ -11,7 +11,7 @@ pids=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do
-        kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        { kill -9 "$pid" && wait "$pid"; } 2>/dev/null
     done
     rm -rf "$work"
 }
@@ -69,8 +69,7 @@ start_first "$work/first.log"
 second_start "$work/first.log"
 
 # A copy killed outright leaves its lock and its socket; the next start takes both over.
-kill -9 "$first"
-wait "$first" 2>/dev/null
+{ kill -9 "$first" && wait "$first"; } 2>/dev/null
 [[ -e "$work/runtime/kiymet.lock" ]] || fail "the killed copy left no lock to take over"
 start_first "$work/after-crash.log"
 second_start "$work/after-crash.log"

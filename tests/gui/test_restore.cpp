@@ -18,6 +18,7 @@
 #include "views/main/main_page.h"
 #include "views/main/main_page_state.h"
 #include "views/main/number_box.h"
+#include "views/main/saved_board.h"
 #include "widgets/info_bar.h"
 #include "widgets/toggle_switch.h"
 
@@ -481,13 +482,16 @@ void TestRestore::windowComesBackAndIsFollowed()
 
     keepWindowGeometry(window, keeper);
     QSignalSpy written(&keeper, &DaySetupKeeper::written);
-    window.move(saved.topLeft() + QPoint(20, 10));
+    window.move(window.pos() + QPoint(20, 10));
     window.resize(520, 310);
-    QTRY_COMPARE(keeper.setup().window, QRect(saved.topLeft() + QPoint(20, 10), QSize(520, 310)));
+    QTRY_COMPARE(window.size(), QSize(520, 310));
+    const QRect moved = window.geometry();
+    QCOMPARE(moved.topLeft(), saved.topLeft() + QPoint(20, 10));
+    QTRY_COMPARE(keeper.setup().window.value_or(QRect()), moved);
     m_clock->advance(1s);
     QCOMPARE(written.count(), 1);
-    QCOMPARE(loadDaySetup(m_path, QDateTime::currentDateTime()).setup.window,
-        QRect(saved.topLeft() + QPoint(20, 10), QSize(520, 310)));
+    QCOMPARE(loadDaySetup(m_path, QDateTime::currentDateTime()).setup.window.value_or(QRect()),
+        moved);
 }
 
 void TestRestore::secondStartBringsTheWindowToTheFront()

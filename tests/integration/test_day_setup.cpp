@@ -40,31 +40,37 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// A file as Kıymet writes it, with `cards` copies of one card whose FARK holds `text`.
-QByteArray fileWith(int cards, const QString &text = QStringLiteral("12.5"))
+// A free-market card as the file holds it, its FARK typed.
+QJsonObject readableCard(const QString &fark = u"5"_s)
 {
-    DaySetup setup;
-    SavedCard card { .cardKind = FreeMarketCard };
-    card.texts[1] = text;
-    for (int i = 0; i < cards; ++i)
-        setup.cards.append(card);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("made.json"));
-    return saveDaySetup(path, setup) ? readAll(path) : QByteArray();
+    return { { u"cardKind"_s, 1 }, { u"isBuy"_s, true }, { u"isManual1"_s, false },
+        { u"isManual2"_s, false }, { u"isManual4"_s, false }, { u"isManual5"_s, false },
+        { u"isManual6"_s, false }, { u"texts"_s, QJsonObject { { u"text2"_s, fark } } } };
 }
 
-// A file of one readable card, with `value` in place of its `key` (removed when undefined).
+QByteArray fileOf(const QJsonArray &cards)
+{
+    return QJsonDocument(QJsonObject { { u"version"_s, 1 }, { u"cards"_s, cards } }).toJson();
+}
+
+// A file of `count` cards, each with `fark` in its FARK.
+QByteArray fileWith(int count, const QString &fark = u"12.5"_s)
+{
+    QJsonArray cards;
+    for (int i = 0; i < count; ++i)
+        cards.append(readableCard(fark));
+    return fileOf(cards);
+}
+
+// A file of one card, with `value` in place of its `key` (removed when undefined).
 QByteArray fileWithCard(const QString &key, const QJsonValue &value)
 {
-    QJsonObject card { { u"cardKind"_s, 1 }, { u"isBuy"_s, true }, { u"isManual1"_s, false },
-        { u"isManual2"_s, false }, { u"isManual4"_s, false }, { u"isManual5"_s, true },
-        { u"isManual6"_s, false }, { u"texts"_s, QJsonObject { { u"text2"_s, u"5"_s } } } };
+    QJsonObject card = readableCard();
     if (value.isUndefined())
         card.remove(key);
     else
         card.insert(key, value);
-    return QJsonDocument(QJsonObject { { u"version"_s, 1 }, { u"cards"_s, QJsonArray { card } } })
-        .toJson();
+    return fileOf({ card });
 }
 
 DaySetup richSetup()
@@ -135,27 +141,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_path));
     }
 
-    void limits_data()
+    // One card or one character more is unreadable (below).
+    void filesAtTheLimitsAreRead_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("500 cards") << fileWith(maxSavedCards) << true;
-        QTest::newRow("501 cards") << fileWith(maxSavedCards + 1) << false;
-        QTest::newRow("a text of 64 characters")
-            << fileWithCard(u"texts"_s, QJsonObject { { u"text2"_s, QString(64, u'7') } }) << true;
-        QTest::newRow("a text of 65 characters")
-            << fileWithCard(u"texts"_s, QJsonObject { { u"text2"_s, QString(65, u'7') } }) << false;
-        QTest::newRow("an empty list of cards") << QByteArray(R"({"version": 1, "cards": []})")
-                                                << true;
+        QTest::newRow("500 cards") << fileWith(maxSavedCards);
+        QTest::newRow("a text of 64 characters") << fileWith(1, QString(maxSavedTextLength, u'7'));
+        QTest::newRow("an empty list of cards") << fileWith(0);
     }
 
-    void limits()
+    void filesAtTheLimitsAreRead()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, readable);
         QVERIFY(writeAll(m_path, content));
-        QCOMPARE(loadDaySetup(m_path, someMoment).outcome,
-            readable ? DaySetupLoad::Read : DaySetupLoad::SetAside);
+        QCOMPARE(loadDaySetup(m_path, someMoment).outcome, DaySetupLoad::Read);
     }
 
     // Each such file is moved aside under a dated name, and what the run writes next never
@@ -182,7 +181,8 @@ private slots:
         QTest::newRow("text no box lets through")
             << fileWithCard(u"texts"_s, QJsonObject { { u"text2"_s, u"5a"_s } });
         QTest::newRow("more than 500 cards") << fileWith(maxSavedCards + 1);
-        QTest::newRow("text over 64 characters") << fileWith(1, QString(65, u'1'));
+        QTest::newRow("a text over 64 characters")
+            << fileWith(1, QString(maxSavedTextLength + 1, u'1'));
         QTest::newRow("source as text")
             << QByteArray(R"({"version": 1, "cards": [], "tickPort": "64060"})");
         QTest::newRow("window without a width") << QByteArray(
@@ -272,7 +272,7 @@ private slots:
 
         // A dealer typing "2345.67" into a box, a character every 100 ms.
         const QString typed = QStringLiteral("2345.67");
-        keeper.change([](DaySetup &setup) { setup.cards.append({ .cardKind = FreeMarketCard }); });
+        keeper.change([](DaySetup &setup) { setup.cards.append(SavedCard { .cardKind = FreeMarketCard }); });
         for (qsizetype i = 1; i <= typed.size(); ++i) {
             clock->advance(100ms);
             keeper.change([&](DaySetup &setup) { setup.cards[0].texts[1] = typed.first(i); });

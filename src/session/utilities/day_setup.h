@@ -24,7 +24,7 @@ struct SavedCard {
     bool isBuy = true;
     bool isManual1 = false, isManual2 = false, isManual4 = false, isManual5 = false,
          isManual6 = false;
-    std::array<std::optional<QString>, 6> texts;
+    std::array<std::optional<QString>, 6> texts {};
     bool operator==(const SavedCard &) const = default;
 };
 
