@@ -13,8 +13,9 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     , m_folder(folder)
     , m_lock(QDir(folder).filePath(QStringLiteral("kiymet.lock")))
 {
-    // Only a lock whose process has ended is stale; by default a lock older than 30 s would
-    // count as stale too, and a second copy would take it from a first that has run for a minute.
+    // Only a lock whose process has ended is stale. By default Qt also counts one older than
+    // 30 s, and only Qt's own flock, where the file system has one, would keep a second copy from
+    // taking it from a first that has run for a minute.
     m_lock.setStaleLockTime(0);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *caller = m_server.nextPendingConnection()) {
@@ -56,9 +57,9 @@ bool SingleInstance::claim()
 void SingleInstance::listen()
 {
     const QString name = QDir(m_folder).filePath(QStringLiteral("kiymet.socket"));
-    // A socket file left by a copy that crashed; the lock says nobody listens on it.
+    // A socket file left by a copy that crashed; the lock says nobody listens on it. (Only this
+    // user reaches the runtime folder, so the socket needs no access option of its own.)
     QLocalServer::removeServer(name);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server.listen(name)) {
         qCWarning(lcUi).noquote()
             << QStringLiteral("a second Kıymet cannot reach this one through %1 (%2)")
