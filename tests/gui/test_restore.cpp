@@ -334,6 +334,11 @@ void TestRestore::dealerChangesAreWrittenOnceTicksNever()
     const DaySetupLoad load = loadDaySetup(m_path, QDateTime::currentDateTime());
     QCOMPARE(load.outcome, DaySetupLoad::Read);
     QVERIFY(load.setup == expected);
+    // The computed prices are not kept: the free-market card's SPOT ONS, whatever the change.
+    for (const SavedCard &card : load.setup.cards) {
+        if (card.cardKind == FreeMarketCard)
+            QCOMPARE(card.texts[0], std::nullopt);
+    }
     QCOMPARE(load.setup.cards.size(), change == Change::CreateCard ? 3
             : change == Change::RemoveCard                       ? 1
                                                                  : 2);
