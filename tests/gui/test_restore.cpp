@@ -64,8 +64,9 @@ QByteArray readAll(const QString &path)
 // USD buy card with FARK and MSRF.
 DaySetup morningBoard()
 {
-    SavedCard exchangeTry { .cardKind = ExchangeTryCard, .isBuy = false, .isManual1 = true,
-        .isManual4 = true };
+    SavedCard exchangeTry {
+        .cardKind = ExchangeTryCard, .isBuy = false, .isManual1 = true, .isManual4 = true
+    };
     exchangeTry.texts[0] = QStringLiteral("2500.5");
     exchangeTry.texts[2] = QStringLiteral("999");
     exchangeTry.texts[3] = QStringLiteral("12");
@@ -241,8 +242,8 @@ void TestRestore::sourceComesBackWhenStillOffered_data()
 {
     QTest::addColumn<std::optional<qint64>>("saved");
     QTest::addColumn<qint64>("startsOn");
-    QTest::newRow("a source the account offers") << std::optional<qint64>(PiyasaPort)
-                                                 << qint64(PiyasaPort);
+    QTest::newRow("a source the account offers")
+        << std::optional<qint64>(PiyasaPort) << qint64(PiyasaPort);
     QTest::newRow("a source the account no longer offers: its usual one")
         << std::optional<qint64>(OzbeyPort) << qint64(HaremPort);
     QTest::newRow("the FX server of an account without one: its usual one")
@@ -339,9 +340,10 @@ void TestRestore::dealerChangesAreWrittenOnceTicksNever()
         if (card.cardKind == FreeMarketCard)
             QCOMPARE(card.texts[0], std::nullopt);
     }
-    QCOMPARE(load.setup.cards.size(), change == Change::CreateCard ? 3
-            : change == Change::RemoveCard                       ? 1
-                                                                 : 2);
+    QCOMPARE(load.setup.cards.size(),
+        change == Change::CreateCard       ? 3
+            : change == Change::RemoveCard ? 1
+                                           : 2);
     if (change == Change::MoveCard)
         QCOMPARE(load.setup.cards.first().cardKind, ExchangeUsdCard);
     if (change == Change::FlipSwitch)
@@ -495,8 +497,8 @@ void TestRestore::windowComesBackAndIsFollowed()
     QTRY_COMPARE(keeper.setup().window.value_or(QRect()), moved);
     m_clock->advance(1s);
     QCOMPARE(written.count(), 1);
-    QCOMPARE(loadDaySetup(m_path, QDateTime::currentDateTime()).setup.window.value_or(QRect()),
-        moved);
+    QCOMPARE(
+        loadDaySetup(m_path, QDateTime::currentDateTime()).setup.window.value_or(QRect()), moved);
 }
 
 void TestRestore::secondStartBringsTheWindowToTheFront()

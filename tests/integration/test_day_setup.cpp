@@ -37,7 +37,8 @@ QByteArray readAll(const QString &path)
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // A free-market card as the file holds it, its FARK typed.
@@ -76,8 +77,11 @@ QByteArray fileWithCard(const QString &key, const QJsonValue &value)
 DaySetup richSetup()
 {
     DaySetup setup;
-    SavedCard exchangeTry { .cardKind = ExchangeTryCard, .isBuy = false, .isManual1 = true,
-        .isManual4 = true, .isManual6 = true };
+    SavedCard exchangeTry { .cardKind = ExchangeTryCard,
+        .isBuy = false,
+        .isManual1 = true,
+        .isManual4 = true,
+        .isManual6 = true };
     exchangeTry.texts = { QStringLiteral("2500.1234"), std::nullopt, std::nullopt,
         QStringLiteral("-12"), std::nullopt, QStringLiteral("") };
     SavedCard freeMarket { .cardKind = FreeMarketCard };
@@ -248,8 +252,9 @@ private slots:
         QVERIFY(writeAll(m_path, "{"));
         const QString folder = QFileInfo(m_path).absolutePath();
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard(
-            [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
         {
             DaySetupKeeper keeper(m_path, std::make_shared<ManualClock>());
             QCOMPARE(keeper.takeUnreadableNotice()->outcome, DaySetupLoad::LeftInPlace);
@@ -272,7 +277,8 @@ private slots:
 
         // A dealer typing "2345.67" into a box, a character every 100 ms.
         const QString typed = QStringLiteral("2345.67");
-        keeper.change([](DaySetup &setup) { setup.cards.append(SavedCard { .cardKind = FreeMarketCard }); });
+        keeper.change(
+            [](DaySetup &setup) { setup.cards.append(SavedCard { .cardKind = FreeMarketCard }); });
         for (qsizetype i = 1; i <= typed.size(); ++i) {
             clock->advance(100ms);
             keeper.change([&](DaySetup &setup) { setup.cards[0].texts[1] = typed.first(i); });

@@ -154,8 +154,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("restoreSession");
         QTest::newRow("by default") << QByteArray() << QStringList() << true;
-        QTest::newRow("off in the file") << QByteArray("restore-session = off\n") << QStringList()
-                                         << false;
+        QTest::newRow("off in the file")
+            << QByteArray("restore-session = off\n") << QStringList() << false;
         QTest::newRow("off on the command line")
             << QByteArray() << QStringList { "--restore-session", "off" } << false;
         QTest::newRow("on on the command line wins over the file")
@@ -290,9 +290,8 @@ private slots:
     {
         const SettingsLoad help = load({ QStringLiteral("--help") });
         QCOMPARE(help.exitCode, 0);
-        for (const char *option :
-            { "--account-service", "--tick-host", "--developer-url", "--config", "--version",
-                "--restore-session" })
+        for (const char *option : { "--account-service", "--tick-host", "--developer-url",
+                 "--config", "--version", "--restore-session" })
             QVERIFY2(help.message.contains(QLatin1String(option)), option);
 
         const SettingsLoad version = load({ QStringLiteral("--version") });

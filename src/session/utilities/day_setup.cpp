@@ -59,10 +59,9 @@ std::optional<qint64> wholeNumber(const QJsonValue &value, qint64 most)
 // computation left in a box ("Infinity") makes the whole file unreadable at the next start.
 bool isSavedText(const QString &text)
 {
-    return text.size() <= maxSavedTextLength
-        && std::all_of(text.begin(), text.end(), [](QChar c) {
-               return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-';
-           });
+    return text.size() <= maxSavedTextLength && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-';
+    });
 }
 
 bool isCardKind(qint64 kind)
@@ -202,19 +201,21 @@ QByteArray toJson(const DaySetup &setup)
             if (card.texts[i] && isSavedText(*card.texts[i]))
                 texts.insert(holderKey(i), *card.texts[i]);
         }
-        QJsonObject object { { QStringLiteral("cardKind"), card.cardKind }, { QStringLiteral("isBuy"), card.isBuy },
-            { QStringLiteral("texts"), texts } };
+        QJsonObject object { { QStringLiteral("cardKind"), card.cardKind },
+            { QStringLiteral("isBuy"), card.isBuy }, { QStringLiteral("texts"), texts } };
         for (const auto &[key, member] : flagKeys)
             object.insert(key, card.*member);
         cards.append(object);
     }
-    QJsonObject root { { QStringLiteral("version"), formatVersion }, { QStringLiteral("cards"), cards } };
+    QJsonObject root { { QStringLiteral("version"), formatVersion },
+        { QStringLiteral("cards"), cards } };
     if (setup.tickPort)
         root.insert(QStringLiteral("tickPort"), *setup.tickPort);
     if (const std::optional<QRect> &window = setup.window) {
         root.insert(QStringLiteral("window"),
-            QJsonObject { { QStringLiteral("x"), window->x() }, { QStringLiteral("y"), window->y() },
-                { QStringLiteral("width"), window->width() }, { QStringLiteral("height"), window->height() } });
+            QJsonObject { { QStringLiteral("x"), window->x() },
+                { QStringLiteral("y"), window->y() }, { QStringLiteral("width"), window->width() },
+                { QStringLiteral("height"), window->height() } });
     }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -264,16 +265,18 @@ DaySetupLoad loadDaySetup(const QString &path, const QDateTime &now)
                                          .arg(QDir::toNativeSeparators(path), problem);
         return { DaySetupLoad::LeftInPlace, {}, problem, {} };
     }
-    qCWarning(lcUi).noquote()
-        << QStringLiteral("the day's setup in %1 cannot be read, as %2; it was set aside as %3")
-               .arg(QDir::toNativeSeparators(path), problem, QDir::toNativeSeparators(aside));
+    qCWarning(lcUi).noquote() << QStringLiteral(
+        "the day's setup in %1 cannot be read, as %2; it was set aside as %3")
+                                     .arg(QDir::toNativeSeparators(path), problem,
+                                         QDir::toNativeSeparators(aside));
     return { DaySetupLoad::SetAside, {}, problem, aside };
 }
 
 bool saveDaySetup(const QString &path, const DaySetup &setup)
 {
     const auto failed = [&path](const QString &why) {
-        qCWarning(lcUi).noquote() << QStringLiteral("the day's setup could not be written to %1 (%2)")
+        qCWarning(lcUi).noquote() << QStringLiteral(
+            "the day's setup could not be written to %1 (%2)")
                                          .arg(QDir::toNativeSeparators(path), why);
         return false;
     };
@@ -290,8 +293,7 @@ bool saveDaySetup(const QString &path, const DaySetup &setup)
     return true;
 }
 
-DaySetupKeeper::DaySetupKeeper(
-    const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
+DaySetupKeeper::DaySetupKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
     , m_path(path)
     , m_writeTimer(clock->createTimer())

@@ -61,9 +61,10 @@ void SingleInstance::listen()
     // user reaches the runtime folder, so the socket needs no access option of its own.)
     QLocalServer::removeServer(name);
     if (!m_server.listen(name)) {
-        qCWarning(lcUi).noquote()
-            << QStringLiteral("a second Kıymet cannot reach this one through %1 (%2)")
-                   .arg(QDir::toNativeSeparators(name), m_server.errorString());
+        qCWarning(lcUi).noquote() << QStringLiteral(
+            "a second Kıymet cannot reach this one through %1 (%2)")
+                                         .arg(QDir::toNativeSeparators(name),
+                                             m_server.errorString());
     }
 }
 

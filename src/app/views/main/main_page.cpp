@@ -80,14 +80,14 @@ void PaneAction::paintEvent(QPaintEvent *)
 
 MainPage::MainPage(AppContext &context, QWidget *parent)
     : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),
-          context.daySetup.get(), parent)
+        context.daySetup.get(), parent)
 {
     connect(m_header, &QuoteHeader::resetRequested, this,
         [&preferences = context.preferences] { preferences.clearPrefs(); });
 }
 
-MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
-    DaySetupKeeper *daySetup, QWidget *parent)
+MainPage::MainPage(
+    MainViewModel &account, const FeedOptions &options, DaySetupKeeper *daySetup, QWidget *parent)
     : QWidget(parent)
     , m_state(std::make_unique<MainPageState>(account, options))
     , m_borsaAction(
