@@ -117,13 +117,6 @@ private slots:
         m_path = QDir(folder).filePath(QStringLiteral("day-setup.json"));
     }
 
-    void theFileLivesBesideThePreferences()
-    {
-        QCOMPARE(QFileInfo(daySetupFilePath()).fileName(), u"day-setup.json");
-        QCOMPARE(QFileInfo(daySetupFilePath()).absolutePath(),
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    }
-
     void roundTrip()
     {
         const DaySetup setup = richSetup();

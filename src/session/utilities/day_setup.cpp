@@ -24,8 +24,9 @@ constexpr int formatVersion = 1;
 // 500 cards with every text at its longest stay far below this; anything larger is not ours, and
 // is not worth reading into memory to find out.
 constexpr qint64 maxFileBytes = 1024 * 1024;
-// No screen is this far across; a larger value would overflow the window's geometry.
-constexpr qint64 maxCoordinate = 1'000'000;
+// No number of the file is larger: a card kind, a port, a place on the screen (no screen is this
+// far across, and a larger one would overflow the window's geometry).
+constexpr qint64 maxNumber = 1'000'000;
 
 struct FlagKey {
     QLatin1StringView key;
@@ -44,12 +45,12 @@ QString holderKey(size_t index)
     return QStringLiteral("text%1").arg(index + 1);
 }
 
-std::optional<qint64> wholeNumber(const QJsonValue &value, qint64 most)
+std::optional<qint64> wholeNumber(const QJsonValue &value)
 {
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
-    if (number != std::trunc(number) || std::abs(number) > double(most))
+    if (number != std::trunc(number) || std::abs(number) > double(maxNumber))
         return std::nullopt;
     return qint64(number);
 }
@@ -77,7 +78,7 @@ std::optional<SavedCard> readCard(const QJsonValue &value, QString &problem)
     }
     const QJsonObject object = value.toObject();
     SavedCard card;
-    const std::optional<qint64> kind = wholeNumber(object.value(u"cardKind"), maxCoordinate);
+    const std::optional<qint64> kind = wholeNumber(object.value(u"cardKind"));
     if (!kind || !isCardKind(*kind)) {
         problem = QStringLiteral("has an unknown card kind");
         return std::nullopt;
@@ -125,10 +126,10 @@ std::optional<QRect> readWindow(const QJsonValue &value)
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
-    const auto x = wholeNumber(object.value(u"x"), maxCoordinate);
-    const auto y = wholeNumber(object.value(u"y"), maxCoordinate);
-    const auto width = wholeNumber(object.value(u"width"), maxCoordinate);
-    const auto height = wholeNumber(object.value(u"height"), maxCoordinate);
+    const auto x = wholeNumber(object.value(u"x"));
+    const auto y = wholeNumber(object.value(u"y"));
+    const auto width = wholeNumber(object.value(u"width"));
+    const auto height = wholeNumber(object.value(u"height"));
     if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
         return std::nullopt;
     return QRect(int(*x), int(*y), int(*width), int(*height));
@@ -149,7 +150,7 @@ std::optional<DaySetup> readSetup(const QByteArray &bytes, QString &problem)
         return std::nullopt;
     }
     const QJsonObject root = document.object();
-    if (wholeNumber(root.value(u"version"), maxCoordinate) != formatVersion) {
+    if (wholeNumber(root.value(u"version")) != formatVersion) {
         problem = QStringLiteral("its version is not %1").arg(formatVersion);
         return std::nullopt;
     }
@@ -175,7 +176,7 @@ std::optional<DaySetup> readSetup(const QByteArray &bytes, QString &problem)
         setup.cards.append(*card);
     }
     if (const QJsonValue port = root.value(u"tickPort"); !port.isUndefined()) {
-        setup.tickPort = wholeNumber(port, maxCoordinate);
+        setup.tickPort = wholeNumber(port);
         if (!setup.tickPort) {
             problem = QStringLiteral("its source is not a port");
             return std::nullopt;

@@ -48,8 +48,8 @@ struct DaySetupLoad {
         Read,
         SetAside, // unreadable; moved to `setAsidePath`
         LeftInPlace, // unreadable and could not be moved: it must not be written over
-    } outcome
-        = Missing;
+    };
+    Outcome outcome = Missing;
     DaySetup setup; // empty unless Read
     QString problem; // why the file could not be read
     QString setAsidePath;
