@@ -167,7 +167,6 @@ void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved)
 {
     // Whatever state the platform left the window in, it comes up restored.
     window.setWindowState(Qt::WindowNoState);
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (saved) {
         QList<QRect> screens;
         for (const QScreen *each : QGuiApplication::screens())
@@ -175,6 +174,8 @@ void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved)
         window.setGeometry(windowPlacement(
             *saved, screens, QGuiApplication::primaryScreen()->availableGeometry()));
     } else {
+        const QScreen *screen
+            = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
         window.setGeometry(QStyle::alignedRect(
             Qt::LeftToRight, Qt::AlignCenter, applicationWindowSize, screen->availableGeometry()));
     }
