@@ -33,19 +33,29 @@ start_market() {
         --tick-host 127.0.0.1 --tick-ports "$ports")
 }
 
-# start_signed_in KIYMET CODE [env argument…]: Kıymet against the market, with settings, data and
-# cache folders of its own and no desktop keyring, so that it never sends or touches a code a
-# dealer stored. CODE is stored in the file the keyring falls back to, so Kıymet signs in at
+# own_home HOME: sets `home_env` to the environment that gives Kıymet a home of its own in the
+# folder HOME: settings, data (the stored code, the day's setup), cache and runtime folder (where
+# a running Kıymet holds its lock), and no desktop keyring. Kıymet then never meets an installed
+# one: neither its window, nor its files, nor a code a dealer stored.
+own_home() {
+    local home=$1
+    mkdir -p -m 700 "$home" "$home/data" "$home/runtime"
+    home_env=(XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+        XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime"
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent)
+}
+
+# start_signed_in KIYMET CODE [env argument…]: Kıymet against the market, in a home of its own
+# (own_home) in $work. CODE is stored in the file the keyring falls back to, so Kıymet signs in at
 # start, as it does for a returning dealer. The env arguments come first (-u NAME, NAME=VALUE).
 # Its log is $work/app.log; once prices flow, it says "prices live".
 start_signed_in() {
     local app=$1 code=$2 home=$work/home
     shift 2
     [[ $code =~ ^[A-Za-z0-9_-]+$ ]] || { echo "$code is not a demo code" >&2; return 1; }
-    mkdir -m 700 "$home" "$home/data" "$home/data/kiymet"
+    own_home "$home"
+    mkdir -m 700 "$home/data/kiymet"
     (umask 077 && printf '{"code": "%s"}\n' "$code" >"$home/data/kiymet/preferences.json")
-    env "$@" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-        XDG_CACHE_HOME="$home/cache" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
-        "$app" "${market_settings[@]}" >"$work/app.log" 2>&1 &
+    env "$@" "${home_env[@]}" "$app" "${market_settings[@]}" >"$work/app.log" 2>&1 &
     pids+=($!)
 }

@@ -1,5 +1,6 @@
 #include "app_context.h"
 #include "utilities/fluent_theme.h"
+#include "utilities/single_instance.h"
 #include "utilities/ui_functions.h"
 #include "view_models/auth_view_model.h"
 #include "view_models/main_view_model.h"
@@ -77,13 +78,29 @@ int main(int argc, char *argv[])
     // by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.kiymet.Kiymet"));
 
+    // Before any window and before the day's setup is read: two copies would each open a feed
+    // connection and write over each other's setup.
+    kiymet::SingleInstance instance;
+    if (!instance.claim()) {
+        std::fputs("kiymet: already running; its window is brought to the front\n", stderr);
+        return 0;
+    }
+
     installQtTranslations(app);
     kiymet::applyFluentTheme(app);
 
     kiymet::AppContext context(
         load.settings, kiymet::MainViewModel::instance(), kiymet::AuthViewModel::instance());
+    context.keepDaySetup(kiymet::daySetupFilePath(), std::make_shared<kiymet::SystemClock>());
     kiymet::AppFrame frame; // after the context: its screens hold on to it
+    QObject::connect(&instance, &kiymet::SingleInstance::raiseRequested, &frame,
+        [&frame] { kiymet::bringToFront(frame); });
     frame.setFirstScreen(std::make_unique<kiymet::SplashPage>(context));
-    kiymet::showApplicationWindow(frame);
+    if (kiymet::DaySetupKeeper *daySetup = context.daySetup.get()) {
+        kiymet::showApplicationWindow(frame, daySetup->setup().window);
+        kiymet::keepWindowGeometry(frame, *daySetup);
+    } else {
+        kiymet::showApplicationWindow(frame);
+    }
     return QApplication::exec();
 }

@@ -3,6 +3,9 @@
 #include "services/auth_service.h"
 #include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"
+#include "utilities/day_setup.h"
+
+#include <memory>
 
 namespace kiymet {
 
@@ -22,11 +25,22 @@ struct AppContext {
     {
     }
 
+    // Reads the day's setup from `path` and keeps it there for the rest of the run, unless the
+    // settings turn the restore off: then nothing is read or written. Main calls it once, after
+    // it has made sure no other copy runs.
+    void keepDaySetup(const QString &path, std::shared_ptr<Clock> clock)
+    {
+        if (settings.restoreSession)
+            daySetup = std::make_unique<DaySetupKeeper>(path, std::move(clock));
+    }
+
     const AppSettings settings;
     PreferenceStore preferences;
     AuthService authService;
     MainViewModel &mainViewModel;
     AuthViewModel &authViewModel;
+    // The day's setup, once keepDaySetup has read it; none while the restore is off.
+    std::unique_ptr<DaySetupKeeper> daySetup;
 };
 
 } // namespace kiymet

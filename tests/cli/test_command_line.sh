@@ -14,7 +14,8 @@ expect() {
     shift 2
     local out rc
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
-        XDG_CONFIG_HOME="$work/config" "$app" "$@" 2>&1)
+        XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
+        "$app" "$@" 2>&1)
     rc=$?
     if [[ $rc -ne $code ]] || ! grep -Eq -- "$pattern" <<<"$out"; then
         echo "FAIL: kiymet $* gave exit $rc (wanted $code):"
@@ -25,11 +26,14 @@ expect() {
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
 
 expect 0 "^kiymet ${version//./\\.}\$" --version
 expect 0 '^Usage: kiymet \[options\]' --help
 expect 0 '--tick-ports <PORTS>' -h
+expect 0 '--restore-session <on\|off>' --help
 expect 2 '^invalid setting tick-host: "a b" is not a host name or address$' --tick-host 'a b'
+expect 2 '^invalid setting restore-session: "no" is not on or off$' --restore-session no
 expect 2 '^invalid setting lookup-timeout-ms: ' --lookup-timeout-ms 0
 expect 2 '^invalid setting account-service: ' --account-service http://10.0.0.2:9000
 expect 2 '^Unknown option' --no-such-setting

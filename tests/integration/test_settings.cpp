@@ -148,6 +148,32 @@ private slots:
         QCOMPARE(loaded.settings.quoteJumpPercent, jumpPercent);
     }
 
+    void restoreSessionIsOnUnlessTurnedOff_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("restoreSession");
+        QTest::newRow("by default") << QByteArray() << QStringList() << true;
+        QTest::newRow("off in the file")
+            << QByteArray("restore-session = off\n") << QStringList() << false;
+        QTest::newRow("off on the command line")
+            << QByteArray() << QStringList { "--restore-session", "off" } << false;
+        QTest::newRow("on on the command line wins over the file")
+            << QByteArray("restore-session = off\n") << QStringList { "--restore-session=on" }
+            << true;
+    }
+
+    void restoreSessionIsOnUnlessTurnedOff()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, restoreSession);
+        writeFile(defaultIniPath(), ini);
+        const SettingsLoad loaded = load(arguments);
+        QVERIFY2(!loaded.exitCode, qPrintable(loaded.message));
+        QCOMPARE(loaded.settings.restoreSession, restoreSession);
+    }
+
     void tickPortsMapTheFourSources()
     {
         const SettingsLoad loaded
@@ -240,6 +266,10 @@ private slots:
         QTest::newRow("option without its value")
             << QByteArray() << QStringList { "--tick-host" } << "tick-host";
         QTest::newRow("stray argument") << QByteArray() << QStringList { "fazla" } << "fazla";
+        QTest::newRow("restore-session neither on nor off")
+            << QByteArray() << QStringList { "--restore-session", "yes" } << "restore-session";
+        QTest::newRow("restore-session as QSettings writes a boolean")
+            << QByteArray("restore-session=false\n") << QStringList() << "restore-session";
     }
 
     void badSettingsAreRefused()
@@ -260,8 +290,8 @@ private slots:
     {
         const SettingsLoad help = load({ QStringLiteral("--help") });
         QCOMPARE(help.exitCode, 0);
-        for (const char *option :
-            { "--account-service", "--tick-host", "--developer-url", "--config", "--version" })
+        for (const char *option : { "--account-service", "--tick-host", "--developer-url",
+                 "--config", "--version", "--restore-session" })
             QVERIFY2(help.message.contains(QLatin1String(option)), option);
 
         const SettingsLoad version = load({ QStringLiteral("--version") });

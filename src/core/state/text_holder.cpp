@@ -30,6 +30,7 @@ void TextHolder::type(const QString &text)
     if (m_typed)
         *m_typed = text;
     setText(text);
+    emit typed();
 }
 
 void TextHolder::startFromTyped()

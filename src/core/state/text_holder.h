@@ -27,13 +27,15 @@ public:
     void beginEdit();
     void endEdit();
     bool isEdited() const { return m_typed.has_value(); }
-    // The dealer's text: the holder's text, and the edit's while one is open.
+    // The dealer's text: the holder's text, and the edit's while one is open. Announced by
+    // `typed`, apart from the computations' texts.
     void type(const QString &text);
     // Before a computation: an edited holder starts again from what the dealer typed.
     void startFromTyped();
 
 signals:
     void textChanged(const QString &text);
+    void typed();
 
 private:
     QString m_text;

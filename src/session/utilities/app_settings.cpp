@@ -26,6 +26,7 @@ const QString lookupTimeoutKey = QStringLiteral("lookup-timeout-ms");
 const QString feedSilenceKey = QStringLiteral("feed-silence-ms");
 const QString tickPortsKey = QStringLiteral("tick-ports");
 const QString quoteJumpKey = QStringLiteral("quote-jump-percent");
+const QString restoreSessionKey = QStringLiteral("restore-session");
 
 QString defaultConfigPath()
 {
@@ -140,6 +141,11 @@ template<typename Lookup> std::optional<QString> readSettings(AppSettings &setti
             return refusal(quoteJumpKey, *text, QStringLiteral("is not a percentage of 0 or more"));
         settings.quoteJumpPercent = percent;
     }
+    if (const auto text = value(restoreSessionKey)) {
+        if (*text != u"on" && *text != u"off")
+            return refusal(restoreSessionKey, *text, QStringLiteral("is not on or off"));
+        settings.restoreSession = *text == u"on";
+    }
     if (const auto text = value(tickPortsKey)) {
         const QList<const FeedSource *> sources = tickDataSources();
         const QStringList ports = text->split(u',');
@@ -197,8 +203,12 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
         QStringLiteral("Flag a quote whose mid price moves more than this many percent from the "
                        "previous one (default 2; 0 turns it off)."),
         QStringLiteral("PERCENT"));
+    const QCommandLineOption restoreSession(restoreSessionKey,
+        QStringLiteral("Bring back the day's cards, their typed values, the source and the "
+                       "window at the next start: on or off (default on)."),
+        QStringLiteral("on|off"));
     parser.addOptions({ help, version, accountService, tickHost, developerUrl, config, tickPorts,
-        lookupTimeout, feedSilence, quoteJump });
+        lookupTimeout, feedSilence, quoteJump, restoreSession });
 
     if (!parser.parse(arguments))
         return refused(parser.errorText());

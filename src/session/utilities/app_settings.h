@@ -22,6 +22,7 @@ struct AppSettings {
     // Source port → port actually dialled, for a tick-data server (a demo or test market) that
     // serves the sources on other ports. Empty: the sources' own ports.
     QHash<qint64, quint16> tickPorts;
+    bool restoreSession = true; // the day's cards, source and window come back at the next start
 };
 
 // The outcome of reading the INI file and the command line. When `exitCode` is set the program

@@ -30,13 +30,6 @@ QString preferencesFilePath()
         + QStringLiteral("/preferences.json");
 }
 
-namespace {
-
-const QString codeKey = QStringLiteral("code");
-
-// Creates `folder`, and any missing folder above it, readable by the user alone: the store
-// holds a credential, and a folder made with the umask's modes would show that it exists and
-// when it changed to everyone.
 bool makePrivateFolder(const QString &folder)
 {
     if (QFileInfo(folder).isDir())
@@ -47,6 +40,10 @@ bool makePrivateFolder(const QString &folder)
     return QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
         || QFileInfo(folder).isDir();
 }
+
+namespace {
+
+const QString codeKey = QStringLiteral("code");
 
 // Makes a rename in `folder` survive a power cut: the file's own fsync does not cover the name.
 bool syncFolder(const QString &folder)

@@ -58,6 +58,12 @@ private:
 // The fallback file of the preference store, in the user's data folder.
 QString preferencesFilePath();
 
+// Creates `folder`, and any missing folder above it, readable by the user alone. The data folder
+// holds the preference store's file with a credential, and a folder made with the umask's modes
+// would show that it exists and when it changed to everyone; every file kept there makes its
+// folder this way, whichever comes first.
+bool makePrivateFolder(const QString &folder);
+
 // The request headers of the account service: exactly "Content-Type: application/json".
 QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders();
 

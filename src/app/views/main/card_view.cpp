@@ -255,6 +255,7 @@ void CardView::flip(int column, bool position)
     sync(); // the local rebuild: this card alone, at once
     if (row.switchAction == SwitchAction::SetAndRebuildAll)
         m_state.setAllState();
+    emit m_state.setupChanged();
 }
 
 void CardView::sync()
@@ -356,6 +357,16 @@ void CardView::paintEvent(QPaintEvent *event)
         painter.setBrush(tint);
     }
     painter.drawRoundedRect(panel, panelRadius, panelRadius);
+}
+
+QList<int> dealerHolders(const BorsaIstanbul &card)
+{
+    QList<int> holders;
+    for (const BoxRow &row : layoutFor(card.cardKind).rows) {
+        if (isEditable(row, card))
+            holders.append(row.holder);
+    }
+    return holders;
 }
 
 } // namespace kiymet

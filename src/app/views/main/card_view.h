@@ -67,4 +67,8 @@ private:
     bool m_outOfSight = false;
 };
 
+// The holders of `card` that the dealer types into under its switches (1..6: text1..text6), as
+// its layout says: what the day's setup keeps of a card's texts.
+QList<int> dealerHolders(const BorsaIstanbul &card);
+
 } // namespace kiymet

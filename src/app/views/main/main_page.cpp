@@ -9,7 +9,10 @@
 #include "views/main/card_view.h"
 #include "views/main/main_page_state.h"
 #include "views/main/quote_header.h"
+#include "views/main/saved_board.h"
+#include "widgets/info_bar.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
@@ -21,6 +24,8 @@ namespace kiymet {
 namespace {
 
 constexpr int paneWidth = 140;
+// Long enough to read a file name.
+constexpr std::chrono::milliseconds unreadableSetupNotice { 10000 };
 
 FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 {
@@ -74,13 +79,15 @@ void PaneAction::paintEvent(QPaintEvent *)
 }
 
 MainPage::MainPage(AppContext &context, QWidget *parent)
-    : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings), parent)
+    : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),
+        context.daySetup.get(), parent)
 {
     connect(m_header, &QuoteHeader::resetRequested, this,
         [&preferences = context.preferences] { preferences.clearPrefs(); });
 }
 
-MainPage::MainPage(MainViewModel &account, const FeedOptions &options, QWidget *parent)
+MainPage::MainPage(
+    MainViewModel &account, const FeedOptions &options, DaySetupKeeper *daySetup, QWidget *parent)
     : QWidget(parent)
     , m_state(std::make_unique<MainPageState>(account, options))
     , m_borsaAction(
@@ -116,9 +123,34 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, QWidget *
     row->addWidget(m_cards, 1);
 
     connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
+    if (daySetup)
+        restoreDaySetup(*daySetup); // before the start: the feed opens on the saved source
     m_state->start();
     rebuild();
     orderFocusChain();
+}
+
+void MainPage::restoreDaySetup(DaySetupKeeper &daySetup)
+{
+    restoreBoard(*m_state, daySetup.setup());
+    connect(m_state.get(), &MainPageState::setupChanged, &daySetup, [this, &daySetup] {
+        daySetup.change([this](DaySetup &setup) { captureBoard(*m_state, setup); });
+    });
+    if (const std::optional<DaySetupLoad> unreadable = daySetup.takeUnreadableNotice()) {
+        const QString content = unreadable->outcome == DaySetupLoad::SetAside
+            ? QStringLiteral("Dosya %1 adıyla kenara alındı.")
+                  .arg(QFileInfo(unreadable->setAsidePath).fileName())
+            : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; bu oturumun düzeni "
+                             "kaydedilmeyecek.");
+        // Once the screen is in its window.
+        QMetaObject::invokeMethod(
+            this,
+            [this, content] {
+                InfoBar::showWarning(*this, QStringLiteral("Önceki düzen açılamadı"), content,
+                    unreadableSetupNotice);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 MainPage::~MainPage()

@@ -10,6 +10,7 @@ namespace kiymet {
 
 struct AppContext;
 struct MainViewModel;
+class DaySetupKeeper;
 struct FeedOptions;
 class MainPageState;
 class CardList;
@@ -38,11 +39,14 @@ class MainPage : public QWidget {
     Q_OBJECT
 
 public:
-    // The run's main screen: feeds as its settings say (tick-data host, silence limit), and the
-    // hidden reset forgets the code in its preference store.
+    // The run's main screen: feeds as its settings say (tick-data host, silence limit), the
+    // day's setup of the run, and the hidden reset forgets the code in its preference store.
     explicit MainPage(AppContext &context, QWidget *parent = nullptr);
-    // Feeds as `options` say; the hidden reset only signals (QuoteHeader::resetRequested).
-    MainPage(MainViewModel &account, const FeedOptions &options, QWidget *parent = nullptr);
+    // Feeds as `options` say; the hidden reset only signals (QuoteHeader::resetRequested). With
+    // `daySetup`, the screen starts from its cards and source and keeps them up to date; it must
+    // outlive the screen's changes (main's context does).
+    MainPage(MainViewModel &account, const FeedOptions &options, DaySetupKeeper *daySetup = nullptr,
+        QWidget *parent = nullptr);
     ~MainPage() override;
 
     MainPageState &state() const { return *m_state; }
@@ -58,6 +62,9 @@ private:
     // Tab goes as the screen reads: the pane actions, the cards from the top, each left to
     // right, then the refresh button and the source drop-down.
     void orderFocusChain();
+    // Starts from the day's setup, tells the dealer once when it could not be read, and keeps
+    // it up to date from now on.
+    void restoreDaySetup(DaySetupKeeper &daySetup);
 
     std::unique_ptr<MainPageState> m_state;
     PaneAction *m_borsaAction;

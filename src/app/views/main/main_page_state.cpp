@@ -31,6 +31,16 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
     connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
     connect(&m_feed, &QuoteFeed::lost, this, [this] { setState([this] { isConnected = false; }); });
     connect(&m_feed, &QuoteFeed::stateChanged, this, [this] { setState(); });
+    // Records are only ever added, each before the view list announces it.
+    connect(&cards.views(), &Observable::changed, this, [this] {
+        for (; m_watchedCards < cards.count(); ++m_watchedCards) {
+            BorsaIstanbul &card = cards[m_watchedCards];
+            for (TextHolder *holder :
+                { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 })
+                connect(holder, &TextHolder::typed, this, &MainPageState::setupChanged);
+        }
+        emit setupChanged();
+    });
 }
 
 void MainPageState::start()
@@ -69,6 +79,7 @@ void MainPageState::createDDItems()
                                             isConnected = false;
                                             connectToSocket();
                                         });
+                                        emit setupChanged();
                                     } });
         }
     });

@@ -90,6 +90,9 @@ public:
 
 signals:
     void rebuild();
+    // The dealer changed what the day's setup keeps: made, moved or removed a card, flipped a
+    // switch, typed into a box or chose a source. Ticks never do.
+    void setupChanged();
 
 private:
     QuoteFeed m_feed;
@@ -97,6 +100,7 @@ private:
     SuspiciousMarks m_suspiciousMarks;
     std::chrono::milliseconds m_refreshHighlight;
     bool m_rebuildScheduled = false;
+    qint64 m_watchedCards = 0; // records whose typing announces setupChanged
 };
 
 } // namespace kiymet

@@ -1,0 +1,73 @@
+#include "views/main/saved_board.h"
+
+#include "feeds/feed_sources.h"
+#include "utilities/day_setup.h"
+#include "views/main/card_view.h"
+#include "views/main/main_page_state.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kiymet {
+
+namespace {
+
+struct FlagPair {
+    bool SavedCard::*saved;
+    bool BorsaIstanbul::*record;
+};
+constexpr FlagPair flags[] = {
+    { &SavedCard::isManual1, &BorsaIstanbul::isManual1 },
+    { &SavedCard::isManual2, &BorsaIstanbul::isManual2 },
+    { &SavedCard::isManual4, &BorsaIstanbul::isManual4 },
+    { &SavedCard::isManual5, &BorsaIstanbul::isManual5 },
+    { &SavedCard::isManual6, &BorsaIstanbul::isManual6 },
+};
+
+// Holder 1..6 at 0..5, const as `card` is.
+template<typename Card> auto holdersOf(Card &card)
+{
+    return std::array { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
+        &card.text6 };
+}
+
+} // namespace
+
+void restoreBoard(MainPageState &state, const DaySetup &setup)
+{
+    for (const SavedCard &saved : setup.cards) {
+        BorsaIstanbul &card = state.cards.create(saved.cardKind, saved.isBuy);
+        for (const auto &[savedFlag, recordFlag] : flags)
+            card.*recordFlag = saved.*savedFlag;
+        const auto holders = holdersOf(card);
+        for (const int number : dealerHolders(card)) {
+            if (const std::optional<QString> &text = saved.texts[size_t(number - 1)])
+                holders[size_t(number - 1)]->setText(*text);
+        }
+    }
+    if (!setup.cards.isEmpty())
+        state.cards.views().notify();
+
+    const QList<const FeedSource *> offered = menuSources(state.mainViewModel);
+    if (setup.tickPort
+        && std::ranges::find(offered, *setup.tickPort, &FeedSource::port) != offered.end())
+        state.tickPort = *setup.tickPort;
+}
+
+void captureBoard(const MainPageState &state, DaySetup &setup)
+{
+    setup.cards.clear();
+    for (const CardViewEntry &entry : state.cards.views().items()) {
+        const BorsaIstanbul &card = state.cards[entry.cardId];
+        SavedCard saved { .cardKind = card.cardKind, .isBuy = card.isBuy };
+        for (const auto &[savedFlag, recordFlag] : flags)
+            saved.*savedFlag = card.*recordFlag;
+        const auto holders = holdersOf(card);
+        for (const int number : dealerHolders(card))
+            saved.texts[size_t(number - 1)] = holders[size_t(number - 1)]->text();
+        setup.cards.append(saved);
+    }
+    setup.tickPort = state.tickPort;
+}
+
+} // namespace kiymet

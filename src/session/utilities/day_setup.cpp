@@ -1,0 +1,348 @@
+#include "utilities/day_setup.h"
+
+#include "logging.h"
+#include "model/cards/borsa_istanbul.h"
+#include "utilities/data_utilities.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace kiymet {
+
+namespace {
+
+constexpr int formatVersion = 1;
+// 500 cards with every text at its longest stay far below this; anything larger is not ours, and
+// is not worth reading into memory to find out.
+constexpr qint64 maxFileBytes = 1024 * 1024;
+// No number of the file is larger: a card kind, a port, a place on the screen (no screen is this
+// far across, and a larger one would overflow the window's geometry).
+constexpr qint64 maxNumber = 1'000'000;
+
+struct FlagKey {
+    QLatin1StringView key;
+    bool SavedCard::*member;
+};
+constexpr FlagKey flagKeys[] = {
+    { QLatin1StringView("isManual1"), &SavedCard::isManual1 },
+    { QLatin1StringView("isManual2"), &SavedCard::isManual2 },
+    { QLatin1StringView("isManual4"), &SavedCard::isManual4 },
+    { QLatin1StringView("isManual5"), &SavedCard::isManual5 },
+    { QLatin1StringView("isManual6"), &SavedCard::isManual6 },
+};
+
+QString holderKey(size_t index)
+{
+    return QStringLiteral("text%1").arg(index + 1);
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != std::trunc(number) || std::abs(number) > double(maxNumber))
+        return std::nullopt;
+    return qint64(number);
+}
+
+// A text the file may hold: no longer than any price, and only what a card's boxes let through
+// (digits, "." and "," and the minus sign). Writing keeps to it too, so that no text a
+// computation left in a box ("Infinity") makes the whole file unreadable at the next start.
+bool isSavedText(const QString &text)
+{
+    return text.size() <= maxSavedTextLength && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-';
+    });
+}
+
+bool isCardKind(qint64 kind)
+{
+    return kind == ExchangeTryCard || kind == FreeMarketCard || kind == ExchangeUsdCard;
+}
+
+std::optional<SavedCard> readCard(const QJsonValue &value, QString &problem)
+{
+    if (!value.isObject()) {
+        problem = QStringLiteral("is not an object");
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    SavedCard card;
+    const std::optional<qint64> kind = wholeNumber(object.value(u"cardKind"));
+    if (!kind || !isCardKind(*kind)) {
+        problem = QStringLiteral("has an unknown card kind");
+        return std::nullopt;
+    }
+    card.cardKind = *kind;
+    const QJsonValue isBuy = object.value(u"isBuy");
+    if (!isBuy.isBool()) {
+        problem = QStringLiteral("has no side");
+        return std::nullopt;
+    }
+    card.isBuy = isBuy.toBool();
+    for (const auto &[key, member] : flagKeys) {
+        const QJsonValue flag = object.value(key);
+        if (!flag.isBool()) {
+            problem = QStringLiteral("has no switch %1").arg(key);
+            return std::nullopt;
+        }
+        card.*member = flag.toBool();
+    }
+    const QJsonValue texts = object.value(u"texts");
+    if (!texts.isObject()) {
+        problem = QStringLiteral("has no texts");
+        return std::nullopt;
+    }
+    const QJsonObject textObject = texts.toObject();
+    for (auto it = textObject.begin(); it != textObject.end(); ++it) {
+        size_t index = 0;
+        while (index < card.texts.size() && holderKey(index) != it.key())
+            ++index;
+        if (index == card.texts.size()) {
+            problem = QStringLiteral("has an unknown box %1").arg(it.key());
+            return std::nullopt;
+        }
+        if (!it.value().isString() || !isSavedText(it.value().toString())) {
+            problem = QStringLiteral("has a text in %1 that no box takes").arg(it.key());
+            return std::nullopt;
+        }
+        card.texts[index] = it.value().toString();
+    }
+    return card;
+}
+
+std::optional<QRect> readWindow(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto x = wholeNumber(object.value(u"x"));
+    const auto y = wholeNumber(object.value(u"y"));
+    const auto width = wholeNumber(object.value(u"width"));
+    const auto height = wholeNumber(object.value(u"height"));
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    return QRect(int(*x), int(*y), int(*width), int(*height));
+}
+
+std::optional<DaySetup> readSetup(const QByteArray &bytes, QString &problem)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        problem = QStringLiteral("it is not JSON (%1 at byte %2)")
+                      .arg(error.errorString())
+                      .arg(error.offset);
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        problem = QStringLiteral("it is not a JSON object");
+        return std::nullopt;
+    }
+    const QJsonObject root = document.object();
+    if (wholeNumber(root.value(u"version")) != formatVersion) {
+        problem = QStringLiteral("its version is not %1").arg(formatVersion);
+        return std::nullopt;
+    }
+
+    DaySetup setup;
+    const QJsonValue cards = root.value(u"cards");
+    if (!cards.isArray()) {
+        problem = QStringLiteral("it has no list of cards");
+        return std::nullopt;
+    }
+    const QJsonArray cardArray = cards.toArray();
+    if (cardArray.size() > maxSavedCards) {
+        problem = QStringLiteral("it has more than %1 cards").arg(maxSavedCards);
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < cardArray.size(); ++i) {
+        QString cardProblem;
+        const std::optional<SavedCard> card = readCard(cardArray[i], cardProblem);
+        if (!card) {
+            problem = QStringLiteral("card %1 %2").arg(i + 1).arg(cardProblem);
+            return std::nullopt;
+        }
+        setup.cards.append(*card);
+    }
+    if (const QJsonValue port = root.value(u"tickPort"); !port.isUndefined()) {
+        setup.tickPort = wholeNumber(port);
+        if (!setup.tickPort) {
+            problem = QStringLiteral("its source is not a port");
+            return std::nullopt;
+        }
+    }
+    if (const QJsonValue window = root.value(u"window"); !window.isUndefined()) {
+        setup.window = readWindow(window);
+        if (!setup.window) {
+            problem = QStringLiteral("its window is not a rectangle");
+            return std::nullopt;
+        }
+    }
+    return setup;
+}
+
+QByteArray toJson(const DaySetup &setup)
+{
+    QJsonArray cards;
+    // The cards past the limit are not kept, rather than the file being refused as a whole.
+    for (const SavedCard &card : setup.cards.first(qMin(setup.cards.size(), maxSavedCards))) {
+        QJsonObject texts;
+        for (size_t i = 0; i < card.texts.size(); ++i) {
+            if (card.texts[i] && isSavedText(*card.texts[i]))
+                texts.insert(holderKey(i), *card.texts[i]);
+        }
+        QJsonObject object { { QStringLiteral("cardKind"), card.cardKind },
+            { QStringLiteral("isBuy"), card.isBuy }, { QStringLiteral("texts"), texts } };
+        for (const auto &[key, member] : flagKeys)
+            object.insert(key, card.*member);
+        cards.append(object);
+    }
+    QJsonObject root { { QStringLiteral("version"), formatVersion },
+        { QStringLiteral("cards"), cards } };
+    if (setup.tickPort)
+        root.insert(QStringLiteral("tickPort"), *setup.tickPort);
+    if (const std::optional<QRect> &window = setup.window) {
+        root.insert(QStringLiteral("window"),
+            QJsonObject { { QStringLiteral("x"), window->x() },
+                { QStringLiteral("y"), window->y() }, { QStringLiteral("width"), window->width() },
+                { QStringLiteral("height"), window->height() } });
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+// "day-setup.json" → "day-setup.unreadable-2026-12-16T14-05-09.json", with "-2", "-3"… after the
+// time when that name is taken.
+QString setAsidePath(const QString &path, const QDateTime &now)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + u".unreadable-"
+        + now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QString(u'.' + info.suffix());
+    QString aside = stem + suffix;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n) + suffix;
+    return aside;
+}
+
+} // namespace
+
+QString daySetupFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/day-setup.json");
+}
+
+DaySetupLoad loadDaySetup(const QString &path, const QDateTime &now)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    QString problem;
+    if (file.size() > maxFileBytes) {
+        problem = QStringLiteral("it is larger than %1 bytes").arg(maxFileBytes);
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("it cannot be opened (%1)").arg(file.errorString());
+    } else if (std::optional<DaySetup> setup = readSetup(file.readAll(), problem)) {
+        return { DaySetupLoad::Read, std::move(*setup), {}, {} };
+    }
+    file.close();
+
+    const QString aside = setAsidePath(path, now);
+    if (!QFile::rename(path, aside)) {
+        qCWarning(lcUi).noquote() << QStringLiteral(
+            "the day's setup in %1 cannot be read, as %2; it cannot be set aside either, so it is "
+            "left as it is and this run keeps no setup")
+                                         .arg(QDir::toNativeSeparators(path), problem);
+        return { DaySetupLoad::LeftInPlace, {}, problem, {} };
+    }
+    qCWarning(lcUi).noquote() << QStringLiteral(
+        "the day's setup in %1 cannot be read, as %2; it was set aside as %3")
+                                     .arg(QDir::toNativeSeparators(path), problem,
+                                         QDir::toNativeSeparators(aside));
+    return { DaySetupLoad::SetAside, {}, problem, aside };
+}
+
+bool saveDaySetup(const QString &path, const DaySetup &setup)
+{
+    const auto failed = [&path](const QString &why) {
+        qCWarning(lcUi).noquote() << QStringLiteral(
+            "the day's setup could not be written to %1 (%2)")
+                                         .arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+        return failed(QStringLiteral("its folder cannot be made"));
+    // QSaveFile writes a temporary file beside the old one, syncs it to the disk and renames it
+    // over the old one only once it is whole: a crash or a full disk leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    file.write(toJson(setup));
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
+}
+
+DaySetupKeeper::DaySetupKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_writeTimer(clock->createTimer())
+{
+    DaySetupLoad load = loadDaySetup(path, QDateTime::currentDateTime());
+    m_setup = load.setup;
+    m_writable = load.outcome != DaySetupLoad::LeftInPlace;
+    if (load.outcome == DaySetupLoad::SetAside || load.outcome == DaySetupLoad::LeftInPlace)
+        m_unreadable = std::move(load);
+    m_writeTimer->setSingleShot(true);
+    m_writeTimer->setInterval(writeDelay);
+    connect(m_writeTimer.get(), &ClockTimer::timeout, this, &DaySetupKeeper::flush);
+}
+
+DaySetupKeeper::~DaySetupKeeper()
+{
+    flush();
+}
+
+std::optional<DaySetupLoad> DaySetupKeeper::takeUnreadableNotice()
+{
+    return std::exchange(m_unreadable, std::nullopt);
+}
+
+void DaySetupKeeper::change(const std::function<void(DaySetup &)> &edit)
+{
+    DaySetup next = m_setup;
+    edit(next);
+    if (next == m_setup)
+        return;
+    m_setup = std::move(next);
+    if (!m_writable)
+        return;
+    m_pending = true;
+    // Not restarted by later changes: a dealer who keeps typing still has the setup written once
+    // a second.
+    if (!m_writeTimer->isActive())
+        m_writeTimer->start();
+}
+
+void DaySetupKeeper::flush()
+{
+    m_writeTimer->stop();
+    if (!m_pending)
+        return;
+    const bool ok = saveDaySetup(m_path, m_setup);
+    m_pending = !ok; // tried again at the next change, or at the end of the run
+    emit written(ok);
+}
+
+} // namespace kiymet

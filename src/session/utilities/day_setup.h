@@ -1,0 +1,106 @@
+#pragma once
+
+#include "clock.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kiymet {
+
+// One card of the day's setup: its kind, side and switches, and the texts the dealer typed into
+// it (by holder: texts[0] is text1). Computed texts are never kept: they would show old prices
+// as if they were live until the first tick.
+struct SavedCard {
+    qint64 cardKind = 0;
+    bool isBuy = true;
+    bool isManual1 = false, isManual2 = false, isManual4 = false, isManual5 = false,
+         isManual6 = false;
+    std::array<std::optional<QString>, 6> texts {};
+    bool operator==(const SavedCard &) const = default;
+};
+
+// What the dealer set up during the day and finds again at the next start.
+struct DaySetup {
+    QList<SavedCard> cards; // in screen order
+    std::optional<qint64> tickPort; // the chosen source
+    std::optional<QRect> window; // the window's normal geometry
+    bool operator==(const DaySetup &) const = default;
+};
+
+// The limits of a readable file: more cards than a dealer could use, or a longer text than any
+// price, means the file is not what Kıymet wrote.
+inline constexpr int maxSavedCards = 500;
+inline constexpr int maxSavedTextLength = 64;
+
+// What reading the file at start found.
+struct DaySetupLoad {
+    enum Outcome {
+        Missing, // no file: an empty start
+        Read,
+        SetAside, // unreadable; moved to `setAsidePath`
+        LeftInPlace, // unreadable and could not be moved: it must not be written over
+    };
+    Outcome outcome = Missing;
+    DaySetup setup; // empty unless Read
+    QString problem; // why the file could not be read
+    QString setAsidePath;
+};
+
+// The file of the day's setup, beside the preferences in the user's data folder.
+QString daySetupFilePath();
+
+// Reads the file at `path`. A file that cannot be read (not JSON, an unknown version or card
+// kind, too many cards, a text too long or with characters no box takes…) is renamed aside with
+// `now` in its name, so that nothing writes over it.
+DaySetupLoad loadDaySetup(const QString &path, const QDateTime &now);
+// Writes `setup` to `path` atomically: a temporary file, synced, renamed over the old one. False
+// (and a log line) when it could not be written; the old file is then left whole.
+bool saveDaySetup(const QString &path, const DaySetup &setup);
+
+// The day's setup of a run: read once at start, then written back at most once a second after a
+// change, and at the end of the run. Never writes over a file it could not read.
+class DaySetupKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    // Changes within this time of the first one go out in one write: a dealer typing a price
+    // writes once, not once per character.
+    static constexpr std::chrono::milliseconds writeDelay { 1000 };
+
+    DaySetupKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent = nullptr);
+    // Writes a change still waiting: the run ends.
+    ~DaySetupKeeper() override;
+
+    const DaySetup &setup() const { return m_setup; }
+    // How the file was found at start, handed out once: the dealer is told about an unreadable
+    // file once a run.
+    std::optional<DaySetupLoad> takeUnreadableNotice();
+
+    // Applies `edit` to the setup; a real change is written within writeDelay.
+    void change(const std::function<void(DaySetup &)> &edit);
+    // Writes a change still waiting, now.
+    void flush();
+
+signals:
+    // A write was attempted; `ok` says whether it reached the disk.
+    void written(bool ok);
+
+private:
+    QString m_path;
+    DaySetup m_setup;
+    std::optional<DaySetupLoad> m_unreadable;
+    std::unique_ptr<ClockTimer> m_writeTimer;
+    bool m_writable = true;
+    bool m_pending = false;
+};
+
+} // namespace kiymet

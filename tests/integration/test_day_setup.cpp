@@ -1,0 +1,367 @@
+// The day's setup file: what it keeps, what makes it unreadable (such a file is set aside, never
+// written over), and when it is written (at most once a second after a change, and at the end).
+#include "model/cards/borsa_istanbul.h"
+#include "support/manual_clock.h"
+#include "utilities/day_setup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace kiymet;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime someMoment(QDate(2026, 12, 16), QTime(14, 5, 9));
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
+}
+
+// A free-market card as the file holds it, its FARK typed.
+QJsonObject readableCard(const QString &fark = u"5"_s)
+{
+    return { { u"cardKind"_s, 1 }, { u"isBuy"_s, true }, { u"isManual1"_s, false },
+        { u"isManual2"_s, false }, { u"isManual4"_s, false }, { u"isManual5"_s, false },
+        { u"isManual6"_s, false }, { u"texts"_s, QJsonObject { { u"text2"_s, fark } } } };
+}
+
+QByteArray fileOf(const QJsonArray &cards)
+{
+    return QJsonDocument(QJsonObject { { u"version"_s, 1 }, { u"cards"_s, cards } }).toJson();
+}
+
+// A file of `count` cards, each with `fark` in its FARK.
+QByteArray fileWith(int count, const QString &fark = u"12.5"_s)
+{
+    QJsonArray cards;
+    for (int i = 0; i < count; ++i)
+        cards.append(readableCard(fark));
+    return fileOf(cards);
+}
+
+// A file of one card, with `value` in place of its `key` (removed when undefined).
+QByteArray fileWithCard(const QString &key, const QJsonValue &value)
+{
+    QJsonObject card = readableCard();
+    if (value.isUndefined())
+        card.remove(key);
+    else
+        card.insert(key, value);
+    return fileOf({ card });
+}
+
+DaySetup richSetup()
+{
+    DaySetup setup;
+    SavedCard exchangeTry { .cardKind = ExchangeTryCard,
+        .isBuy = false,
+        .isManual1 = true,
+        .isManual4 = true,
+        .isManual6 = true };
+    exchangeTry.texts = { QStringLiteral("2500.1234"), std::nullopt, std::nullopt,
+        QStringLiteral("-12"), std::nullopt, QStringLiteral("") };
+    SavedCard freeMarket { .cardKind = FreeMarketCard };
+    freeMarket.texts[1] = QStringLiteral("1,5");
+    SavedCard exchangeUsd { .cardKind = ExchangeUsdCard, .isManual2 = true, .isManual5 = true };
+    exchangeUsd.texts[3] = QString(maxSavedTextLength, u'9');
+    setup.cards = { exchangeTry, freeMarket, exchangeUsd, freeMarket };
+    setup.tickPort = 64061;
+    setup.window = QRect(-1200, 30, 1024, 500);
+    return setup;
+}
+
+} // namespace
+
+class TestDaySetup : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
+            + u'-' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY(QDir().mkpath(folder));
+        m_path = QDir(folder).filePath(QStringLiteral("day-setup.json"));
+    }
+
+    void roundTrip()
+    {
+        const DaySetup setup = richSetup();
+        QVERIFY(saveDaySetup(m_path, setup));
+        const DaySetupLoad load = loadDaySetup(m_path, someMoment);
+        QCOMPARE(load.outcome, DaySetupLoad::Read);
+        QVERIFY(load.setup == setup);
+        QVERIFY(readAll(m_path).contains(R"("version": 1)"));
+        // The write left nothing beside the file.
+        QCOMPARE(QFileInfo(m_path).dir().entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("day-setup.json") });
+    }
+
+    void missingFileIsAnEmptyStart()
+    {
+        const DaySetupLoad load = loadDaySetup(m_path, someMoment);
+        QCOMPARE(load.outcome, DaySetupLoad::Missing);
+        QVERIFY(load.setup == DaySetup());
+        QVERIFY(!QFileInfo::exists(m_path));
+    }
+
+    // One card or one character more is unreadable (below).
+    void filesAtTheLimitsAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("500 cards") << fileWith(maxSavedCards);
+        QTest::newRow("a text of 64 characters") << fileWith(1, QString(maxSavedTextLength, u'7'));
+        QTest::newRow("an empty list of cards") << fileWith(0);
+    }
+
+    void filesAtTheLimitsAreRead()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(writeAll(m_path, content));
+        QCOMPARE(loadDaySetup(m_path, someMoment).outcome, DaySetupLoad::Read);
+    }
+
+    // Each such file is moved aside under a dated name, and what the run writes next never
+    // touches it.
+    void unreadableFileIsSetAsideNeverOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("broken JSON") << QByteArray(R"({"version": 1, "cards": [)");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("a list, not an object") << QByteArray(R"([1, 2])");
+        QTest::newRow("unknown version") << QByteArray(R"({"version": 2, "cards": []})");
+        QTest::newRow("no version") << QByteArray(R"({"cards": []})");
+        QTest::newRow("version as text") << QByteArray(R"({"version": "1", "cards": []})");
+        QTest::newRow("no list of cards") << QByteArray(R"({"version": 1})");
+        QTest::newRow("unknown card kind") << fileWithCard(u"cardKind"_s, 2);
+        QTest::newRow("card kind as text") << fileWithCard(u"cardKind"_s, u"1"_s);
+        QTest::newRow("side as a number") << fileWithCard(u"isBuy"_s, 1);
+        QTest::newRow("a switch missing") << fileWithCard(u"isManual5"_s, QJsonValue::Undefined);
+        QTest::newRow("a switch as null") << fileWithCard(u"isManual2"_s, QJsonValue::Null);
+        QTest::newRow("unknown box")
+            << fileWithCard(u"texts"_s, QJsonObject { { u"text7"_s, u"1"_s } });
+        QTest::newRow("text as a number")
+            << fileWithCard(u"texts"_s, QJsonObject { { u"text2"_s, 5 } });
+        QTest::newRow("text no box lets through")
+            << fileWithCard(u"texts"_s, QJsonObject { { u"text2"_s, u"5a"_s } });
+        QTest::newRow("more than 500 cards") << fileWith(maxSavedCards + 1);
+        QTest::newRow("a text over 64 characters")
+            << fileWith(1, QString(maxSavedTextLength + 1, u'1'));
+        QTest::newRow("source as text")
+            << QByteArray(R"({"version": 1, "cards": [], "tickPort": "64060"})");
+        QTest::newRow("window without a width") << QByteArray(
+            R"({"version": 1, "cards": [], "window": {"x": 0, "y": 0, "width": 0, "height": 9}})");
+        QTest::newRow("larger than any setup") << QByteArray(2 * 1024 * 1024, ' ');
+    }
+
+    void unreadableFileIsSetAsideNeverOverwritten()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(writeAll(m_path, content));
+        const QString aside = QFileInfo(m_path).dir().filePath(
+            QStringLiteral("day-setup.unreadable-2026-12-16T14-05-09.json"));
+
+        const DaySetupLoad load = loadDaySetup(m_path, someMoment);
+        QCOMPARE(load.outcome, DaySetupLoad::SetAside);
+        QCOMPARE(load.setAsidePath, aside);
+        QVERIFY(!load.problem.isEmpty());
+        QVERIFY(load.setup == DaySetup());
+        QVERIFY(!QFileInfo::exists(m_path));
+        QCOMPARE(readAll(aside), content);
+
+        // A run's keeper after that: an empty start, and its writes go to the file's own name.
+        {
+            DaySetupKeeper keeper(m_path, std::make_shared<ManualClock>());
+            QVERIFY(keeper.setup() == DaySetup());
+            keeper.change([](DaySetup &setup) { setup.tickPort = 64060; });
+        }
+        QCOMPARE(loadDaySetup(m_path, someMoment).setup.tickPort, 64060);
+        QCOMPARE(readAll(aside), content);
+    }
+
+    void secondUnreadableFileInTheSameSecondGetsItsOwnName()
+    {
+        QVERIFY(writeAll(m_path, "first"));
+        QCOMPARE(loadDaySetup(m_path, someMoment).outcome, DaySetupLoad::SetAside);
+        QVERIFY(writeAll(m_path, "second"));
+        const DaySetupLoad load = loadDaySetup(m_path, someMoment);
+        QCOMPARE(QFileInfo(load.setAsidePath).fileName(),
+            u"day-setup.unreadable-2026-12-16T14-05-09-2.json");
+        QCOMPARE(readAll(load.setAsidePath), "second");
+        QCOMPARE(readAll(QFileInfo(m_path).dir().filePath(
+                     QStringLiteral("day-setup.unreadable-2026-12-16T14-05-09.json"))),
+            "first");
+    }
+
+    void keeperTellsOnceAboutAnUnreadableFile()
+    {
+        QVERIFY(writeAll(m_path, "{"));
+        DaySetupKeeper keeper(m_path, std::make_shared<ManualClock>());
+        const std::optional<DaySetupLoad> notice = keeper.takeUnreadableNotice();
+        QVERIFY(notice);
+        QCOMPARE(notice->outcome, DaySetupLoad::SetAside);
+        QVERIFY(QFileInfo::exists(notice->setAsidePath));
+        QVERIFY(!keeper.takeUnreadableNotice());
+    }
+
+    void fileThatCannotBeSetAsideIsLeftAlone()
+    {
+#ifdef Q_OS_UNIX
+        if (::geteuid() == 0)
+            QSKIP("root renames in a read-only folder");
+        QVERIFY(writeAll(m_path, "{"));
+        const QString folder = QFileInfo(m_path).absolutePath();
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        {
+            DaySetupKeeper keeper(m_path, std::make_shared<ManualClock>());
+            QCOMPARE(keeper.takeUnreadableNotice()->outcome, DaySetupLoad::LeftInPlace);
+            QSignalSpy written(&keeper, &DaySetupKeeper::written);
+            keeper.change([](DaySetup &setup) { setup.tickPort = 64060; });
+            keeper.flush();
+            QCOMPARE(written.count(), 0);
+        }
+        QCOMPARE(readAll(m_path), "{");
+#else
+        QSKIP("file modes are a POSIX matter");
+#endif
+    }
+
+    void writesAreCoalescedToOneASecond()
+    {
+        auto clock = std::make_shared<ManualClock>();
+        DaySetupKeeper keeper(m_path, clock);
+        QSignalSpy written(&keeper, &DaySetupKeeper::written);
+
+        // A dealer typing "2345.67" into a box, a character every 100 ms.
+        const QString typed = QStringLiteral("2345.67");
+        keeper.change(
+            [](DaySetup &setup) { setup.cards.append(SavedCard { .cardKind = FreeMarketCard }); });
+        for (qsizetype i = 1; i <= typed.size(); ++i) {
+            clock->advance(100ms);
+            keeper.change([&](DaySetup &setup) { setup.cards[0].texts[1] = typed.first(i); });
+        }
+        QCOMPARE(written.count(), 0);
+        clock->advance(300ms); // one second after the first change
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(written.at(0).at(0).toBool(), true);
+        QCOMPARE(loadDaySetup(m_path, someMoment).setup.cards.value(0).texts[1], typed);
+
+        // A change that changes nothing is no change.
+        keeper.change([&](DaySetup &setup) { setup.cards[0].texts[1] = typed; });
+        clock->advance(5s);
+        QCOMPARE(written.count(), 1);
+
+        // The end of the run writes what is still waiting.
+        keeper.change([](DaySetup &setup) { setup.tickPort = 64064; });
+        QCOMPARE(written.count(), 1);
+        keeper.flush();
+        QCOMPARE(written.count(), 2);
+        QCOMPARE(loadDaySetup(m_path, someMoment).setup.tickPort, 64064);
+        clock->advance(5s);
+        QCOMPARE(written.count(), 2);
+    }
+
+    void theEndOfTheRunWritesWhatIsWaiting()
+    {
+        {
+            DaySetupKeeper keeper(m_path, std::make_shared<ManualClock>());
+            keeper.change([](DaySetup &setup) { setup.window = QRect(10, 20, 800, 400); });
+        }
+        QCOMPARE(loadDaySetup(m_path, someMoment).setup.window, QRect(10, 20, 800, 400));
+    }
+
+    void writingNeverMakesAFileThatCannotBeRead()
+    {
+        // Texts a computation may leave in a box the dealer types into, and more cards than a
+        // file may hold: the file keeps what it can, and the next start reads it.
+        DaySetup setup;
+        SavedCard card { .cardKind = ExchangeTryCard, .isManual1 = true };
+        card.texts[0] = QStringLiteral("Infinity");
+        card.texts[3] = QString(maxSavedTextLength + 1, u'5');
+        card.texts[4] = QStringLiteral("7");
+        for (int i = 0; i < maxSavedCards + 3; ++i)
+            setup.cards.append(card);
+        QVERIFY(saveDaySetup(m_path, setup));
+
+        const DaySetupLoad load = loadDaySetup(m_path, someMoment);
+        QCOMPARE(load.outcome, DaySetupLoad::Read);
+        QCOMPARE(load.setup.cards.size(), maxSavedCards);
+        const SavedCard &kept = load.setup.cards.first();
+        QCOMPARE(kept.texts[0], std::nullopt);
+        QCOMPARE(kept.texts[3], std::nullopt);
+        QCOMPARE(kept.texts[4], QStringLiteral("7"));
+    }
+
+    void folderIsMadeTheUsersAlone()
+    {
+#ifdef Q_OS_UNIX
+        // The data folder also holds the preference store's file; whichever file makes it first
+        // makes it private.
+        const QString folder = QFileInfo(m_path).dir().filePath(QStringLiteral("new/kiymet"));
+        const mode_t previous = ::umask(0);
+        const bool saved = saveDaySetup(folder + QStringLiteral("/day-setup.json"), richSetup());
+        ::umask(previous);
+        QVERIFY(saved);
+        struct stat status { };
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
+#else
+        QSKIP("file modes are a POSIX matter");
+#endif
+    }
+
+    void failedWriteIsLoggedAndToldToWatchers()
+    {
+        // A regular file where the folder would have to be.
+        QVERIFY(writeAll(QFileInfo(m_path).dir().filePath(QStringLiteral("blocker")), "x"));
+        const QString path = QFileInfo(m_path).dir().filePath(QStringLiteral("blocker/d.json"));
+        DaySetupKeeper keeper(path, std::make_shared<ManualClock>());
+        QSignalSpy written(&keeper, &DaySetupKeeper::written);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("day's setup could not be written"));
+        keeper.change([](DaySetup &setup) { setup.tickPort = 64060; });
+        keeper.flush();
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(written.at(0).at(0).toBool(), false);
+        // Still waiting: tried again at the end of the run.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("day's setup could not be written"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDaySetup)
+#include "test_day_setup.moc"
