@@ -47,6 +47,14 @@ AppFrame *AppFrame::of(const QWidget *widget)
     return nullptr;
 }
 
+bool AppFrame::event(QEvent *event)
+{
+    // A screen's size hints changed, or a screen came or went.
+    if (event->type() == QEvent::LayoutRequest && currentScreen())
+        setMinimumSize(currentScreen()->minimumSizeHint());
+    return QWidget::event(event);
+}
+
 void AppFrame::resizeEvent(QResizeEvent *event)
 {
     for (const auto &screen : std::as_const(m_screens)) {

@@ -6,13 +6,14 @@
 #include "views/main/main_page_state.h"
 #include "views/main/number_box.h"
 #include "widgets/toggle_switch.h"
+#include "widgets/wrap_grid.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -164,10 +165,11 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
         "QLineEdit[stale=\"true\"] { color: %2; }")
                       .arg(QColor(palette::text).name(), staleTextColor()));
 
-    auto *grid = new QGridLayout(this);
+    // Cells of caption and box in reading order, wrapped onto further rows where the card is too
+    // narrow for one: no box is ever narrower than its text, and no card wider than the list.
+    auto *grid = new WrapGrid(this);
     grid->setContentsMargins(14, 8, 10, 12);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(4);
+    grid->setSpacing(12, 10);
 
     BorsaIstanbul &card = record();
     for (int column = 0; column < int(m_layout.rows.size()); ++column) {
@@ -176,6 +178,8 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
 
         auto *head = new QHBoxLayout;
         head->setContentsMargins(0, 0, 0, 0);
+        head->setSpacing(8);
+        head->addStrut(ToggleSwitch::pill.height()); // captions with and without a switch align
         auto *label = new QLabel(caption, this);
         label->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
         head->addWidget(label);
@@ -191,15 +195,18 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
                 [this, column](bool position) { flip(column, position); });
             head->addWidget(box.toggle);
         }
-        grid->addLayout(head, 0, column);
 
         box.edit = new NumberBox(holder(card, row.holder), QString::fromLatin1(row.filter), this);
         box.edit->setObjectName(QStringLiteral("text%1").arg(row.holder));
         box.edit->setPlaceholderText(QString::fromUtf8(row.placeholder));
         box.edit->setAccessibleName(caption);
-        box.edit->setMinimumWidth(60);
-        grid->addWidget(box.edit, 1, column);
-        grid->setColumnStretch(column, 1);
+
+        auto *cell = new QVBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        cell->setSpacing(4);
+        cell->addLayout(head);
+        cell->addWidget(box.edit);
+        grid->addCell(cell);
         m_boxes.append(box);
     }
 
@@ -227,7 +234,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     marks->addWidget(m_suspiciousMark);
     marks->addWidget(m_staleAge);
     marks->addWidget(sideMark);
-    grid->addLayout(marks, 0, int(m_layout.rows.size()), Qt::AlignRight | Qt::AlignTop);
+    grid->setCorner(marks);
 
     sync();
 }
@@ -308,6 +315,38 @@ QList<QWidget *> CardView::focusChain() const
     return chain;
 }
 
+void CardView::takeFocus(Qt::FocusReason reason)
+{
+    for (const Box &box : std::as_const(m_boxes)) {
+        if (!box.edit->isReadOnly()) {
+            box.edit->setFocus(reason);
+            return;
+        }
+    }
+    // Only while it has the focus: as a stop of Tab, or taken by a click on its ground, the card
+    // would end the edit in the box the dealer is typing in.
+    setFocusPolicy(Qt::TabFocus);
+    setFocus(reason);
+}
+
+void CardView::focusOutEvent(QFocusEvent *event)
+{
+    setFocusPolicy(Qt::NoFocus);
+    QFrame::focusOutEvent(event);
+}
+
+bool CardView::focusNextPrevChild(bool next)
+{
+    // The card is nowhere on the way of Tab: from the card itself, Tab goes on into its controls
+    // and Shift+Tab back from the first of them.
+    if (hasFocus()) {
+        focusChain().constFirst()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (next)
+            return true;
+    }
+    return QFrame::focusNextPrevChild(next);
+}
+
 void CardView::setLifted(bool lifted)
 {
     if (lifted == m_lifted)
@@ -350,6 +389,7 @@ void CardView::paintEvent(QPaintEvent *event)
         painter.setBrush(tint);
     }
     painter.drawRoundedRect(panel, panelRadius, panelRadius);
+    paintFocusRing(painter, *this, panelRadius);
 }
 
 } // namespace kiymet

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QScrollArea;
+
 namespace kiymet {
 
 struct AppContext;
@@ -32,8 +34,9 @@ private:
 };
 
 // The main screen: shows MainPageState and lives until the window closes. The compact
-// navigation pane holds the two creation actions and, at its foot, the quote header; the card
-// list fills the rest.
+// navigation pane holds the two creation actions and, at its foot, the quote header, which
+// scrolls when the window is too low for it; the card list fills the rest. F6 and Shift+F6 move
+// the focus between the pane, the cards and the header's controls.
 class MainPage : public QWidget {
     Q_OBJECT
 
@@ -58,13 +61,20 @@ private:
     // Tab goes as the screen reads: the pane actions, the cards from the top, each left to
     // right, then the refresh button and the source drop-down.
     void orderFocusChain();
+    // The next region (F6) or the one before (Shift+F6) that can take the focus, round the end.
+    void focusNextRegion(bool forward);
+    // -1 for a widget outside the regions.
+    int regionOf(const QWidget *widget) const;
+    bool focusRegion(int region, Qt::FocusReason reason);
 
     std::unique_ptr<MainPageState> m_state;
     PaneAction *m_borsaAction;
     PaneAction *m_serbestAction;
+    QWidget *m_pane;
     CardList *m_cards;
     CardMenus *m_menus = nullptr;
     QuoteHeader *m_header;
+    QScrollArea *m_headerScroll;
 };
 
 // Replaces `current` with the run's main screen, as a sign-in ends.

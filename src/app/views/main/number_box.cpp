@@ -15,6 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -95,6 +98,7 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
 {
     showText(holder.text());
     connect(this, &QLineEdit::textChanged, this, &NumberBox::takeText);
+    connect(this, &QLineEdit::textChanged, this, &NumberBox::fitText);
     connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
     // Enter shows what the formulas made of the typed text; typing goes on from there.
     connect(this, &QLineEdit::returnPressed, this, [this] {
@@ -246,10 +250,8 @@ void NumberBox::focusInEvent(QFocusEvent *event)
 void NumberBox::focusOutEvent(QFocusEvent *event)
 {
     // A context menu takes the focus only while it is open; the edit goes on under it.
-    if (event->reason() != Qt::PopupFocusReason) {
+    if (event->reason() != Qt::PopupFocusReason)
         endEdit();
-        end(false); // a box too narrow for its text shows the end, where the decimals are
-    }
     QLineEdit::focusOutEvent(event);
 }
 
@@ -303,6 +305,44 @@ void NumberBox::showText(const QString &text)
     m_showing = false;
     if (hasFocus())
         setCursorPosition(qMin(cursor, int(text.size())));
+}
+
+QSize NumberBox::minimumSizeHint() const
+{
+    return { std::max(m_widthNeeded, widthFor(placeholderText())),
+        QLineEdit::minimumSizeHint().height() };
+}
+
+int NumberBox::widthFor(const QString &text) const
+{
+    // QLineEdit draws its text in the style's contents rectangle less the text margins and 2 px
+    // on each side, and scrolls it unless it fits there with the caret behind it.
+    constexpr int sideMargin = 2;
+    ensurePolished();
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    const int frame = panel.rect.width() - contents.width() + 2 * sideMargin;
+    const int caret = 1 + style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
+    return qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + caret + frame;
+}
+
+void NumberBox::fitText()
+{
+    const int needed = widthFor(text());
+    m_widthNeeded = std::max(m_widthNeeded, needed);
+    if (needed > width())
+        updateGeometry();
+}
+
+void NumberBox::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    // A layout may have given the box less than its text: it learns only of texts that did not
+    // fit when they came.
+    fitText();
 }
 
 void NumberBox::contextMenuEvent(QContextMenuEvent *event)

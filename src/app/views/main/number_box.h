@@ -37,6 +37,10 @@ public:
     NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
     ~NumberBox() override;
 
+    // Wide enough for the widest text the box has had to show and for its placeholder: a box
+    // never hides a digit, so a layout never makes it narrower than that.
+    QSize minimumSizeHint() const override;
+
     // Marks the box whose text the formulas could not read, with the reason in its tooltip. Marks
     // are also the box's accessible description.
     void setInvalid(bool invalid);
@@ -58,6 +62,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The box's rounded frame and fill in its current state: focus, read-only, invalid.
@@ -77,6 +82,12 @@ private:
     // before it; false if there was nothing to cut.
     bool keepRuns();
     void describeMarks();
+    // The box's width that shows `text` whole: its advance, the caret after it, and the frame,
+    // padding and margins around it.
+    int widthFor(const QString &text) const;
+    // Asks for a wider box when the text no longer fits; a text that fits costs no layout pass,
+    // which matters as prices change several times a second.
+    void fitText();
     void showText(const QString &text);
     void showHeldText();
     void beginEdit();
@@ -91,6 +102,7 @@ private:
     bool m_outOfSight = false;
     bool m_invalid = false;
     bool m_stale = false;
+    int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.
     QPixmap m_panel;
