@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -68,6 +69,41 @@ bool typesText(const QKeyEvent &key)
 }
 
 } // namespace
+
+const NumeralWidths &NumeralWidths::of(const QFont &font)
+{
+    static QHash<QString, NumeralWidths> measured;
+    const QString key = font.key();
+    auto it = measured.constFind(key);
+    if (it == measured.cend())
+        it = measured.insert(key, NumeralWidths(font));
+    return *it;
+}
+
+NumeralWidths::NumeralWidths(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    for (qsizetype i = 0; i < numerals.size(); ++i)
+        m_advances[size_t(i)] = metrics.horizontalAdvance(numerals[i]);
+    for (qsizetype a = 0; a < numerals.size(); ++a) {
+        for (qsizetype b = 0; b < numerals.size(); ++b) {
+            const qreal pair = metrics.horizontalAdvance(numerals[a] % numerals[b]);
+            m_kerning = std::max(m_kerning, pair - m_advances[size_t(a)] - m_advances[size_t(b)]);
+        }
+    }
+}
+
+std::optional<qreal> NumeralWidths::bound(QStringView text) const
+{
+    qreal width = 0;
+    for (const QChar c : text) {
+        const qsizetype at = numerals.indexOf(c);
+        if (at < 0)
+            return std::nullopt;
+        width += m_advances[size_t(at)];
+    }
+    return width + qreal(std::max<qsizetype>(0, text.size() - 1)) * m_kerning;
+}
 
 RunFilter::RunFilter(const QString &pattern)
     : m_run(pattern)
@@ -258,6 +294,10 @@ void NumberBox::focusOutEvent(QFocusEvent *event)
 void NumberBox::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_numerals = nullptr;
+        m_frameWidth = -1;
+    }
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
         endEdit();
         beginEdit();
@@ -313,8 +353,13 @@ QSize NumberBox::minimumSizeHint() const
         QLineEdit::minimumSizeHint().height() };
 }
 
-int NumberBox::widthFor(const QString &text) const
+int NumberBox::textFrameWidth() const
 {
+    // The style sheets give a box its frame by its state, which its panel's look follows; asking
+    // the style on every tick would cost as much as the rest of the tick's work on the box.
+    const PanelLook look = panelLook();
+    if (m_frameWidth >= 0 && look == m_frameLook)
+        return m_frameWidth;
     // QLineEdit draws its text in the style's contents rectangle less the text margins and 2 px
     // on each side, and scrolls it unless it fits there with the caret behind it.
     constexpr int sideMargin = 2;
@@ -324,14 +369,29 @@ int NumberBox::widthFor(const QString &text) const
     const QRect contents = style()
                                ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                                .marginsRemoved(textMargins());
-    const int frame = panel.rect.width() - contents.width() + 2 * sideMargin;
     const int caret = 1 + style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
-    return qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + caret + frame;
+    m_frameLook = look;
+    m_frameWidth = panel.rect.width() - contents.width() + 2 * sideMargin + caret;
+    return m_frameWidth;
+}
+
+int NumberBox::widthFor(const QString &text) const
+{
+    return qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + textFrameWidth();
 }
 
 void NumberBox::fitText()
 {
-    const int needed = widthFor(text());
+    const QString shown = text();
+    const int frame = textFrameWidth();
+    // Laying a text out costs more than all else a tick does to a box; the widths of its
+    // characters settle nearly every tick without it.
+    if (!m_numerals)
+        m_numerals = &NumeralWidths::of(font());
+    if (const std::optional<qreal> most = m_numerals->bound(shown);
+        most && qCeil(*most) + frame <= width())
+        return;
+    const int needed = qCeil(QFontMetricsF(font()).horizontalAdvance(shown)) + frame;
     m_widthNeeded = std::max(m_widthNeeded, needed);
     if (needed > width())
         updateGeometry();

@@ -4,9 +4,28 @@
 #include <QPixmap>
 #include <QRegularExpression>
 
+#include <array>
+#include <optional>
+
 namespace kiymet {
 
 class TextHolder;
+
+// The most a number can take in a font: the advances of its characters, plus, between each two,
+// the most that kerning sets any two of a number's characters apart. Measured once per font.
+class NumeralWidths {
+public:
+    static const NumeralWidths &of(const QFont &font);
+    // nullopt when `text` holds other characters than a number's.
+    std::optional<qreal> bound(QStringView text) const;
+
+private:
+    explicit NumeralWidths(const QFont &font);
+
+    static constexpr QStringView numerals = u"0123456789.,-";
+    std::array<qreal, numerals.size()> m_advances {};
+    qreal m_kerning = 0;
+};
 
 // The runs of a text that match a pattern ("[0-9.,]+" lets digits, "." and "," through);
 // everything else is dropped.
@@ -82,8 +101,9 @@ private:
     // before it; false if there was nothing to cut.
     bool keepRuns();
     void describeMarks();
-    // The box's width that shows `text` whole: its advance, the caret after it, and the frame,
-    // padding and margins around it.
+    // What the frame, padding, margins and caret take of the box's width beside its text.
+    int textFrameWidth() const;
+    // The box's width that shows `text` whole.
     int widthFor(const QString &text) const;
     // Asks for a wider box when the text no longer fits; a text that fits costs no layout pass,
     // which matters as prices change several times a second.
@@ -102,6 +122,9 @@ private:
     bool m_outOfSight = false;
     bool m_invalid = false;
     bool m_stale = false;
+    const NumeralWidths *m_numerals = nullptr; // of the box's font
+    mutable int m_frameWidth = -1; // textFrameWidth for m_frameLook; -1: not measured
+    mutable PanelLook m_frameLook {};
     int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.
