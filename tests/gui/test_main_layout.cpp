@@ -207,11 +207,21 @@ QStringList TestMainLayout::layoutFaults() const
         for (qsizetype i = 0; i < chain.size(); ++i) {
             auto *box = dynamic_cast<NumberBox *>(chain[i]);
             if (!box) {
-                // A switch stands on the caption of the box after it, above that box.
+                // A switch stands on the caption of the box after it, right beside the caption's
+                // text and above that box.
                 const QRect toggle = rectIn(chain[i], view);
-                const QRect under = rectIn(chain.value(i + 1), view);
-                if (toggle.bottom() >= under.top() || toggle.left() < under.left()
-                    || toggle.right() > under.right())
+                const QWidget *under = chain.value(i + 1);
+                QRect caption;
+                for (const QLabel *label : view->findChildren<QLabel *>()) {
+                    if (label->text() == under->accessibleName())
+                        caption = QRect(label->mapTo(view, QPoint()),
+                            QSize(label->fontMetrics().horizontalAdvance(label->text()),
+                                label->height()));
+                }
+                const int gap = toggle.left() - caption.right();
+                if (toggle.bottom() >= rectIn(under, view).top() || gap < 0 || gap > 16
+                    || qAbs(toggle.center().y() - caption.center().y()) > 2
+                    || toggle.right() > rectIn(under, view).right())
                     faults << card % u' ' % chain[i]->objectName() % u" is not on its caption";
                 continue;
             }

@@ -183,7 +183,6 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
         auto *label = new QLabel(caption, this);
         label->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
         head->addWidget(label);
-        head->addStretch();
 
         Box box;
         if (row.switchAction != SwitchAction::None) {
@@ -195,6 +194,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
                 [this, column](bool position) { flip(column, position); });
             head->addWidget(box.toggle);
         }
+        head->addStretch(); // the switch stays beside its caption however wide the box is
 
         box.edit = new NumberBox(holder(card, row.holder), QString::fromLatin1(row.filter), this);
         box.edit->setObjectName(QStringLiteral("text%1").arg(row.holder));
