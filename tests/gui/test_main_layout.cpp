@@ -6,6 +6,7 @@
 #include "support/manual_clock.h"
 #include "support/test_feed_server.h"
 #include "utilities/fluent_theme.h"
+#include "utilities/ui_functions.h"
 #include "view_models/main_view_model.h"
 #include "views/main/card_list.h"
 #include "views/main/card_menus.h"
@@ -20,7 +21,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -29,6 +32,7 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kiymet;
@@ -104,6 +108,7 @@ private slots:
     void everyDigitWholeAtEverySize_data();
     void everyDigitWholeAtEverySize();
     void ticksThatFitCostNoLayoutPass();
+    void theWindowKeepsItsScreensMinimum();
 
     // A new card is seen
     void newCardIsSeenWithTheFocus_data();
@@ -244,6 +249,17 @@ QStringList TestMainLayout::layoutFaults() const
             }
             previous = box;
         }
+        // Balanced rows: no row more than one box short of another.
+        QMap<int, int> rows; // boxes by the top of their row
+        for (const QWidget *control : chain) {
+            if (dynamic_cast<const NumberBox *>(control))
+                ++rows[rectIn(control, view).top()];
+        }
+        const QList<int> counts = rows.values();
+        if (*std::max_element(counts.begin(), counts.end())
+                - *std::min_element(counts.begin(), counts.end())
+            > 1)
+            faults << card % u" wraps raggedly";
         const QWidget *mark = view->findChild<QWidget *>(QStringLiteral("sideMark"));
         const QRect markRect = rectIn(mark, view);
         if (!view->rect().contains(markRect) || markRect.right() < view->width() - 24
@@ -315,8 +331,13 @@ void TestMainLayout::everyDigitWholeAtEverySize()
     QFETCH(bool, headerScrolls);
 
     QVERIFY(createCards(6));
+    // A long text the formulas cannot read: the widest box, in its red frame.
+    NumberBox *fark = box(views()[0], 2);
+    fark->setFocus();
+    QTest::keyClicks(fark, "12,345,678,901.234,5");
     QVERIFY(feed(narrowChunk));
-    QTRY_COMPARE(layoutFaults(), QStringList());
+    QTRY_VERIFY(fark->isInvalid());
+    QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
 
     // Resized in steps, as a dealer drags the window's edge, with prices arriving at each; the
     // widest digits come halfway.
@@ -330,7 +351,7 @@ void TestMainLayout::everyDigitWholeAtEverySize()
         // takes the size whenever the minimum allows it.
         m_page->resize(to);
         QTRY_COMPARE(m_page->size(), to.expandedTo(m_page->minimumSize()));
-        QTRY_COMPARE(layoutFaults(), QStringList());
+        QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
     }
     QVERIFY(m_page->minimumSize().width() < 683); // half a laptop screen is allowed
 
@@ -350,7 +371,7 @@ void TestMainLayout::ticksThatFitCostNoLayoutPass()
     QVERIFY(createCards(6));
     m_page->resize(683, 740);
     QVERIFY(feed(wideChunk));
-    QTRY_COMPARE(layoutFaults(), QStringList());
+    QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
 
     struct Counter : QObject {
         using QObject::QObject;
@@ -380,7 +401,32 @@ void TestMainLayout::ticksThatFitCostNoLayoutPass()
     QTRY_VERIFY(fark->width() > before);
     QVERIFY(counter.layouts > 0);
     qApp->removeEventFilter(&counter);
-    QTRY_COMPARE(layoutFaults(), QStringList());
+    QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
+}
+
+// The application window is never smaller than its screen allows, and grows with it: a card
+// wider than the window at its minimum, a box widened for its text.
+void TestMainLayout::theWindowKeepsItsScreensMinimum()
+{
+    AppFrame frame;
+    frame.resize(400, 200);
+    MainPage *page = m_page.release();
+    frame.setFirstScreen(std::unique_ptr<QWidget>(page));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTRY_COMPARE(frame.minimumSize(), page->minimumSizeHint());
+    const int empty = frame.minimumWidth();
+
+    for (const Kind kind : everyKind)
+        page->state().createCard(kind.cardKind, kind.isBuy);
+    QSignalSpy rebuilt(&page->state(), &MainPageState::rebuild);
+    QVERIFY(m_harem->write(wideChunk) && rebuilt.wait());
+    QTRY_VERIFY(frame.minimumWidth() > empty);
+    QTRY_COMPARE(frame.minimumSize(), page->minimumSizeHint());
+    frame.resize(200, 100);
+    QTRY_COMPARE(frame.size(), frame.minimumSize());
+    QTRY_COMPARE(page->size(), frame.size());
+    QVERIFY(frame.minimumWidth() < 683 && frame.minimumHeight() < 300);
 }
 
 void TestMainLayout::newCardIsSeenWithTheFocus_data()
@@ -498,7 +544,7 @@ void TestMainLayout::f6MovesBetweenRegions()
 
     // A negative count: the card with the box typed in last is removed before the keys.
     QVERIFY(createCards(qAbs(cards)));
-    QWidget *typed = nullptr;
+    QPointer<QWidget> typed; // gone with its card, when that is removed
     if (cards != 0) {
         NumberBox *fark = box(views()[2], 2);
         fark->setFocus(Qt::MouseFocusReason);
@@ -533,7 +579,7 @@ void TestMainLayout::f6MovesBetweenRegions()
             QTRY_VERIFY2(inSight(expected), qPrintable(focus[i]));
     }
     if (typed && typed->isVisible())
-        QCOMPARE(dynamic_cast<NumberBox *>(typed)->text(), QStringLiteral("12"));
+        QCOMPARE(dynamic_cast<NumberBox *>(typed.data())->text(), QStringLiteral("12"));
 }
 
 QTEST_MAIN(TestMainLayout)

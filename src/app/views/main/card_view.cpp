@@ -156,12 +156,13 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     setAccessibleName(QString::fromUtf8(m_layout.name) % u' ' % side);
     setAttribute(Qt::WA_StyledBackground, false);
     // The boxes paint their own frames (NumberBox::paintEvent); the sheet keeps the frames'
-    // widths, so that the text sits where it always has.
+    // widths, so that the text sits where it always has, and the thicker frame of an unreadable
+    // box takes from its padding, so that its text neither moves nor loses room.
     setStyleSheet(QStringLiteral(
         "QLabel { color: %1; }"
         "QLineEdit, QLineEdit:focus, QLineEdit:read-only, QLineEdit:read-only:focus {"
         " background: transparent; border-color: transparent; border-radius: 0px; }"
-        "QLineEdit[invalid=\"true\"] { border: 2px solid transparent; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid transparent; padding: 3px 9px; }"
         "QLineEdit[stale=\"true\"] { color: %2; }")
                       .arg(QColor(palette::text).name(), staleTextColor()));
 

@@ -294,10 +294,6 @@ void NumberBox::focusOutEvent(QFocusEvent *event)
 void NumberBox::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        m_numerals = nullptr;
-        m_frameWidth = -1;
-    }
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
         endEdit();
         beginEdit();
@@ -355,10 +351,10 @@ QSize NumberBox::minimumSizeHint() const
 
 int NumberBox::textFrameWidth() const
 {
-    // The style sheets give a box its frame by its state, which its panel's look follows; asking
-    // the style on every tick would cost as much as the rest of the tick's work on the box.
-    const PanelLook look = panelLook();
-    if (m_frameWidth >= 0 && look == m_frameLook)
+    // The style sheets give a box the same frame width in every state (the red frame of an
+    // unreadable box included); asking the style on every tick would cost as much as the rest of
+    // the tick's work on the box.
+    if (m_frameWidth >= 0)
         return m_frameWidth;
     // QLineEdit draws its text in the style's contents rectangle less the text margins and 2 px
     // on each side, and scrolls it unless it fits there with the caret behind it.
@@ -370,7 +366,6 @@ int NumberBox::textFrameWidth() const
                                ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                                .marginsRemoved(textMargins());
     const int caret = 1 + style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
-    m_frameLook = look;
     m_frameWidth = panel.rect.width() - contents.width() + 2 * sideMargin + caret;
     return m_frameWidth;
 }
@@ -386,7 +381,7 @@ void NumberBox::fitText()
     const int frame = textFrameWidth();
     // Laying a text out costs more than all else a tick does to a box; the widths of its
     // characters settle nearly every tick without it.
-    if (!m_numerals)
+    if (!m_numerals) // the box keeps its font
         m_numerals = &NumeralWidths::of(font());
     if (const std::optional<qreal> most = m_numerals->bound(shown);
         most && qCeil(*most) + frame <= width())

@@ -123,8 +123,7 @@ private:
     bool m_invalid = false;
     bool m_stale = false;
     const NumeralWidths *m_numerals = nullptr; // of the box's font
-    mutable int m_frameWidth = -1; // textFrameWidth for m_frameLook; -1: not measured
-    mutable PanelLook m_frameLook {};
+    mutable int m_frameWidth = -1; // textFrameWidth; -1: not measured yet
     int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.
