@@ -260,14 +260,27 @@ QStringList TestMainLayout::layoutFaults() const
                 - *std::min_element(counts.begin(), counts.end())
             > 1)
             faults << card % u" wraps raggedly";
-        const QWidget *mark = view->findChild<QWidget *>(QStringLiteral("sideMark"));
-        const QRect markRect = rectIn(mark, view);
-        if (!view->rect().contains(markRect) || markRect.right() < view->width() - 24
-            || markRect.top() > 12)
-            faults << card % u" has its side mark at " % describe(markRect);
-        for (const QWidget *control : chain) {
-            if (rectIn(control, view).intersects(markRect))
-                faults << card % u" has its side mark over " % control->objectName();
+        // The marks at the top right, over nothing else.
+        QRect marks = rectIn(view->findChild<QWidget *>(QStringLiteral("sideMark")), view);
+        if (marks.right() < view->width() - 24 || marks.top() > 12)
+            faults << card % u" has its side mark at " % describe(marks);
+        for (const char *name : { "staleAge", "suspiciousMark" }) {
+            const QWidget *mark = view->findChild<QWidget *>(QString::fromLatin1(name));
+            if (mark->isVisible())
+                marks |= rectIn(mark, view);
+        }
+        if (!view->rect().contains(marks))
+            faults << card % u" has its marks at " % describe(marks);
+        for (const QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QString name = child->objectName();
+            const QRect where = name == u"staleAge" || name == u"suspiciousMark"
+                    || name == u"sideMark" || !child->isVisible()
+                ? QRect()
+                : rectIn(child, view);
+            if (where.intersects(marks))
+                faults << card % u" has its marks over " % name % u' '
+                        % (child->accessibleName().isEmpty() ? child->property("text").toString()
+                                                             : child->accessibleName());
         }
     }
 
@@ -346,7 +359,14 @@ void TestMainLayout::everyDigitWholeAtEverySize()
     for (int step = 1; step <= steps; ++step) {
         const QSize to = from + (size - from) * step / steps;
         m_page->resize(to);
-        QVERIFY(feed(step == steps / 2 ? wideChunk : wideChunkLater));
+        if (step == 1) {
+            // The feed falls silent: every card shows how old its prices are beside its side
+            // mark, and the header has a line more.
+            m_clock->advance(34s);
+            QTRY_VERIFY(named("quoteAge")->isVisible());
+        } else {
+            QVERIFY(feed(step == steps / 2 ? wideChunk : wideChunkLater));
+        }
         // Marks come and go with the prices, and the minimum with them: asked again, the window
         // takes the size whenever the minimum allows it.
         m_page->resize(to);
@@ -557,7 +577,12 @@ void TestMainLayout::f6MovesBetweenRegions()
         m_page->state().removeCardView(2);
         QTRY_COMPARE(views().size(), 19);
     }
-    // The list scrolled away from the cards the focus goes to.
+    // A window too low for the header, and the list and the header scrolled away from where the
+    // focus goes.
+    m_page->resize(1200, 300);
+    auto *header = m_page->findChild<QScrollArea *>(QStringLiteral("headerScroll"));
+    QTRY_VERIFY(header->verticalScrollBar()->maximum() > 0);
+    header->verticalScrollBar()->setValue(header->verticalScrollBar()->maximum());
     m_page->cardList()->verticalScrollBar()->setValue(
         m_page->cardList()->verticalScrollBar()->maximum());
     const auto place = [&](const QString &name) -> QWidget * {
@@ -577,6 +602,8 @@ void TestMainLayout::f6MovesBetweenRegions()
         QTRY_VERIFY2(QApplication::focusWidget() == expected, qPrintable(focus[i]));
         if (m_page->cardList()->isAncestorOf(expected))
             QTRY_VERIFY2(inSight(expected), qPrintable(focus[i]));
+        if (header->isAncestorOf(expected))
+            QVERIFY(header->viewport()->rect().contains(rectIn(expected, header->viewport())));
     }
     if (typed && typed->isVisible())
         QCOMPARE(dynamic_cast<NumberBox *>(typed.data())->text(), QStringLiteral("12"));

@@ -150,7 +150,7 @@ void CardList::bringIntoSight(QWidget *widget)
 
 bool CardList::focusCards(Qt::FocusReason reason)
 {
-    QWidget *target = m_lastFocus && m_lastFocus->isVisible() ? m_lastFocus.data() : nullptr;
+    QWidget *target = m_lastFocus; // gone with its card, when that is removed
     for (qsizetype i = 0; !target && i < m_order.size(); ++i)
         target = m_order[i]->focusChain().value(0);
     if (!target)
