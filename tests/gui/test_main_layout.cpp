@@ -473,7 +473,12 @@ void TestMainLayout::newCardIsSeenWithTheFocus()
     scroll->setValue(0);
     auto *action = qobject_cast<QAbstractButton *>(
         named(cardKind == FreeMarketCard ? "serbestAction" : "borsaAction"));
-    action->setFocus(Qt::TabFocusReason);
+    // To the action with the keyboard, from the other one.
+    QWidget *other = named(cardKind == FreeMarketCard ? "borsaAction" : "serbestAction");
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab,
+        cardKind == FreeMarketCard ? Qt::NoModifier : Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), action);
     QVERIFY(tick());
 
     // From the pane action's menu, as the dealer does, with prices arriving while it is open.
@@ -503,6 +508,9 @@ void TestMainLayout::newCardIsSeenWithTheFocus()
         QAccessibleInterface *card = QAccessible::queryAccessibleInterface(created);
         QCOMPARE(card->text(QAccessible::Name), QStringLiteral("KMP ALTIN- STANDART(TRY) Alış"));
         QVERIFY(card->state().focusable && card->state().focused);
+        // Seen to have it: the focus ring of the keyboard round the card.
+        QCOMPARE(created->grab().toImage().pixelColor(1, created->height() / 2),
+            QColor(palette::text));
         QTest::keyClick(created, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), created->focusChain().first());
         QCOMPARE(created->focusPolicy(), Qt::NoFocus); // no stop of Tab from now on
