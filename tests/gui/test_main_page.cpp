@@ -795,14 +795,14 @@ void TestMainPage::longNumbersShowWhole()
     };
 
     NumberBox *spot = box(view, 1);
-    card.text1.setText(QStringLiteral("-123456789012.3456"));
+    card.text1.setText(QStringLiteral("-123456789012345678901234.5678")); // wider than the box was
     QTRY_VERIFY(whole(spot));
 
     NumberBox *fark = box(view, 2);
     m_page->activateWindow();
     fark->setFocus();
     QTRY_VERIFY(fark->hasFocus());
-    QTest::keyClicks(fark, "98765432109876543.21");
+    QTest::keyClicks(fark, "987654321098765432109876543.21");
     QTest::keyClick(fark, Qt::Key_Home);
     box(view, 5)->setFocus(); // read-only: the focus goes elsewhere
     fark->clearFocus();
