@@ -61,9 +61,9 @@ struct Kind {
     bool isBuy;
 };
 // All six layouts.
-constexpr Kind everyKind[] = { { FreeMarketCard, true }, { FreeMarketCard, false },
-    { ExchangeUsdCard, true }, { ExchangeUsdCard, false }, { ExchangeTryCard, true },
-    { ExchangeTryCard, false } };
+constexpr Kind everyKind[]
+    = { { FreeMarketCard, true }, { FreeMarketCard, false }, { ExchangeUsdCard, true },
+          { ExchangeUsdCard, false }, { ExchangeTryCard, true }, { ExchangeTryCard, false } };
 
 // The width QLineEdit leaves a text before it scrolls it: the style's contents rectangle, less
 // the text margins, its own 2 px on each side and the caret behind the text.
@@ -234,8 +234,8 @@ QStringList TestMainLayout::layoutFaults() const
             const QString shown = box->text().isEmpty() ? box->placeholderText() : box->text();
             const int advance = box->fontMetrics().horizontalAdvance(shown);
             if (advance > textRoom(*box))
-                faults << name % u" cuts \"" % shown % u"\": "
-                        % QString::number(advance) % u" px in " % QString::number(textRoom(*box));
+                faults << name % u" cuts \"" % shown % u"\": " % QString::number(advance)
+                        % u" px in " % QString::number(textRoom(*box));
             const QRect where = rectIn(box, viewport);
             if (where.left() < 0 || where.right() >= viewport->width())
                 faults << name % u" at " % describe(where) % u" leaves the list's width "
@@ -476,8 +476,8 @@ void TestMainLayout::newCardIsSeenWithTheFocus()
     // To the action with the keyboard, from the other one.
     QWidget *other = named(cardKind == FreeMarketCard ? "borsaAction" : "serbestAction");
     other->setFocus();
-    QTest::keyClick(other, Qt::Key_Tab,
-        cardKind == FreeMarketCard ? Qt::NoModifier : Qt::ShiftModifier);
+    QTest::keyClick(
+        other, Qt::Key_Tab, cardKind == FreeMarketCard ? Qt::NoModifier : Qt::ShiftModifier);
     QTRY_COMPARE(QApplication::focusWidget(), action);
     QVERIFY(tick());
 
@@ -509,8 +509,8 @@ void TestMainLayout::newCardIsSeenWithTheFocus()
         QCOMPARE(card->text(QAccessible::Name), QStringLiteral("KMP ALTIN- STANDART(TRY) Alış"));
         QVERIFY(card->state().focusable && card->state().focused);
         // Seen to have it: the focus ring of the keyboard round the card.
-        QCOMPARE(created->grab().toImage().pixelColor(1, created->height() / 2),
-            QColor(palette::text));
+        QCOMPARE(
+            created->grab().toImage().pixelColor(1, created->height() / 2), QColor(palette::text));
         QTest::keyClick(created, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), created->focusChain().first());
         QCOMPARE(created->focusPolicy(), Qt::NoFocus); // no stop of Tab from now on
@@ -552,13 +552,14 @@ void TestMainLayout::f6MovesBetweenRegions_data()
     QTest::newRow("Shift+F6 goes the other way round")
         << 20 << "borsaAction" << QList { back, back, back }
         << QStringList { "refreshButton", "box", "borsaAction" };
-    QTest::newRow("from a box being typed in and back") << 20 << "box" << QList { f6, back, back }
-                                                        << QStringList { "refreshButton", "box",
-                                                               "borsaAction" };
+    QTest::newRow("from a box being typed in and back")
+        << 20 << "box" << QList { f6, back, back }
+        << QStringList { "refreshButton", "box", "borsaAction" };
     QTest::newRow("from the other pane action")
         << 20 << "serbestAction" << QList { f6 } << QStringList { "box" };
     QTest::newRow("without cards the card column is skipped")
-        << 0 << "borsaAction" << QList { f6, back } << QStringList { "refreshButton", "borsaAction" };
+        << 0 << "borsaAction" << QList { f6, back }
+        << QStringList { "refreshButton", "borsaAction" };
     QTest::newRow("the card last typed in removed: the first card's first control")
         << -20 << "borsaAction" << QList { f6, f6 } << QStringList { "first", "refreshButton" };
 }

@@ -153,11 +153,10 @@ void WrapGrid::setGeometry(const QRect &rect)
     for (qsizetype i = 0; i < m_cells.size(); ++i) {
         const int column = int(i) % shape.columns;
         const int row = int(i) / shape.columns;
-        const int x = area.left() + column * (columnWidth + m_horizontalSpacing)
-            + std::min(column, extra);
+        const int x
+            = area.left() + column * (columnWidth + m_horizontalSpacing) + std::min(column, extra);
         const int y = area.top() + row * (rowHeight + m_verticalSpacing);
-        m_cells[i]->setGeometry(
-            QRect(x, y, columnWidth + (column < extra ? 1 : 0), rowHeight));
+        m_cells[i]->setGeometry(QRect(x, y, columnWidth + (column < extra ? 1 : 0), rowHeight));
     }
 }
 

@@ -16,8 +16,9 @@ struct CardLayout;
 
 // One calculation card on screen: a tinted panel with a row of captioned boxes bound to the
 // record's text holders (wrapped onto further rows where the card is too narrow for one), the
-// switches that choose which boxes the dealer types into, and the side mark. The same view serves all six layouts; the layout's table says what each box is.
-// The view holds no value: it finds its record by cardId on every sync.
+// switches that choose which boxes the dealer types into, and the side mark. The same view serves
+// all six layouts; the layout's table says what each box is. The view holds no value: it finds its
+// record by cardId on every sync.
 class CardView : public QFrame {
     Q_OBJECT
 

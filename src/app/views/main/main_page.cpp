@@ -177,8 +177,9 @@ enum Region { Pane, Cards, Header, RegionCount };
 void MainPage::focusNextRegion(bool forward)
 {
     int region = regionOf(QApplication::focusWidget());
+    // From outside the regions, F6 starts at the pane and Shift+F6 at the header.
     if (region < 0)
-        region = forward ? Header : Pane; // from outside: F6 starts at the pane, Shift+F6 at the header
+        region = forward ? Header : Pane;
     const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     do
         region = (region + (forward ? 1 : RegionCount - 1)) % RegionCount;
