@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -428,12 +429,17 @@ void TestMainLayout::ticksThatFitCostNoLayoutPass()
 // wider than the window at its minimum, a box widened for its text.
 void TestMainLayout::theWindowKeepsItsScreensMinimum()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("setMinimumSize")));
     AppFrame frame;
     frame.resize(400, 200);
-    MainPage *page = m_page.release();
-    frame.setFirstScreen(std::unique_ptr<QWidget>(page));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    // First a screen with no minimum, as the splash screen: the window has none either.
+    frame.setFirstScreen(std::make_unique<QWidget>());
+    QCoreApplication::processEvents();
+    QCOMPARE(frame.minimumSize(), QSize(0, 0));
+    MainPage *page = m_page.release();
+    frame.replace(std::unique_ptr<QWidget>(page));
     QTRY_COMPARE(frame.minimumSize(), page->minimumSizeHint());
     const int empty = frame.minimumWidth();
 

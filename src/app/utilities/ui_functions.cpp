@@ -49,9 +49,10 @@ AppFrame *AppFrame::of(const QWidget *widget)
 
 bool AppFrame::event(QEvent *event)
 {
-    // A screen's size hints changed, or a screen came or went.
+    // A screen's size hints changed, or a screen came or went. A screen without a layout has no
+    // minimum (an invalid size hint).
     if (event->type() == QEvent::LayoutRequest && currentScreen())
-        setMinimumSize(currentScreen()->minimumSizeHint());
+        setMinimumSize(currentScreen()->minimumSizeHint().expandedTo(QSize(0, 0)));
     return QWidget::event(event);
 }
 

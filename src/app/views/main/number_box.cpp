@@ -21,6 +21,8 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 namespace kiymet {
@@ -69,6 +71,22 @@ bool typesText(const QKeyEvent &key)
 }
 
 } // namespace
+
+// The most a number can take in a font: the advances of its characters, plus, between each two,
+// the most that kerning sets any two of a number's characters apart. Measured once per font.
+class NumeralWidths {
+public:
+    static const NumeralWidths &of(const QFont &font);
+    // nullopt when `text` holds other characters than a number's.
+    std::optional<qreal> bound(QStringView text) const;
+
+private:
+    explicit NumeralWidths(const QFont &font);
+
+    static constexpr QStringView numerals = u"0123456789.,-";
+    std::array<qreal, numerals.size()> m_advances {};
+    qreal m_kerning = 0;
+};
 
 const NumeralWidths &NumeralWidths::of(const QFont &font)
 {
@@ -378,15 +396,14 @@ int NumberBox::widthFor(const QString &text) const
 void NumberBox::fitText()
 {
     const QString shown = text();
-    const int frame = textFrameWidth();
     // Laying a text out costs more than all else a tick does to a box; the widths of its
     // characters settle nearly every tick without it.
     if (!m_numerals) // the box keeps its font
         m_numerals = &NumeralWidths::of(font());
     if (const std::optional<qreal> most = m_numerals->bound(shown);
-        most && qCeil(*most) + frame <= width())
+        most && qCeil(*most) + textFrameWidth() <= width())
         return;
-    const int needed = qCeil(QFontMetricsF(font()).horizontalAdvance(shown)) + frame;
+    const int needed = widthFor(shown);
     m_widthNeeded = std::max(m_widthNeeded, needed);
     if (needed > width())
         updateGeometry();

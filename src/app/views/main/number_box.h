@@ -4,28 +4,10 @@
 #include <QPixmap>
 #include <QRegularExpression>
 
-#include <array>
-#include <optional>
-
 namespace kiymet {
 
+class NumeralWidths;
 class TextHolder;
-
-// The most a number can take in a font: the advances of its characters, plus, between each two,
-// the most that kerning sets any two of a number's characters apart. Measured once per font.
-class NumeralWidths {
-public:
-    static const NumeralWidths &of(const QFont &font);
-    // nullopt when `text` holds other characters than a number's.
-    std::optional<qreal> bound(QStringView text) const;
-
-private:
-    explicit NumeralWidths(const QFont &font);
-
-    static constexpr QStringView numerals = u"0123456789.,-";
-    std::array<qreal, numerals.size()> m_advances {};
-    qreal m_kerning = 0;
-};
 
 // The runs of a text that match a pattern ("[0-9.,]+" lets digits, "." and "," through);
 // everything else is dropped.
