@@ -136,6 +136,8 @@ private:
     [[nodiscard]] bool createCards(int count);
     // What is cut, out of place or overlapping on the screen as it is; empty when nothing.
     QStringList layoutFaults() const;
+    QStringList cardFaults(const CardView *view) const;
+    QStringList headerFaults() const;
     bool inSight(const QWidget *widget) const;
 
     std::unique_ptr<MainViewModel> m_account;
@@ -204,88 +206,99 @@ bool TestMainLayout::inSight(const QWidget *widget) const
 
 QStringList TestMainLayout::layoutFaults() const
 {
+    QStringList faults = headerFaults();
+    for (const CardView *view : views())
+        faults += cardFaults(view);
+    return faults;
+}
+
+QStringList TestMainLayout::cardFaults(const CardView *view) const
+{
     QStringList faults;
     const QWidget *viewport = m_page->cardList()->viewport();
-    for (CardView *view : views()) {
-        const QString card = view->accessibleName();
-        const QList<QWidget *> chain = view->focusChain();
-        const NumberBox *previous = nullptr;
-        for (qsizetype i = 0; i < chain.size(); ++i) {
-            auto *box = dynamic_cast<NumberBox *>(chain[i]);
-            if (!box) {
-                // A switch stands on the caption of the box after it, right beside the caption's
-                // text and above that box.
-                const QRect toggle = rectIn(chain[i], view);
-                const QWidget *under = chain.value(i + 1);
-                QRect caption;
-                for (const QLabel *label : view->findChildren<QLabel *>()) {
-                    if (label->text() == under->accessibleName())
-                        caption = QRect(label->mapTo(view, QPoint()),
-                            QSize(label->fontMetrics().horizontalAdvance(label->text()),
-                                label->height()));
-                }
-                const int gap = toggle.left() - caption.right();
-                if (toggle.bottom() >= rectIn(under, view).top() || gap < 0 || gap > 16
-                    || qAbs(toggle.center().y() - caption.center().y()) > 2
-                    || toggle.right() > rectIn(under, view).right())
-                    faults << card % u' ' % chain[i]->objectName() % u" is not on its caption";
-                continue;
+    const QString card = view->accessibleName();
+    const QList<QWidget *> chain = view->focusChain();
+    const NumberBox *previous = nullptr;
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        auto *box = dynamic_cast<NumberBox *>(chain[i]);
+        if (!box) {
+            // A switch stands on the caption of the box after it, right beside the caption's
+            // text and above that box.
+            const QRect toggle = rectIn(chain[i], view);
+            const QWidget *under = chain.value(i + 1);
+            QRect caption;
+            for (const QLabel *label : view->findChildren<QLabel *>()) {
+                if (label->text() == under->accessibleName())
+                    caption = QRect(label->mapTo(view, QPoint()),
+                        QSize(label->fontMetrics().horizontalAdvance(label->text()),
+                            label->height()));
             }
-            const QString name = card % u' ' % box->objectName();
-            const QString shown = box->text().isEmpty() ? box->placeholderText() : box->text();
-            const int advance = box->fontMetrics().horizontalAdvance(shown);
-            if (advance > textRoom(*box))
-                faults << name % u" cuts \"" % shown % u"\": " % QString::number(advance)
-                        % u" px in " % QString::number(textRoom(*box));
-            const QRect where = rectIn(box, viewport);
-            if (where.left() < 0 || where.right() >= viewport->width())
-                faults << name % u" at " % describe(where) % u" leaves the list's width "
-                        % QString::number(viewport->width());
-            // Reading order: to the right on the same row, or on a row below.
-            if (previous) {
-                const QRect before = rectIn(previous, view), here = rectIn(box, view);
-                if (!(here.top() == before.top() && here.left() > before.right())
-                    && here.top() <= before.bottom())
-                    faults << name % u" is out of reading order";
-            }
-            previous = box;
+            const int gap = toggle.left() - caption.right();
+            if (toggle.bottom() >= rectIn(under, view).top() || gap < 0 || gap > 16
+                || qAbs(toggle.center().y() - caption.center().y()) > 2
+                || toggle.right() > rectIn(under, view).right())
+                faults << card % u' ' % chain[i]->objectName() % u" is not on its caption";
+            continue;
         }
-        // Balanced rows: no row more than one box short of another.
-        QMap<int, int> rows; // boxes by the top of their row
-        for (const QWidget *control : chain) {
-            if (dynamic_cast<const NumberBox *>(control))
-                ++rows[rectIn(control, view).top()];
+        const QString name = card % u' ' % box->objectName();
+        const QString shown = box->text().isEmpty() ? box->placeholderText() : box->text();
+        const int advance = box->fontMetrics().horizontalAdvance(shown);
+        if (advance > textRoom(*box))
+            faults << name % u" cuts \"" % shown % u"\": " % QString::number(advance) % u" px in "
+                    % QString::number(textRoom(*box));
+        const QRect where = rectIn(box, viewport);
+        if (where.left() < 0 || where.right() >= viewport->width())
+            faults << name % u" at " % describe(where) % u" leaves the list's width "
+                    % QString::number(viewport->width());
+        // Reading order: to the right on the same row, or on a row below.
+        if (previous) {
+            const QRect before = rectIn(previous, view), here = rectIn(box, view);
+            if (!(here.top() == before.top() && here.left() > before.right())
+                && here.top() <= before.bottom())
+                faults << name % u" is out of reading order";
         }
-        const QList<int> counts = rows.values();
-        if (*std::max_element(counts.begin(), counts.end())
-                - *std::min_element(counts.begin(), counts.end())
-            > 1)
-            faults << card % u" wraps raggedly";
-        // The marks at the top right, over nothing else.
-        QRect marks = rectIn(view->findChild<QWidget *>(QStringLiteral("sideMark")), view);
-        if (marks.right() < view->width() - 24 || marks.top() > 12)
-            faults << card % u" has its side mark at " % describe(marks);
-        for (const char *name : { "staleAge", "suspiciousMark" }) {
-            const QWidget *mark = view->findChild<QWidget *>(QString::fromLatin1(name));
-            if (mark->isVisible())
-                marks |= rectIn(mark, view);
-        }
-        if (!view->rect().contains(marks))
-            faults << card % u" has its marks at " % describe(marks);
-        for (const QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            const QString name = child->objectName();
-            const QRect where = name == u"staleAge" || name == u"suspiciousMark"
-                    || name == u"sideMark" || !child->isVisible()
-                ? QRect()
-                : rectIn(child, view);
-            if (where.intersects(marks))
-                faults << card % u" has its marks over " % name % u' '
-                        % (child->accessibleName().isEmpty() ? child->property("text").toString()
-                                                             : child->accessibleName());
-        }
+        previous = box;
     }
+    // Balanced rows: no row more than one box short of another.
+    QMap<int, int> rows; // boxes by the top of their row
+    for (const QWidget *control : chain) {
+        if (dynamic_cast<const NumberBox *>(control))
+            ++rows[rectIn(control, view).top()];
+    }
+    const QList<int> counts = rows.values();
+    if (*std::max_element(counts.begin(), counts.end())
+            - *std::min_element(counts.begin(), counts.end())
+        > 1)
+        faults << card % u" wraps raggedly";
+    // The marks at the top right, over nothing else.
+    QRect marks = rectIn(view->findChild<QWidget *>(QStringLiteral("sideMark")), view);
+    if (marks.right() < view->width() - 24 || marks.top() > 12)
+        faults << card % u" has its side mark at " % describe(marks);
+    for (const char *name : { "staleAge", "suspiciousMark" }) {
+        const QWidget *mark = view->findChild<QWidget *>(QString::fromLatin1(name));
+        if (mark->isVisible())
+            marks |= rectIn(mark, view);
+    }
+    if (!view->rect().contains(marks))
+        faults << card % u" has its marks at " % describe(marks);
+    for (const QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QString name = child->objectName();
+        const QRect where = name == u"staleAge" || name == u"suspiciousMark" || name == u"sideMark"
+                || !child->isVisible()
+            ? QRect()
+            : rectIn(child, view);
+        if (where.intersects(marks))
+            faults << card % u" has its marks over " % name % u' '
+                    % (child->accessibleName().isEmpty() ? child->property("text").toString()
+                                                         : child->accessibleName());
+    }
+    return faults;
+}
 
-    // The header: each line within the scrolled content, none over another, every digit shown.
+// Each line of the header within its scrolled content, none over another, every digit shown.
+QStringList TestMainLayout::headerFaults() const
+{
+    QStringList faults;
     const auto *scroll = m_page->findChild<QScrollArea *>(QStringLiteral("headerScroll"));
     const QWidget *content = scroll->widget();
     if (content->width() > scroll->viewport()->width())
