@@ -131,7 +131,7 @@ private slots:
     void typingIsNeverChangedByTicks();
     void clicksLeaveTheTypedBoxAlone_data();
     void clicksLeaveTheTypedBoxAlone();
-    void boxesShowTheEndOfLongNumbers();
+    void longNumbersShowWhole();
     void selectionSurvivesTicks_data();
     void selectionSurvivesTicks();
     void stalePricesShowTheirAge();
@@ -784,33 +784,34 @@ void TestMainPage::clicksLeaveTheTypedBoxAlone()
     QCOMPARE(m_page->state().card(view->cardId()).text2.text(), QStringLiteral("1.05"));
 }
 
-void TestMainPage::boxesShowTheEndOfLongNumbers()
+void TestMainPage::longNumbersShowWhole()
 {
     CardView *view = create({ FreeMarketCard, true });
     QVERIFY(view);
     BorsaIstanbul &card = m_page->state().card(view->cardId());
-    const auto endShown = [](NumberBox *b) {
+    // Nothing scrolled out of sight: the first digit at the box's left, the last before its right.
+    const auto whole = [](NumberBox *b) {
         b->repaint(); // where the text is scrolled to is settled when it is painted
-        return b->cursorPosition() == b->text().size()
-            && b->rect().contains(b->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+        const QRect inside = b->contentsRect();
+        return b->cursorPositionAt(QPoint(inside.left() + 1, inside.center().y())) == 0
+            && b->cursorPositionAt(QPoint(inside.right() - 1, inside.center().y()))
+            == b->text().size();
     };
 
     NumberBox *spot = box(view, 1);
-    spot->setFixedWidth(60);
-    card.text1.setText(QStringLiteral("-123456789012.3456"));
-    QVERIFY(endShown(spot));
+    card.text1.setText(QStringLiteral("-123456789012345678901234.5678")); // wider than the box was
+    QTRY_VERIFY(whole(spot));
 
     NumberBox *fark = box(view, 2);
-    fark->setFixedWidth(60);
     m_page->activateWindow();
     fark->setFocus();
     QTRY_VERIFY(fark->hasFocus());
-    QTest::keyClicks(fark, "98765432109.87");
+    QTest::keyClicks(fark, "987654321098765432109876543.21");
     QTest::keyClick(fark, Qt::Key_Home);
     box(view, 5)->setFocus(); // read-only: the focus goes elsewhere
     fark->clearFocus();
     QTRY_VERIFY(!fark->hasFocus());
-    QVERIFY(endShown(fark));
+    QTRY_VERIFY(whole(fark));
 }
 
 void TestMainPage::selectionSurvivesTicks_data()
@@ -1588,6 +1589,7 @@ void TestMainPage::textFromAssistiveTechnologyReachesTheHolder()
 
     CardView *view = create({ FreeMarketCard, true });
     QVERIFY(view);
+    m_page->cardList()->setFocus(); // a new card takes the focus; the rows choose their own
     NumberBox *fark = box(view, 2);
     TextHolder &holder = m_page->state().card(view->cardId()).text2;
     holder.setText(QStringLiteral("12"));

@@ -49,6 +49,15 @@ AppFrame *AppFrame::of(const QWidget *widget)
     return nullptr;
 }
 
+bool AppFrame::event(QEvent *event)
+{
+    // A screen's size hints changed, or a screen came or went. A screen without a layout has no
+    // minimum (an invalid size hint).
+    if (event->type() == QEvent::LayoutRequest && currentScreen())
+        setMinimumSize(currentScreen()->minimumSizeHint().expandedTo(QSize(0, 0)));
+    return QWidget::event(event);
+}
+
 void AppFrame::resizeEvent(QResizeEvent *event)
 {
     for (const auto &screen : std::as_const(m_screens)) {

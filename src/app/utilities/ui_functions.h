@@ -33,6 +33,9 @@ public:
     static AppFrame *of(const QWidget *widget);
 
 protected:
+    // The window is never smaller than the screen on top allows (its minimum size hint), so that
+    // its layout never has to cut or overlap anything.
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -4,9 +4,11 @@
 #include "widgets/progress_host.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
 
@@ -120,6 +122,17 @@ void paintHoverLight(QPainter &painter, const QAbstractButton &button)
     painter.setBrush(QColor(255, 255, 255, button.isDown() ? 20 : 32));
     painter.drawRoundedRect(QRectF(button.rect()), 4, 4);
     painter.restore();
+}
+
+void useThinScrollBar(QAbstractScrollArea &area)
+{
+    area.verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70);"
+        " border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 120); }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
 }
 
 void paintFocusRing(QPainter &painter, const QWidget &widget, qreal radius)

@@ -14,7 +14,9 @@ class ToggleSwitch : public QAbstractButton {
 public:
     explicit ToggleSwitch(const QString &accessibleName = {}, QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return { 40, 20 }; }
+    static constexpr QSize pill { 40, 20 };
+
+    QSize sizeHint() const override { return pill; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:

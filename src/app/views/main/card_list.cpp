@@ -1,6 +1,7 @@
 #include "views/main/card_list.h"
 
 #include "utilities/fluent_theme.h"
+#include "utilities/ui_utilities.h"
 #include "views/main/card_view.h"
 #include "views/main/main_page_state.h"
 #include "views/main/number_box.h"
@@ -14,6 +15,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kiymet {
 
@@ -46,14 +49,7 @@ CardList::CardList(MainPageState &state, QWidget *parent)
     m_column->addStretch();
     setWidget(m_content);
 
-    // A thin scroll bar that stays out of the cards' way on the dark ground.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70);"
-        " border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 120); }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    useThinScrollBar(*this);
 
     m_dropMarker->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 1px;").arg(QColor(palette::accent).name()));
@@ -79,6 +75,11 @@ CardList::CardList(MainPageState &state, QWidget *parent)
         }
     });
     QAccessible::installActivationObserver(this);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && qobject_cast<CardView *>(now->parentWidget()))
+            m_lastFocus = now;
+    });
 }
 
 CardList::~CardList()
@@ -121,14 +122,49 @@ bool CardList::sync()
         }
         m_order = order;
         // A card moved from the keyboard stays in sight with its focus.
-        if (CardView *focused = focusedCard()) {
-            m_column->activate();
-            ensureWidgetVisible(focused, 0, 0);
-        }
+        if (CardView *focused = focusedCard())
+            bringIntoSight(focused);
     }
     for (CardView *view : std::as_const(m_order))
         view->sync();
+    // The card the dealer has just made is seen and takes the focus, so that the dealer sees
+    // something happen even when the list is longer than the window.
+    if (CardView *created = m_views.value(std::exchange(m_created, 0))) {
+        bringIntoSight(created);
+        created->takeFocus(Qt::OtherFocusReason);
+    }
     return reordered;
+}
+
+void CardList::bringIntoSight(QWidget *widget)
+{
+    m_column->activate();
+    QEvent layOut(QEvent::LayoutRequest); // the scroll area sizes its content to the new list
+    QCoreApplication::sendEvent(this, &layOut);
+    // A control's whole card where the list is high enough for it, the control in any case (of a
+    // box, the scroll area sees only the caret).
+    if (widget->parentWidget() != m_content)
+        ensureWidgetVisible(widget->parentWidget(), 0, 0);
+    ensureWidgetVisible(widget, 0, 0);
+}
+
+bool CardList::focusCards(Qt::FocusReason reason)
+{
+    QWidget *target = m_lastFocus; // gone with its card, when that is removed
+    for (qsizetype i = 0; !target && i < m_order.size(); ++i)
+        target = m_order[i]->focusChain().value(0);
+    if (!target)
+        return false;
+    bringIntoSight(target);
+    target->setFocus(reason);
+    return true;
+}
+
+QSize CardList::minimumSizeHint() const
+{
+    return { m_content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width()
+            + 2 * frameWidth(),
+        QScrollArea::minimumSizeHint().height() };
 }
 
 int CardList::dropPosition(int globalY) const
@@ -168,6 +204,13 @@ bool CardList::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_content || watched == viewport()) {
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
             updateSight();
+        // The content was laid out anew (a card added, a box widened for its text): the page
+        // learns of a new minimum width, and the window with it.
+        if (watched == viewport() && type == QEvent::LayoutRequest
+            && m_content->minimumSizeHint().width() != m_contentWidth) {
+            m_contentWidth = m_content->minimumSizeHint().width();
+            updateGeometry();
+        }
         return QScrollArea::eventFilter(watched, event);
     }
     auto *view = qobject_cast<CardView *>(watched);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QScrollArea>
 
 class QVBoxLayout;
@@ -31,6 +32,14 @@ public:
     const QList<CardView *> &views() const { return m_order; }
     // Where a card dropped at `globalY` lands, counting positions before it is taken out.
     int dropPosition(int globalY) const;
+    // Brings the card of list key `viewKey`, which the dealer has just made, into sight with the
+    // focus as soon as it is shown.
+    void reveal(quint64 viewKey) { m_created = viewKey; }
+    // Gives the focus to the control last focused in the cards, else to the first card's first
+    // control, and brings it into sight; false when there is no card.
+    bool focusCards(Qt::FocusReason reason);
+    // As wide as the widest card at its narrowest: cards wrap their boxes, never scroll sideways.
+    QSize minimumSizeHint() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +58,9 @@ private:
     CardView *focusedCard() const;
     // Moves the focused card one place up (-1) or down (+1).
     void moveFocusedCard(int step);
+    // Scrolls the list to a card or a control in one at once, not after the list has been laid
+    // out on the next turn of the event loop.
+    void bringIntoSight(QWidget *widget);
 
     MainPageState &m_state;
     QWidget *m_content;
@@ -57,6 +69,9 @@ private:
     QHash<quint64, CardView *> m_views; // by CardViewEntry::key
     QList<CardView *> m_order;
     CardView *m_dragged = nullptr;
+    QPointer<QWidget> m_lastFocus; // a control in a card
+    quint64 m_created = 0; // the list key of the card the dealer has just made; 0: none
+    int m_contentWidth = 0; // the content's minimum width, as last reported to the page
     bool m_accessibilityActive;
 };
 

@@ -36,8 +36,9 @@ CardMenus::CardMenus(
 void CardMenus::addEntries(QMenu *menu, qint64 cardKind, bool withIcons)
 {
     for (const bool isBuy : { true, false }) {
-        QAction *entry = menu->addAction(isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış"),
-            this, [this, cardKind, isBuy] { m_state.createCard(cardKind, isBuy); });
+        QAction *entry
+            = menu->addAction(isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış"), this,
+                [this, cardKind, isBuy] { emit cardCreated(m_state.createCard(cardKind, isBuy)); });
         if (withIcons)
             entry->setIcon(
                 QIcon(isBuy ? assetPath(u"icons/buy.svg") : assetPath(u"icons/sell.svg")));

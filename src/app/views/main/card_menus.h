@@ -29,6 +29,11 @@ public:
     // centred, else below, kept inside `screen`.
     static QPoint placement(const QSize &menuSize, const QRect &anchor, const QRect &screen);
 
+signals:
+    // The dealer made a card from a menu; `viewKey` is its view's list key. Cards that come back
+    // by other ways are not announced: they leave the focus and the scroll position alone.
+    void cardCreated(quint64 viewKey);
+
 private:
     void addEntries(QMenu *menu, qint64 cardKind, bool withIcons);
 

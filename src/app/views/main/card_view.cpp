@@ -7,13 +7,14 @@
 #include "views/main/number_box.h"
 #include "widgets/stale_age_label.h"
 #include "widgets/toggle_switch.h"
+#include "widgets/wrap_grid.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -156,19 +157,21 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     setAccessibleName(QString::fromUtf8(m_layout.name) % u' ' % side);
     setAttribute(Qt::WA_StyledBackground, false);
     // The boxes paint their own frames (NumberBox::paintEvent); the sheet keeps the frames'
-    // widths, so that the text sits where it always has.
+    // widths, so that the text sits where it always has, and the thicker frame of an unreadable
+    // box takes from its padding, so that its text neither moves nor loses room.
     setStyleSheet(QStringLiteral(
         "QLabel { color: %1; }"
         "QLineEdit, QLineEdit:focus, QLineEdit:read-only, QLineEdit:read-only:focus {"
         " background: transparent; border-color: transparent; border-radius: 0px; }"
-        "QLineEdit[invalid=\"true\"] { border: 2px solid transparent; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid transparent; padding: 3px 9px; }"
         "QLineEdit[stale=\"true\"] { color: %2; }")
                       .arg(QColor(palette::text).name(), staleTextColor()));
 
-    auto *grid = new QGridLayout(this);
+    // Cells of caption and box in reading order, wrapped onto further rows where the card is too
+    // narrow for one: no box is ever narrower than its text, and no card wider than the list.
+    auto *grid = new WrapGrid(this);
     grid->setContentsMargins(14, 8, 10, 12);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(4);
+    grid->setSpacing(12, 10);
 
     BorsaIstanbul &card = record();
     for (int column = 0; column < int(m_layout.rows.size()); ++column) {
@@ -177,10 +180,11 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
 
         auto *head = new QHBoxLayout;
         head->setContentsMargins(0, 0, 0, 0);
+        head->setSpacing(8);
+        head->addStrut(ToggleSwitch::pill.height()); // captions with and without a switch align
         auto *label = new QLabel(caption, this);
         label->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
         head->addWidget(label);
-        head->addStretch();
 
         Box box;
         if (row.switchAction != SwitchAction::None) {
@@ -192,15 +196,19 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
                 [this, column](bool position) { flip(column, position); });
             head->addWidget(box.toggle);
         }
-        grid->addLayout(head, 0, column);
+        head->addStretch(); // the switch stays beside its caption however wide the box is
 
         box.edit = new NumberBox(holder(card, row.holder), QString::fromLatin1(row.filter), this);
         box.edit->setObjectName(QStringLiteral("text%1").arg(row.holder));
         box.edit->setPlaceholderText(QString::fromUtf8(row.placeholder));
         box.edit->setAccessibleName(caption);
-        box.edit->setMinimumWidth(60);
-        grid->addWidget(box.edit, 1, column);
-        grid->setColumnStretch(column, 1);
+
+        auto *cell = new QVBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        cell->setSpacing(4);
+        cell->addLayout(head);
+        cell->addWidget(box.edit);
+        grid->addCell(cell);
         m_boxes.append(box);
     }
 
@@ -222,7 +230,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     marks->addWidget(m_suspiciousMark);
     marks->addWidget(m_staleAge);
     marks->addWidget(sideMark);
-    grid->addLayout(marks, 0, int(m_layout.rows.size()), Qt::AlignRight | Qt::AlignTop);
+    grid->setCorner(marks);
 
     sync();
 }
@@ -315,6 +323,38 @@ QList<QWidget *> CardView::focusChain() const
     return chain;
 }
 
+void CardView::takeFocus(Qt::FocusReason reason)
+{
+    for (const Box &box : std::as_const(m_boxes)) {
+        if (!box.edit->isReadOnly()) {
+            box.edit->setFocus(reason);
+            return;
+        }
+    }
+    // Only while it has the focus: as a stop of Tab, or taken by a click on its ground, the card
+    // would end the edit in the box the dealer is typing in.
+    setFocusPolicy(Qt::TabFocus);
+    setFocus(reason);
+}
+
+void CardView::focusOutEvent(QFocusEvent *event)
+{
+    setFocusPolicy(Qt::NoFocus);
+    QFrame::focusOutEvent(event);
+}
+
+bool CardView::focusNextPrevChild(bool next)
+{
+    // The card is nowhere on the way of Tab: from the card itself, Tab goes on into its controls
+    // and Shift+Tab back from the first of them.
+    if (hasFocus()) {
+        focusChain().constFirst()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (next)
+            return true;
+    }
+    return QFrame::focusNextPrevChild(next);
+}
+
 void CardView::setLifted(bool lifted)
 {
     if (lifted == m_lifted)
@@ -357,6 +397,7 @@ void CardView::paintEvent(QPaintEvent *event)
         painter.setBrush(tint);
     }
     painter.drawRoundedRect(panel, panelRadius, panelRadius);
+    paintFocusRing(painter, *this, panelRadius);
 }
 
 QList<int> dealerHolders(const BorsaIstanbul &card)

@@ -16,9 +16,10 @@ struct CardViewEntry;
 struct CardLayout;
 
 // One calculation card on screen: a tinted panel with a row of captioned boxes bound to the
-// record's text holders, the switches that choose which boxes the dealer types into, and the
-// side mark. The same view serves all six layouts; the layout's table says what each box is.
-// The view holds no value: it finds its record by cardId on every sync.
+// record's text holders (wrapped onto further rows where the card is too narrow for one), the
+// switches that choose which boxes the dealer types into, and the side mark. The same view serves
+// all six layouts; the layout's table says what each box is. The view holds no value: it finds its
+// record by cardId on every sync.
 class CardView : public QFrame {
     Q_OBJECT
 
@@ -36,6 +37,9 @@ public:
     // The controls that take the focus, in the order of the screen: left to right, each switch
     // before the box under it.
     QList<QWidget *> focusChain() const;
+    // Gives the focus to the first box the dealer can type into, else to the card itself (a new
+    // exchange TRY card has none), which is then a stop of the keyboard until the focus leaves it.
+    void takeFocus(Qt::FocusReason reason);
     // While dragged the panel drops its tint, so only the boxes travel over the list.
     void setLifted(bool lifted);
     // Out of sight, the boxes keep the holders' texts and the card its marks aside until the
@@ -44,6 +48,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Box {

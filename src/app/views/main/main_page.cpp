@@ -13,9 +13,12 @@
 #include "widgets/info_bar.h"
 
 #include <QFileInfo>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -94,33 +97,56 @@ MainPage::MainPage(
           new PaneAction(QStringLiteral("Borsa\nİstanbul"), palette::exchangeTryTint, this))
     , m_serbestAction(
           new PaneAction(QStringLiteral("Serbest\nPiyasa"), palette::accentRedDark, this))
+    , m_pane(new QWidget(this))
     , m_cards(new CardList(*m_state, this))
     , m_header(new QuoteHeader(*m_state, this))
+    , m_headerScroll(new QScrollArea(m_pane))
 {
     setObjectName(QStringLiteral("mainPage"));
 
     m_borsaAction->setObjectName(QStringLiteral("borsaAction"));
     m_serbestAction->setObjectName(QStringLiteral("serbestAction"));
     m_menus = new CardMenus(*m_state, *m_borsaAction, *m_serbestAction, this);
+    connect(m_menus, &CardMenus::cardCreated, m_cards, &CardList::reveal);
 
-    auto *pane = new QVBoxLayout;
+    // The header keeps to the foot of the pane; in a window too low for it, it scrolls, from its
+    // top row with the refresh button, rather than running over the pane actions.
+    auto *foot = new QWidget;
+    auto *footColumn = new QVBoxLayout(foot);
+    footColumn->setContentsMargins(0, 0, 0, 0);
+    footColumn->addStretch();
+    footColumn->addWidget(m_header);
+    m_headerScroll->setObjectName(QStringLiteral("headerScroll"));
+    m_headerScroll->setFrameShape(QFrame::NoFrame);
+    m_headerScroll->setFocusPolicy(Qt::NoFocus);
+    m_headerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_headerScroll->setWidgetResizable(true);
+    m_headerScroll->viewport()->setAutoFillBackground(false);
+    m_headerScroll->setWidget(foot);
+    foot->setAutoFillBackground(false); // after setWidget, which turns it on
+    m_headerScroll->setMinimumHeight(m_header->focusChain().constFirst()->sizeHint().height());
+    useThinScrollBar(*m_headerScroll);
+
+    auto *pane = new QVBoxLayout(m_pane);
     pane->setContentsMargins(6, 8, 6, 0);
     pane->setSpacing(6);
     pane->addWidget(m_borsaAction);
     pane->addWidget(m_serbestAction);
-    pane->addStretch();
-    pane->addWidget(m_header);
-
-    auto *paneWidget = new QWidget(this);
-    paneWidget->setObjectName(QStringLiteral("navigationPane"));
-    paneWidget->setFixedWidth(paneWidth);
-    paneWidget->setLayout(pane);
+    pane->addWidget(m_headerScroll, 1);
+    m_pane->setObjectName(QStringLiteral("navigationPane"));
+    m_pane->setFixedWidth(paneWidth);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(paneWidget);
+    row->addWidget(m_pane);
     row->addWidget(m_cards, 1);
+
+    // Regions, as desktop programs have them: wherever the focus is, a box being typed in
+    // included.
+    new QShortcut(QKeySequence(Qt::Key_F6), this, this, [this] { focusNextRegion(true); });
+    new QShortcut(
+        QKeySequence(Qt::SHIFT | Qt::Key_F6), this, this, [this] { focusNextRegion(false); });
 
     connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
     if (daySetup)
@@ -174,6 +200,50 @@ void MainPage::orderFocusChain()
     chain += m_header->focusChain();
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+}
+
+namespace {
+enum Region { Pane, Cards, Header, RegionCount };
+}
+
+void MainPage::focusNextRegion(bool forward)
+{
+    int region = regionOf(QApplication::focusWidget());
+    // From outside the regions, F6 starts at the pane and Shift+F6 at the header.
+    if (region < 0)
+        region = forward ? Header : Pane;
+    const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    do
+        region = (region + (forward ? 1 : RegionCount - 1)) % RegionCount;
+    while (!focusRegion(region, reason));
+}
+
+int MainPage::regionOf(const QWidget *widget) const
+{
+    if (m_headerScroll->isAncestorOf(widget)) // inside the pane, so asked first
+        return Header;
+    if (m_cards->isAncestorOf(widget))
+        return Cards;
+    if (m_pane->isAncestorOf(widget))
+        return Pane;
+    return -1;
+}
+
+bool MainPage::focusRegion(int region, Qt::FocusReason reason)
+{
+    switch (region) {
+    case Pane:
+        m_borsaAction->setFocus(reason);
+        return true;
+    case Cards:
+        return m_cards->focusCards(reason); // none without cards
+    default: {
+        QWidget *refresh = m_header->focusChain().constFirst();
+        m_headerScroll->ensureWidgetVisible(refresh, 0, 0);
+        refresh->setFocus(reason);
+        return true;
+    }
+    }
 }
 
 void MainPage::paintEvent(QPaintEvent *)

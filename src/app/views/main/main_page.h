@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QScrollArea;
+
 namespace kiymet {
 
 struct AppContext;
@@ -33,8 +35,9 @@ private:
 };
 
 // The main screen: shows MainPageState and lives until the window closes. The compact
-// navigation pane holds the two creation actions and, at its foot, the quote header; the card
-// list fills the rest.
+// navigation pane holds the two creation actions and, at its foot, the quote header, which
+// scrolls when the window is too low for it; the card list fills the rest. F6 and Shift+F6 move
+// the focus between the pane, the cards and the header's controls.
 class MainPage : public QWidget {
     Q_OBJECT
 
@@ -65,13 +68,20 @@ private:
     // Starts from the day's setup, tells the dealer once when it could not be read, and keeps
     // it up to date from now on.
     void restoreDaySetup(DaySetupKeeper &daySetup);
+    // The next region (F6) or the one before (Shift+F6) that can take the focus, round the end.
+    void focusNextRegion(bool forward);
+    // -1 for a widget outside the regions.
+    int regionOf(const QWidget *widget) const;
+    bool focusRegion(int region, Qt::FocusReason reason);
 
     std::unique_ptr<MainPageState> m_state;
     PaneAction *m_borsaAction;
     PaneAction *m_serbestAction;
+    QWidget *m_pane;
     CardList *m_cards;
     CardMenus *m_menus = nullptr;
     QuoteHeader *m_header;
+    QScrollArea *m_headerScroll;
 };
 
 // Replaces `current` with the run's main screen, as a sign-in ends.

@@ -92,10 +92,11 @@ void MainPageState::connectToSocket()
     m_feed.open(tickPort);
 }
 
-void MainPageState::createCard(qint64 cardKind, bool isBuy)
+quint64 MainPageState::createCard(qint64 cardKind, bool isBuy)
 {
     setState([&] { cards.create(cardKind, isBuy); });
     cards.views().notify();
+    return cards.views().items().last().key;
 }
 
 void MainPageState::moveCardView(int oldPosition, int newPosition)

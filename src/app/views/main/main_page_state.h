@@ -52,8 +52,9 @@ public:
     void connectToSocket();
     void createDDItems();
 
-    // Card creation menus: a new record in `cards` and its view at the end of the list.
-    void createCard(qint64 cardKind, bool isBuy);
+    // Card creation menus: a new record in `cards` and its view at the end of the list; returns
+    // the view's list key.
+    quint64 createCard(qint64 cardKind, bool isBuy);
     // The card list: reorder (new position counts positions before the item is taken out) and
     // "Formülü kaldır" (the view only; the record stays and keeps being computed).
     void moveCardView(int oldPosition, int newPosition);

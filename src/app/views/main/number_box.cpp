@@ -9,14 +9,20 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QtMath>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 namespace kiymet {
@@ -66,6 +72,57 @@ bool typesText(const QKeyEvent &key)
 
 } // namespace
 
+// The most a number can take in a font: the advances of its characters, plus, between each two,
+// the most that kerning sets any two of a number's characters apart. Measured once per font.
+class NumeralWidths {
+public:
+    static const NumeralWidths &of(const QFont &font);
+    // nullopt when `text` holds other characters than a number's.
+    std::optional<qreal> bound(QStringView text) const;
+
+private:
+    explicit NumeralWidths(const QFont &font);
+
+    static constexpr QStringView numerals = u"0123456789.,-";
+    std::array<qreal, numerals.size()> m_advances {};
+    qreal m_kerning = 0;
+};
+
+const NumeralWidths &NumeralWidths::of(const QFont &font)
+{
+    static QHash<QString, NumeralWidths> measured;
+    const QString key = font.key();
+    auto it = measured.constFind(key);
+    if (it == measured.cend())
+        it = measured.insert(key, NumeralWidths(font));
+    return *it;
+}
+
+NumeralWidths::NumeralWidths(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    for (qsizetype i = 0; i < numerals.size(); ++i)
+        m_advances[size_t(i)] = metrics.horizontalAdvance(numerals[i]);
+    for (qsizetype a = 0; a < numerals.size(); ++a) {
+        for (qsizetype b = 0; b < numerals.size(); ++b) {
+            const qreal pair = metrics.horizontalAdvance(numerals[a] % numerals[b]);
+            m_kerning = std::max(m_kerning, pair - m_advances[size_t(a)] - m_advances[size_t(b)]);
+        }
+    }
+}
+
+std::optional<qreal> NumeralWidths::bound(QStringView text) const
+{
+    qreal width = 0;
+    for (const QChar c : text) {
+        const qsizetype at = numerals.indexOf(c);
+        if (at < 0)
+            return std::nullopt;
+        width += m_advances[size_t(at)];
+    }
+    return width + qreal(std::max<qsizetype>(0, text.size() - 1)) * m_kerning;
+}
+
 RunFilter::RunFilter(const QString &pattern)
     : m_run(pattern)
 {
@@ -95,6 +152,7 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
 {
     showText(holder.text());
     connect(this, &QLineEdit::textChanged, this, &NumberBox::takeText);
+    connect(this, &QLineEdit::textChanged, this, &NumberBox::fitText);
     connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
     // Enter shows what the formulas made of the typed text; typing goes on from there.
     connect(this, &QLineEdit::returnPressed, this, [this] {
@@ -246,10 +304,8 @@ void NumberBox::focusInEvent(QFocusEvent *event)
 void NumberBox::focusOutEvent(QFocusEvent *event)
 {
     // A context menu takes the focus only while it is open; the edit goes on under it.
-    if (event->reason() != Qt::PopupFocusReason) {
+    if (event->reason() != Qt::PopupFocusReason)
         endEdit();
-        end(false); // a box too narrow for its text shows the end, where the decimals are
-    }
     QLineEdit::focusOutEvent(event);
 }
 
@@ -320,6 +376,62 @@ void NumberBox::showText(const QString &text)
         setSelection(to, from - to);
     else
         setSelection(from, to - from);
+}
+
+QSize NumberBox::minimumSizeHint() const
+{
+    return { std::max(m_widthNeeded, widthFor(placeholderText())),
+        QLineEdit::minimumSizeHint().height() };
+}
+
+int NumberBox::textFrameWidth() const
+{
+    // The style sheets give a box the same frame width in every state (the red frame of an
+    // unreadable box included); asking the style on every tick would cost as much as the rest of
+    // the tick's work on the box.
+    if (m_frameWidth >= 0)
+        return m_frameWidth;
+    // QLineEdit draws its text in the style's contents rectangle less the text margins and 2 px
+    // on each side, and scrolls it unless it fits there with the caret behind it.
+    constexpr int sideMargin = 2;
+    ensurePolished();
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    const int caret = 1 + style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
+    m_frameWidth = panel.rect.width() - contents.width() + 2 * sideMargin + caret;
+    return m_frameWidth;
+}
+
+int NumberBox::widthFor(const QString &text) const
+{
+    return qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + textFrameWidth();
+}
+
+void NumberBox::fitText()
+{
+    const QString shown = text();
+    // Laying a text out costs more than all else a tick does to a box; the widths of its
+    // characters settle nearly every tick without it.
+    if (!m_numerals) // the box keeps its font
+        m_numerals = &NumeralWidths::of(font());
+    if (const std::optional<qreal> most = m_numerals->bound(shown);
+        most && qCeil(*most) + textFrameWidth() <= width())
+        return;
+    const int needed = widthFor(shown);
+    m_widthNeeded = std::max(m_widthNeeded, needed);
+    if (needed > width())
+        updateGeometry();
+}
+
+void NumberBox::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    // A layout may have given the box less than its text: it learns only of texts that did not
+    // fit when they came.
+    fitText();
 }
 
 void NumberBox::contextMenuEvent(QContextMenuEvent *event)

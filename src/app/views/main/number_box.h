@@ -6,6 +6,7 @@
 
 namespace kiymet {
 
+class NumeralWidths;
 class TextHolder;
 
 // The runs of a text that match a pattern ("[0-9.,]+" lets digits, "." and "," through);
@@ -37,6 +38,10 @@ public:
     NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
     ~NumberBox() override;
 
+    // Wide enough for the widest text the box has had to show and for its placeholder: a box
+    // never hides a digit, so a layout never makes it narrower than that.
+    QSize minimumSizeHint() const override;
+
     // What the box's value cannot be trusted for, shown on the box and given as its tooltip and
     // accessible description. Invalid: the formulas could not read the dealer's text (a red
     // frame). NotComputed: a computed value that stopped following the market because another
@@ -61,6 +66,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The box's rounded frame and fill in its current state: focus, read-only, invalid.
@@ -79,6 +85,13 @@ private:
     // Cuts the box's text down to the matching runs, the cursor after the last kept character
     // before it; false if there was nothing to cut.
     bool keepRuns();
+    // What the frame, padding, margins and caret take of the box's width beside its text.
+    int textFrameWidth() const;
+    // The box's width that shows `text` whole.
+    int widthFor(const QString &text) const;
+    // Asks for a wider box when the text no longer fits; a text that fits costs no layout pass,
+    // which matters as prices change several times a second.
+    void fitText();
     void showText(const QString &text);
     void showHeldText();
     void beginEdit();
@@ -92,6 +105,9 @@ private:
     bool m_showing = false; // the holder's text is being shown
     bool m_outOfSight = false;
     Mark m_mark = Mark::None;
+    const NumeralWidths *m_numerals = nullptr; // of the box's font
+    mutable int m_frameWidth = -1; // textFrameWidth; -1: not measured yet
+    int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.
     QPixmap m_panel;
