@@ -12,8 +12,8 @@
 #include "views/main/saved_board.h"
 #include "widgets/info_bar.h"
 
-#include <QFileInfo>
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
