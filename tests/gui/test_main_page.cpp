@@ -54,9 +54,7 @@ const QByteArray bigNumbersChunk
 
 TextHolder &holderOf(BorsaIstanbul &card, int number)
 {
-    const std::array holders { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
-        &card.text6 };
-    return *holders[size_t(number - 1)];
+    return *textHolders(card)[size_t(number - 1)];
 }
 
 struct Kind {
@@ -478,9 +476,7 @@ void TestMainPage::filtersKeepMatchingRuns()
     QTest::keyClicks(b, typed);
     QCOMPARE(b->text(), kept);
     const BorsaIstanbul &card = m_page->state().card(view->cardId());
-    const TextHolder *holders[]
-        = { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 };
-    QCOMPARE(holders[holder - 1]->text(), kept);
+    QCOMPARE(textHolders(card)[size_t(holder - 1)]->text(), kept);
 }
 
 void TestMainPage::pasteIsFilteredAndCursorStays()

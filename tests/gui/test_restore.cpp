@@ -39,12 +39,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template<typename Card> auto holdersOf(Card &card)
-{
-    return std::array { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
-        &card.text6 };
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -219,13 +213,13 @@ void TestRestore::cardsComeBackAndComputeFromTypedTexts()
         expected.isManual1 = card.isManual1;
         expected.isManual4 = card.isManual4;
         for (const int number : dealerHolders(expected))
-            holdersOf(expected)[number - 1]->setText(card.texts[number - 1].value_or(QString()));
+            textHolders(expected)[number - 1]->setText(card.texts[number - 1].value_or(QString()));
         QCOMPARE(calculateAll(expected, quotes).status, CalcOutcome::Computed);
         QCOMPARE(m_page->state().cardOutcome(views()[i]->cardId()).status, CalcOutcome::Computed);
         for (NumberBox *shown : views()[i]->findChildren<NumberBox *>()) {
             const int number = shown->objectName().sliced(4).toInt();
             QVERIFY2(!shown->text().isEmpty(), qPrintable(shown->objectName()));
-            QCOMPARE(shown->text(), holdersOf(expected)[number - 1]->text());
+            QCOMPARE(shown->text(), textHolders(expected)[number - 1]->text());
         }
     }
 }

@@ -111,9 +111,7 @@ const CardLayout &layoutFor(qint64 cardKind)
 
 TextHolder &holder(BorsaIstanbul &card, int number)
 {
-    const std::array holders { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
-        &card.text6 };
-    return *holders[static_cast<size_t>(number - 1)];
+    return *textHolders(card)[static_cast<size_t>(number - 1)];
 }
 
 bool isEditable(const BoxRow &row, const BorsaIstanbul &card)

@@ -35,8 +35,7 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
     connect(&cards.views(), &Observable::changed, this, [this] {
         for (; m_watchedCards < cards.count(); ++m_watchedCards) {
             BorsaIstanbul &card = cards[m_watchedCards];
-            for (TextHolder *holder :
-                { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 })
+            for (TextHolder *holder : textHolders(card))
                 connect(holder, &TextHolder::typed, this, &MainPageState::setupChanged);
         }
         emit setupChanged();

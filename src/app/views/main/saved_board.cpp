@@ -6,7 +6,6 @@
 #include "views/main/main_page_state.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kiymet {
 
@@ -24,13 +23,6 @@ constexpr FlagPair flags[] = {
     { &SavedCard::isManual6, &BorsaIstanbul::isManual6 },
 };
 
-// Holder 1..6 at 0..5, const as `card` is.
-template<typename Card> auto holdersOf(Card &card)
-{
-    return std::array { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
-        &card.text6 };
-}
-
 } // namespace
 
 void restoreBoard(MainPageState &state, const DaySetup &setup)
@@ -39,7 +31,7 @@ void restoreBoard(MainPageState &state, const DaySetup &setup)
         BorsaIstanbul &card = state.cards.create(saved.cardKind, saved.isBuy);
         for (const auto &[savedFlag, recordFlag] : flags)
             card.*recordFlag = saved.*savedFlag;
-        const auto holders = holdersOf(card);
+        const auto holders = textHolders(card);
         for (const int number : dealerHolders(card)) {
             if (const std::optional<QString> &text = saved.texts[size_t(number - 1)])
                 holders[size_t(number - 1)]->setText(*text);
@@ -62,7 +54,7 @@ void captureBoard(const MainPageState &state, DaySetup &setup)
         SavedCard saved { .cardKind = card.cardKind, .isBuy = card.isBuy };
         for (const auto &[savedFlag, recordFlag] : flags)
             saved.*savedFlag = card.*recordFlag;
-        const auto holders = holdersOf(card);
+        const auto holders = textHolders(card);
         for (const int number : dealerHolders(card))
             saved.texts[size_t(number - 1)] = holders[size_t(number - 1)]->text();
         setup.cards.append(saved);

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 namespace kiymet {
 
 // Card kinds as stored in `cardKind`.
@@ -22,5 +24,12 @@ struct BorsaIstanbul {
          isManual6 = false, isBuy = true;
     qint64 cardKind = 0, cardId = 0;
 };
+
+// The six holders in order, holder n (text1 … text6) at n - 1; const as `card` is.
+template<typename Card> auto textHolders(Card &card)
+{
+    return std::array { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5,
+        &card.text6 };
+}
 
 } // namespace kiymet

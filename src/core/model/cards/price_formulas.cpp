@@ -20,7 +20,7 @@ constexpr double perThousand = 1000;
 class CardRun {
 public:
     explicit CardRun(BorsaIstanbul &card)
-        : m_holders { &card.text1, &card.text2, &card.text3, &card.text4, &card.text5, &card.text6 }
+        : m_holders(textHolders(card))
     {
         // A box the dealer is editing counts with what is typed in it, not with what the last
         // computation would have made of it.
