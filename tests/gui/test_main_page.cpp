@@ -115,6 +115,7 @@ private slots:
     void dealerInputIsFiltered_data();
     void dealerInputIsFiltered();
     void formulaTextShownAsWritten();
+    void dealerTypesOnAfterAFormulaText();
     void typingIsNeverChangedByTicks_data();
     void typingIsNeverChangedByTicks();
     void clicksLeaveTheTypedBoxAlone_data();
@@ -586,6 +587,32 @@ void TestMainPage::formulaTextShownAsWritten()
     QCOMPARE(box(view, 4)->text(), QStringLiteral("-12.50"));
     card.text3.setText(QStringLiteral("Infinity"));
     QCOMPARE(box(view, 3)->text(), QStringLiteral("Infinity"));
+}
+
+// A computed text outside the box's pattern, the dealer's box once its switch is flipped, keeps
+// what it had: only what the dealer adds is filtered.
+void TestMainPage::dealerTypesOnAfterAFormulaText()
+{
+    CardView *view = create({ ExchangeTryCard, true });
+    QVERIFY(view);
+    BorsaIstanbul &card = m_page->state().card(view->cardId());
+    card.text6.setText(QStringLiteral("-3.12")); // "ONS FARK", "[0-9.,]+", as the formulas wrote it
+    QTest::mouseClick(toggle(view, "isManual6"), Qt::LeftButton);
+    NumberBox *onsFark = box(view, 6);
+    QVERIFY(!onsFark->isReadOnly());
+    onsFark->setFocus();
+    QTRY_VERIFY(onsFark->hasFocus());
+    QTest::keyClick(onsFark, Qt::Key_End);
+    QTest::keyClicks(onsFark, "5");
+    QVERIFY(tick());
+    QTest::keyClicks(onsFark, "x-0");
+    QCOMPARE(onsFark->text(), QStringLiteral("-3.1250"));
+    QCOMPARE(onsFark->cursorPosition(), 7);
+    QVERIFY(tick());
+    QGuiApplication::clipboard()->setText(QStringLiteral("-9 TL"));
+    QTest::keyClick(onsFark, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(onsFark->text(), QStringLiteral("-3.12509"));
+    QCOMPARE(card.text6.text(), QStringLiteral("-3.12509"));
 }
 
 void TestMainPage::typingIsNeverChangedByTicks_data()

@@ -158,6 +158,8 @@ private slots:
         QTest::newRow("200 string: error") << 200 << QByteArray(R"("ok")") << failed << true;
         QTest::newRow("200 invalid JSON: error") << 200 << QByteArray("{\"ip\":") << failed << true;
         QTest::newRow("200 empty body: error") << 200 << QByteArray() << failed << true;
+        QTest::newRow("200 object, a NUL byte, then garbage: error")
+            << 200 << account + QByteArray(1, '\0') + "{,,garbage" << failed << true;
         QTest::newRow("200 body over 1 MiB: error") << 200 << oversized << failed << true;
         QTest::newRow("200 body of 50 MiB: error, read no further")
             << 200 << QByteArray(50 * 1024 * 1024, ' ') << failed << true;

@@ -98,6 +98,7 @@ private slots:
     void sixteenMebibytesAtOnce();
     void silentFeedIsToldFromALiveOne_data();
     void silentFeedIsToldFromALiveOne();
+    void garbageIsRedialledLessAndLessOften();
     void fxServerThatNeverReadsThePings();
     void floodIsSummedUpOncePerPeriod_data();
     void floodIsSummedUpOncePerPeriod();
@@ -176,6 +177,9 @@ void TestFeedFaults::silentFeedIsToldFromALiveOne_data()
         << false << QByteArray("1;USDTRY;30;29.9;10:00\n") << QByteArray();
     QTest::newRow("FX, ping echoes and other messages")
         << true << QByteArray("<{1}A;30;29.9;10:00>") << QByteArray("<{2}77|M|77><{5}x>");
+    QTest::newRow("tick data, garbage and symbols of no use")
+        << false << QByteArray("1;USDTRY;30;29.9;10:00\n")
+        << QByteArray("garbage\n\x01\xfe;;\n7;EURTRY;1;2;t\n1;USDTRY;n/a;2;t\n");
 }
 
 void TestFeedFaults::silentFeedIsToldFromALiveOne()
@@ -217,6 +221,39 @@ void TestFeedFaults::silentFeedIsToldFromALiveOne()
     f->clock->advance(1ms);
     QVERIFY(f->feed->isSilent()); // and quiet again
     QVERIFY(!f->feed->isDown()); // silent is not down: the connection is still open
+}
+
+// A server that sends a bad line and closes has given no sign of working: each new try waits
+// longer, as after a refused connect, and only a stored quote starts the back-off again.
+void TestFeedFaults::garbageIsRedialledLessAndLessOften()
+{
+    FeedOptions options;
+    options.random01 = [] { return 0.5; }; // no spread: 20, 40, 80 ms
+    TickFeedFixture f(HaremPort, options);
+    QSignalSpy delivered(f.feed.get(), &QuoteFeed::delivered);
+    const auto sendAndClose = [&](const QByteArray &bytes) {
+        const qsizetype before = delivered.size();
+        if (!f.server.write(bytes) || !QTest::qWaitFor([&] { return delivered.size() > before; }))
+            return false;
+        f.server.latest()->disconnectFromHost();
+        return QTest::qWaitFor([&] { return !f.feed->connection(); });
+    };
+    const auto triesAgainAfter = [&](std::chrono::milliseconds delay) {
+        const qsizetype connections = f.server.connectionCount();
+        f.clock->advance(delay - 1ms);
+        if (f.feed->connection())
+            return false;
+        f.clock->advance(1ms);
+        return QTest::qWaitFor([&] { return f.server.connectionCount() == connections + 1; });
+    };
+
+    QTRY_COMPARE(f.server.connectionCount(), 1);
+    for (const auto delay : { 20ms, 40ms, 80ms }) {
+        QVERIFY(sendAndClose("garbage;\n7;EURTRY;1;2;t\n"));
+        QVERIFY2(triesAgainAfter(delay), qPrintable(QString::number(delay.count())));
+    }
+    QVERIFY(sendAndClose("1;USDTRY;30;29.9;10:00\n"));
+    QVERIFY(triesAgainAfter(20ms));
 }
 
 // Pings that cannot leave are not piled up without end: past 64 KiB waiting to be sent, a ping

@@ -166,8 +166,7 @@ void TestQuoteFeed::sourceSwitchClosesTheOldConnection()
 void TestQuoteFeed::fxFeedPingsOnItsOwnConnection()
 {
     TestFeedServer harem;
-    FeedOptions options;
-    options.pingInterval = 4s;
+    FeedOptions options; // the production ping interval: dealers' servers expect one every 4 s
     options.tickPortOverrides.insert(HaremPort, harem.port());
     FxFeedFixture f(QStringLiteral("P4"), options);
     f.account.isTickdata = true;
@@ -387,6 +386,9 @@ void TestQuoteFeed::staleAgeCountsOnlyWhileStale()
     QVERIFY(f.server.write("4;ONS;2,333.80;2,332.90;14:05:10\n"));
     QTRY_VERIFY(!f.feed->isStale());
     QVERIFY(!f.feed->staleAge());
+    changes.clear();
+    f.clock->advance(20s);
+    QCOMPARE(changes.count(), 0); // live again: the age stopped with the staleness
 }
 
 void TestQuoteFeed::unreadableCardStopsOnlyItself()

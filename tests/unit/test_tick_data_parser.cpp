@@ -184,7 +184,7 @@ private slots:
 
         QuoteStore store;
         const ChunkReport report = handleTickChunk(line, port, store);
-        QVERIFY(report.data);
+        QVERIFY(!report.data); // nothing stored: no sign of a working feed
         QCOMPARE(report.stored, 0);
         QCOMPARE(report.malformed, malformed);
         QVERIFY(store.isEmpty());

@@ -51,11 +51,12 @@ feed::Parsed parseLine(std::string_view line, const FeedSource *source, QuoteSto
 ChunkReport handleTickChunk(QByteArrayView chunk, qint64 tickPort, QuoteStore &store)
 {
     ChunkReport report;
-    report.data = true;
     const FeedSource *source = findSource(tickPort);
     // Lines are not trimmed: a carriage return before a line feed stays part of its line.
     feed::parsePieces(feed::trimmed({ chunk.data(), std::size_t(chunk.size()) }), '\n', report,
         [&](std::string_view line) { return parseLine(line, source, store); });
+    // A chunk of nothing but garbage or other symbols is no sign of a working feed.
+    report.data = report.stored > 0;
     return report;
 }
 

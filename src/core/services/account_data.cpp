@@ -157,6 +157,10 @@ std::optional<QString> applyAccountData(
 
 JsonRead parseShallowJson(std::string_view text, nlohmann::json &value)
 {
+    // The reader takes a NUL for the end of its input and would ignore what follows; JSON text
+    // never holds one.
+    if (text.find('\0') != std::string_view::npos)
+        return JsonRead::NotJson;
     DepthCheck check;
     if (!nlohmann::json::sax_parse(text, &check))
         return check.tooDeep ? JsonRead::TooDeep : JsonRead::NotJson;

@@ -151,6 +151,7 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
     , m_filter(filterPattern)
 {
     showText(holder.text());
+    m_lastText = text();
     connect(this, &QLineEdit::textChanged, this, &NumberBox::takeText);
     connect(this, &QLineEdit::textChanged, this, &NumberBox::fitText);
     connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
@@ -177,10 +178,10 @@ void NumberBox::setOutOfSight(bool outOfSight)
 
 void NumberBox::takeText(const QString &text)
 {
-    // The holder's own text needs no word back; text set by assistive technology or code, or a
-    // formulas' text outside the pattern that the dealer edited, comes back here cut down to its
-    // runs.
-    if (m_showing || keepRuns())
+    const QString before = std::exchange(m_lastText, text);
+    // The holder's own text needs no word back; what else was added (text set by assistive
+    // technology or code) comes back here cut down to its runs.
+    if (m_showing || keepRuns(before))
         return;
     // Every other change of an editable box's text reaches the holder; it announces real changes
     // only.
@@ -192,17 +193,31 @@ void NumberBox::insertKept(const QString &kept)
 {
     if (!kept.isEmpty() || hasSelectedText())
         insert(kept);
-    keepRuns();
 }
 
-bool NumberBox::keepRuns()
+bool NumberBox::keepRuns(const QString &before)
 {
-    int cursor = cursorPosition();
-    const QString kept = m_filter.keep(text(), &cursor);
-    if (kept.size() == text().size())
+    // What the change added lies between the part it kept at the start and the part it kept at
+    // the end; only that is cut down, so a formulas' "-3.12" keeps its minus when the dealer
+    // types on after it.
+    const QString now = text();
+    const qsizetype shorter = std::min(before.size(), now.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const qsizetype addedEnd = now.size() - tail;
+    const QString added = now.sliced(head, addedEnd - head);
+    const int cursor = cursorPosition();
+    int inAdded = int(std::clamp<qsizetype>(cursor - head, 0, added.size()));
+    const QString kept = m_filter.keep(added, &inAdded);
+    if (kept.size() == added.size())
         return false;
-    setText(kept);
-    setCursorPosition(cursor);
+    setText(now.first(head) + kept + now.last(tail));
+    setCursorPosition(
+        cursor <= head ? cursor : int(head + inAdded + std::max<qsizetype>(0, cursor - addedEnd)));
     return true;
 }
 
@@ -235,7 +250,6 @@ void NumberBox::keyPressEvent(QKeyEvent *event)
             } else {
                 KeptKey keptKey(*event, kept);
                 QLineEdit::keyPressEvent(&keptKey);
-                keepRuns();
             }
             event->accept();
             return;
@@ -256,7 +270,6 @@ void NumberBox::inputMethodEvent(QInputMethodEvent *event)
         insert(QString()); // a commit takes the selection's place, even when none of it is kept
     KeptCommit keptCommit(*event, kept);
     QLineEdit::inputMethodEvent(&keptCommit);
-    keepRuns();
     event->setAccepted(keptCommit.isAccepted());
 }
 
@@ -289,7 +302,6 @@ void NumberBox::dropEvent(QDropEvent *event)
     keptData.setText(kept);
     KeptDrop keptDrop(*event, keptData);
     QLineEdit::dropEvent(&keptDrop);
-    keepRuns();
     event->setDropAction(keptDrop.dropAction());
     event->setAccepted(keptDrop.isAccepted());
 }

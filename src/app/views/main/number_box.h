@@ -28,8 +28,9 @@ private:
 // shown as written. Any other change leaves only the runs of the box's pattern: what the dealer
 // types, pastes, drops or commits through an input method loses its other characters before the
 // box takes it, so the cursor ends after the last kept character and the undo history holds the
-// dealer's own edits; text set by assistive technology or code, and a formulas' text outside the
-// pattern once the dealer edits it, are cut down to their runs. While the dealer edits the box
+// dealer's own edits; what assistive technology or code adds is cut down to its runs. Only what
+// a change adds is cut: a formulas' text outside the pattern (a "-3.12" in a box without a minus)
+// stays as written when the dealer types on after it. While the dealer edits the box
 // (it has the focus and is editable), only the dealer changes its text, caret and undo history;
 // what the formulas write meanwhile is shown when the focus leaves or Enter is pressed. A box the
 // formulas fill is read-only, not disabled: its price can be selected and copied.
@@ -82,9 +83,9 @@ private:
     void takeText(const QString &text);
     // Puts the dealer's input, its other characters dropped, in place of the selection.
     void insertKept(const QString &kept);
-    // Cuts the box's text down to the matching runs, the cursor after the last kept character
-    // before it; false if there was nothing to cut.
-    bool keepRuns();
+    // Cuts what the last change added to `before` down to the matching runs, the cursor after
+    // the last kept character before it; false if there was nothing to cut.
+    bool keepRuns(const QString &before);
     // What the frame, padding, margins and caret take of the box's width beside its text.
     int textFrameWidth() const;
     // The box's width that shows `text` whole.
@@ -101,6 +102,7 @@ private:
     TextHolder &m_holder;
     RunFilter m_filter;
     QString m_heldText;
+    QString m_lastText; // the text before the change being taken
     bool m_holding = false;
     bool m_showing = false; // the holder's text is being shown
     bool m_outOfSight = false;
