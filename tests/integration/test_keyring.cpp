@@ -300,6 +300,34 @@ private slots:
             qPrintable(logLines.join(u'\n')));
     }
 
+    // The preference file's trouble never hides the code the keyring holds: not a folder where
+    // the file belongs, nor a code left in the file beside the keyring's.
+    void fileTroubleNeverHidesTheKeyring()
+    {
+        QVERIFY(m_session->startKeyring("test-password"));
+        QVERIFY(useSession());
+
+        QVERIFY(QDir().mkpath(preferencesFilePath())); // neither readable nor removable
+        QVERIFY(test::storeCode(m_store, QStringLiteral("KASADAKI")));
+        QCOMPARE(m_session->codeInKeyring(), QStringLiteral("KASADAKI"));
+        const StoredCode read = test::storedCode(m_store);
+        QVERIFY(read.readable);
+        QCOMPARE(read.code, QStringLiteral("KASADAKI"));
+
+        // Cleared, the keyring holds nothing; the folder is then an unreadable store.
+        m_store.clearPrefs();
+        QTRY_COMPARE(m_session->codeInKeyring(), std::nullopt);
+        QVERIFY(!test::storedCode(m_store).readable);
+
+        QVERIFY(QDir(preferencesFilePath()).removeRecursively());
+        QVERIFY(test::storeCode(m_store, QStringLiteral("KASADAKI")));
+        writeCodeFile("DOSYADAKI");
+        QCOMPARE(test::storedCode(m_store).code, QStringLiteral("KASADAKI"));
+        QCOMPARE(m_session->codeInKeyring(), QStringLiteral("KASADAKI"));
+        QVERIFY(!QFile::exists(preferencesFilePath()));
+        QCOMPARE(fallbackLines(), QStringList());
+    }
+
     void withoutSecretServiceTheFileServes()
     {
         QVERIFY(useSession()); // a bus, but nothing on it keeps secrets

@@ -216,31 +216,43 @@ void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const 
 {
     auto reply = guarded<const StoredCode &>(context, std::move(done));
     const StoredCode inFile = readCodeFile();
-    if (keyringUnusable || !inFile.readable) {
+    if (keyringUnusable) {
         answerLater<const StoredCode &>(std::move(reply), inFile);
         return;
     }
-    if (inFile.code) {
-        // Left by an earlier version or a run without the keyring: move it in.
-        auto *job = keyringJob<QKeychain::WritePasswordJob>();
-        job->setTextData(*inFile.code);
-        runKeyringJob(
-            job, m_keyringTimeout, *m_clock, [reply, inFile](const KeyringAnswer &answer) {
-                if (answer.kind != KeyringAnswer::Done)
-                    fallBackToFile(answer.text);
+    // The keyring is asked whatever the file holds: a file that cannot be read must not hide the
+    // code the keyring keeps, and a code in both places is the keyring's (the file's is one that
+    // could not be removed after a save).
+    runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), m_keyringTimeout, *m_clock,
+        [reply, inFile, timeout = m_keyringTimeout, clock = m_clock](const KeyringAnswer &answer) {
+            switch (answer.kind) {
+            case KeyringAnswer::Done:
+                if (inFile.code && removeCodeFile())
+                    qCInfo(lcAccount) << "the keyring's access code stands; the file's is removed";
+                reply({ true, answer.text });
+                return;
+            case KeyringAnswer::Failed:
+                fallBackToFile(answer.text);
+                reply(inFile);
+                return;
+            case KeyringAnswer::NotFound:
+                break;
+            }
+            if (!inFile.code) {
+                reply(inFile);
+                return;
+            }
+            // Left by an earlier version or a run without the keyring: move it in.
+            auto *job = keyringJob<QKeychain::WritePasswordJob>();
+            job->setTextData(*inFile.code);
+            runKeyringJob(job, timeout, *clock, [reply, inFile](const KeyringAnswer &moved) {
+                if (moved.kind != KeyringAnswer::Done)
+                    fallBackToFile(moved.text);
                 else if (removeCodeFile())
                     qCInfo(lcAccount)
                         << "the access code moved from its file into the desktop keyring";
                 reply(inFile);
             });
-        return;
-    }
-    runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), m_keyringTimeout, *m_clock,
-        [reply](const KeyringAnswer &answer) {
-            if (answer.kind == KeyringAnswer::Failed)
-                fallBackToFile(answer.text);
-            reply(answer.kind == KeyringAnswer::Done ? StoredCode { true, answer.text }
-                                                     : StoredCode {});
         });
 }
 
@@ -256,8 +268,10 @@ void PreferenceStore::saveSharedPrefs(
     job->setTextData(code);
     runKeyringJob(job, m_saveTimeout, *m_clock, [reply, code](const KeyringAnswer &answer) {
         if (answer.kind == KeyringAnswer::Done) {
-            // A code left in the file would move back into the keyring at the next start.
-            reply(removeCodeFile());
+            // The keyring has the code: a file that cannot be removed does not undo that, and
+            // its code gives way to the keyring's at the next start.
+            removeCodeFile();
+            reply(true);
             return;
         }
         fallBackToFile(answer.text);
