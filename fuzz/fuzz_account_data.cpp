@@ -74,9 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(read != kiymet::JsonRead::Parsed);
         return 0;
     }
-    // The parser takes a NUL byte as the end of the text (one inside a string is an error), so
-    // nothing after it is read, brackets included.
-    const bool tooDeep = bracketDepth(text.substr(0, text.find('\0'))) > kiymet::maxJsonDepth;
+    // The parser takes a NUL byte as the end of the text, so it may accept what lies before one;
+    // JSON holds none, and such a text is refused.
+    if (text.find('\0') != std::string_view::npos) {
+        FUZZ_CHECK(read == kiymet::JsonRead::NotJson);
+        return 0;
+    }
+    const bool tooDeep = bracketDepth(text) > kiymet::maxJsonDepth;
     FUZZ_CHECK(read == (tooDeep ? kiymet::JsonRead::TooDeep : kiymet::JsonRead::Parsed));
     if (tooDeep)
         return 0;

@@ -1,5 +1,5 @@
-// handleTickChunk at every source port (and one that is none): no crash, no hang, and only the
-// four store codes ever stored.
+// handleTickChunk at every source port (and one that is none): no crash, no hang, only the four
+// store codes ever stored, and a chunk is data exactly when it stored a quote.
 #include "feeds/tick_data_parser.h"
 #include "fuzz_support.h"
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kiymet::QuoteStore store;
     const kiymet::ChunkReport report = kiymet::handleTickChunk(
         QByteArrayView(input.rest().data(), qsizetype(input.rest().size())), port, store);
-    FUZZ_CHECK(report.data);
+    FUZZ_CHECK(report.data == (report.stored > 0));
     FUZZ_CHECK(store.quotes().size() <= 4);
     FUZZ_CHECK(report.stored >= store.quotes().size());
     for (const kiymet::PriceModel &quote : store.quotes())

@@ -25,9 +25,10 @@ struct StoredCode {
 // desktop's secret service (keyring) when one answers; otherwise in a file of its own, readable
 // by the user alone. A code found in that file moves into the keyring when the keyring works
 // and holds none; a code in both places is the keyring's, and the file is removed. A file that
-// cannot be read or removed never hides the keyring's code. Reading and clearing wait on the keyring no longer than `keyringTimeout`; saving waits up to
-// `saveTimeout`, since the keyring may be asking the dealer (to unlock it, or to create its
-// first collection) and nobody waits for a save.
+// cannot be read or removed never hides the keyring's code. Reading and clearing wait on the
+// keyring no longer than `keyringTimeout`; saving waits up to `saveTimeout`, since the keyring may
+// be asking the dealer (to unlock it, or to create its first collection) and nobody waits for a
+// save.
 //
 // All three operations are asynchronous, on the UI thread. A callback given with a `context` is
 // dropped when the context is destroyed first; without a context it is always called.
