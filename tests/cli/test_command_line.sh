@@ -29,6 +29,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 
 expect 0 "^kiymet ${version//./\\.}\$" --version
+expect 0 '^Copyright [0-9]{4} Kıymet developers\. License GPL-3\.0-or-later ' --version
 expect 0 '^Usage: kiymet \[options\]' --help
 expect 0 '--tick-ports <PORTS>' -h
 expect 0 '--restore-session <on\|off>' --help
