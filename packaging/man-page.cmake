@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Writes a gzipped man page from a program's --help and --version, with the sections of an
 # include file (FILES, EXIT STATUS …) that the help does not give:
 #   cmake -DHELP2MAN=… -DPROGRAM=… -DNAME=… -DINCLUDE=….h2m -DOUTPUT=….1.gz

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kiymet-market: a demo market for Kıymet on one machine. It serves the account service, the
 // tick-data server's four sources and the dealer FX servers that the demo accounts name, with
 // prices from one random walk, so every feed agrees with the others.

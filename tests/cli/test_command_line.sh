@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line answers without a display: --help, --version and every refused setting.
 # QT_QPA_PLATFORM=xcb with no DISPLAY makes any attempt to reach the window system abort.
 #   test_command_line.sh KIYMET VERSION

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # packaging/check-hardening, which check-packages runs on our packages, passes programs built
 # with this build's hardening flags, and rejects one built without them through each of its two
 # checks, lintian and hardening-check, for each flag that Debian's compiler does not give anyway.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # LICENSE holds the whole licence text, and every source file of the tree (C++, CMake, man-page
 # includes, scripts) names the licence in its first line, or in its second after a "#!" line.
 # New files count before they are committed; files git ignores do not.

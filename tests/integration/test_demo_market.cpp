@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The demo market as a running process, checked from the outside and read with the app's own
 // parsers: the market and the app are written apart, so this is where they must agree.
 #include "feeds/feed_sources.h"
