@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The cost of one tick on the cards: calculateAll over a column of cards, and the number rules
 // it spends its time in. Two alternating quote sets make every computation write new texts, as a
 // live feed does. "allocs/card" counts heap allocations per card; the texts written account for

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One tick through the main screen: a Harem chunk written on a local socket → the state parses it
 // and recomputes 50 cards → the rebuild syncs every card view and the header → the window's next
 // repaint (the backing-store sync the toolkit runs on its own update request) ends. Run on a real

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The cost of the feed parsers on realistic input: a 64 KiB tick-data chunk in which the four
 // quoted symbols are a minority among the other symbols a server publishes, and an FX message of
 // twenty records of which four are the account's. "allocs/chunk" counts heap allocations (malloc,

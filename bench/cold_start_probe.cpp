@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cold start seen from outside: starts a program on the X display, waits for its first top-level
 // window and watches that window's centre until a pixel is not black, i.e. the first frame has
 // been painted and flushed to the display. Prints the milliseconds from the process start (fork)

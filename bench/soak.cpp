@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Soak run: the real main screen with 50 cards on the demo market at a fast rate, for a given
 // number of minutes. Prints, once a minute, the resident memory, the CPU used in that minute and
 // how many chunks arrived; at the end the memory growth since the first minute (the warm-up).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Account data read the way a reply body is read, then applied in both forms of the account id:
 // no crash, a body nested deeper than the limit is refused before any value is built, every other
 // JSON text is read, and what the data does to the account settings does not depend on what they

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // calculateAll on cards filled with arbitrary texts, flags and prices: no crash, and an outcome
 // that names a real holder when it could not read one.
 #include "fuzz_support.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // handleFxMessage with arbitrary place settings: no crash, no hang, only the four store codes
 // stored.
 #include "feeds/fx_message_parser.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The number rules on any text: what readNumber reads, formatFixed writes so that it reads back
 // to the same text; readWholeNumber agrees with the decimal digits it was given.
 #include "fuzz_support.h"

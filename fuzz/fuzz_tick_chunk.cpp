@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // handleTickChunk at every source port (and one that is none): no crash, no hang, only the four
 // store codes ever stored, and a chunk is data exactly when it stored a quote.
 #include "feeds/tick_data_parser.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target over the files of its corpus without libFuzzer, so every build of the
 // tests replays the inputs that once mattered.
 #include <cstddef>

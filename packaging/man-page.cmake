@@ -1,8 +1,10 @@
-# Writes a gzipped man page from a program's --help and --version:
-#   cmake -DHELP2MAN=… -DPROGRAM=… -DNAME=… -DOUTPUT=….1.gz [-DVERSION=…]
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Writes a gzipped man page from a program's --help and --version, with the sections of an
+# include file (FILES, EXIT STATUS …) that the help does not give:
+#   cmake -DHELP2MAN=… -DPROGRAM=… -DNAME=… -DINCLUDE=….h2m -DOUTPUT=….1.gz
 #         [-DSOURCE_PATH=… -DINSTALLED_PATH=…] -P man-page.cmake
-# VERSION is for a program without --version. SOURCE_PATH, a path of the build machine that the
-# help names, is written as INSTALLED_PATH.
+# SOURCE_PATH, a path of the build machine that the help names, is written as INSTALLED_PATH.
 
 # The help names files under the home folder; "~" reads right for every user.
 set(ENV{HOME} "~")
@@ -10,12 +12,9 @@ unset(ENV{XDG_CONFIG_HOME})
 # help2man takes its arguments as bytes; NAME may hold Turkish letters.
 set(ENV{PERL_UNICODE} A)
 
-set(version_option)
-if(VERSION)
-    set(version_option "--version-string=${VERSION}")
-endif()
 execute_process(
-    COMMAND "${HELP2MAN}" --no-info --locale=C.UTF-8 "--name=${NAME}" ${version_option} "${PROGRAM}"
+    COMMAND "${HELP2MAN}" --no-info --locale=C.UTF-8 "--name=${NAME}" "--include=${INCLUDE}"
+            "${PROGRAM}"
     OUTPUT_VARIABLE page
     ERROR_VARIABLE errors
     RESULT_VARIABLE failed)

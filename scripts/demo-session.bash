@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # shellcheck shell=bash disable=SC2154 # `work` and `pids` are the caller's
 # The demo market on free ports, and Kıymet signed in against it from a stored demo code: shared
 # by ./run and packaging/check-packages. Source it; the caller owns `work` (a temporary folder)

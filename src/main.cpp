@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app_context.h"
 #include "utilities/fluent_theme.h"
 #include "utilities/single_instance.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kiymet-market: a demo market for Kıymet on one machine. It serves the account service, the
 // tick-data server's four sources and the dealer FX servers that the demo accounts name, with
 // prices from one random walk, so every feed agrees with the others.
@@ -89,6 +91,9 @@ Options parseOptions(const QCoreApplication &app)
         "Demo codes are read from %1 unless --accounts names another file.")
                                          .arg(result.accountsPath));
     parser.addHelpOption();
+    const QCommandLineOption version(
+        QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+    parser.addOption(version);
     const QList<QCommandLineOption> options {
         { QStringLiteral("listen"), QStringLiteral("Address to listen on (127.0.0.1)."),
             QStringLiteral("address"), QStringLiteral("127.0.0.1") },
@@ -125,6 +130,14 @@ Options parseOptions(const QCoreApplication &app)
         refuse(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         QTextStream(stdout) << parser.helpText();
+        std::exit(0);
+    }
+    if (parser.isSet(version)) {
+        // As the app's: the second line goes to the man page's COPYRIGHT section.
+        QTextStream(stdout)
+            << "kiymet-market " KIYMET_VERSION "\nCopyright 2026 Kıymet developers. "
+               "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>"
+            << Qt::endl;
         std::exit(0);
     }
     if (!parser.positionalArguments().isEmpty())

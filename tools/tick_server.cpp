@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tick_server.h"
 
 #include "client_backlog.h"

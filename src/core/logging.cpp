@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "logging.h"
 
 Q_LOGGING_CATEGORY(lcFeed, "kiymet.feed")

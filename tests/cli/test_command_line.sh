@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line answers without a display: --help, --version and every refused setting.
 # QT_QPA_PLATFORM=xcb with no DISPLAY makes any attempt to reach the window system abort.
 #   test_command_line.sh KIYMET VERSION
@@ -29,6 +30,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 
 expect 0 "^kiymet ${version//./\\.}\$" --version
+expect 0 '^Copyright [0-9]{4} Kıymet developers\. License GPL-3\.0-or-later ' --version
 expect 0 '^Usage: kiymet \[options\]' --help
 expect 0 '--tick-ports <PORTS>' -h
 expect 0 '--restore-session <on\|off>' --help

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One Kıymet at a time, through the built program: while a first copy runs, a second start exits
 # 0 with a line on stderr, and the first is asked to come to the front; a copy killed outright
 # does not keep the next one out. Every copy runs offscreen with folders of its own, so the test

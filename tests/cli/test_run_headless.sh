@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # ./run without a display, on an already built tree: it signs in by itself, waits for live
 # prices, adds a card and saves a screenshot that is not blank.
 #   test_run_headless.sh SOURCE_DIR BUILD_DIR

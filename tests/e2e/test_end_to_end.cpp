@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Kıymet and the demo market in one run: sign in on the login page, see live quotes and a card
 // computed, switch the source, lose the market and get it back.
 #include "app_context.h"

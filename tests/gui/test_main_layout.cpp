@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main screen at every size a dealer can give the window, and where new cards and the keyboard
 // go on it: every digit of every box whole, the boxes of a narrow card wrapped rather than cut, the
 // header scrolled rather than overlapped; a new card seen with the focus; F6 between the pane, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main screen's widgets driven as a dealer drives them: creation menus, card boxes and their
 // filters, switches, reordering and removal, the quote header against a real feed on 127.0.0.1.
 #include "app_context.h"

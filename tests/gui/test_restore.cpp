@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The day's setup on screen: a main screen started from a saved setup shows its cards, switches,
 // typed texts and source and computes from them at the first chunk; what the dealer changes is
 // written back, what the market does is not; the window comes back where it was; the setting

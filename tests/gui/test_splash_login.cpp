@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app_context.h"
 #include "feeds/feed_sources.h"
 #include "support/account_service_double.h"

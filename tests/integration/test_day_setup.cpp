@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The day's setup file: what it keeps, what makes it unreadable (such a file is set aside, never
 // written over), and when it is written (at most once a second after a change, and at the end).
 #include "model/cards/borsa_istanbul.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The demo market as a running process, checked from the outside and read with the app's own
 // parsers: the market and the app are written apart, so this is where they must agree.
 #include "feeds/feed_sources.h"
@@ -124,6 +126,7 @@ private slots:
     void refusesBadDemoFile_data();
     void refusesBadDemoFile();
     void stopsCleanlyOnTerminate();
+    void versionNamesTheLicence();
 
 private:
     HttpReply get(const QString &url);
@@ -541,6 +544,20 @@ void TestDemoMarket::stopsCleanlyOnTerminate()
     QCOMPARE(market.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(market.process().exitCode(), 0);
     QTRY_COMPARE(client.socket().state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestDemoMarket::versionNamesTheLicence()
+{
+    QProcess market;
+    market.start(DemoMarket::path, { QStringLiteral("--version") });
+    QVERIFY(market.waitForFinished(10000));
+    QCOMPARE(market.exitCode(), 0);
+    const QStringList lines
+        = QString::fromUtf8(market.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("kiymet-market " KIYMET_VERSION));
+    QVERIFY2(lines[1].startsWith(u"Copyright ") && lines[1].contains(u"License GPL-3.0-or-later"),
+        qPrintable(lines[1]));
 }
 
 QTEST_GUILESS_MAIN(TestDemoMarket)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feed servers that misbehave: the feed must keep every good quote, show itself as it is (down,
 // silent, live), come back on its own and not flood the log.
 #include "feeds/feed_sources.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The access code in a real secret service: a private D-Bus session started by the test, with
 // gnome-keyring-daemon unlocked, locked or held still (as while it asks the dealer something) in
 // it, with no secret service at all, or with one that never answers.

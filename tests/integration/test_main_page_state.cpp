@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main screen state as the screen reads it: its starting fields, the change-and-rebuild
 // step, the source menu and the refresh button, against a real feed server on 127.0.0.1.
 #include "feeds/feed_sources.h"

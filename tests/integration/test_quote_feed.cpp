@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The quote feed and the cards against real feed servers on 127.0.0.1: every source's symbols,
 // source switches, the FX ping, losing and regaining the feed, silence and the age of stale
 // prices, and the card recompute after each chunk. Time is stepped, never waited for.

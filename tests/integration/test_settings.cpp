@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "support/stored_code.h"
 #include "utilities/app_settings.h"
 #include "utilities/data_utilities.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one sign-in flow of the user check and the login page, without widgets, against an account
 // service on 127.0.0.1: every way a lookup ends, under each screen's rules.
 #include "app_context.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One Kıymet at a time: copies meet through the lock and the socket in one runtime folder; a lock
 // left by a copy that crashed does not keep the next one out.
 #include "utilities/single_instance.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "services/account_data.h"
 #include "view_models/main_view_model.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "feeds/feed_sources.h"
 #include "feeds/frame_splitter.h"
 #include "feeds/fx_message_parser.h"

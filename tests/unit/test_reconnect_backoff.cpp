@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The delays between reconnect attempts: doubling from the first up to the cap, each spread by
 // the random factor, and the first again after a reset.
 #include "feeds/reconnect_backoff.h"

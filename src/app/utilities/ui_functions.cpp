@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "utilities/ui_functions.h"
 
 #include "utilities/day_setup.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "utilities/ui_utilities.h"
 
 #include "utilities/fluent_theme.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "widgets/info_bar.h"
 
 #include "utilities/ui_utilities.h"

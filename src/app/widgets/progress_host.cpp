@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "widgets/progress_host.h"
 
 #include "utilities/fluent_theme.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "widgets/stale_age_label.h"
 
 #include "utilities/ui_utilities.h"

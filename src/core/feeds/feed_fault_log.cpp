@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "feeds/feed_fault_log.h"
 
 #include "logging.h"

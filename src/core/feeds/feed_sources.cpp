@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "feeds/feed_sources.h"
 
 #include "view_models/main_view_model.h"

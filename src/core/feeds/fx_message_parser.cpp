@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "feeds/fx_message_parser.h"
 
 #include "feeds/feed_text.h"

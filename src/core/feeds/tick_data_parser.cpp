@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "feeds/tick_data_parser.h"
 
 #include "feeds/feed_sources.h"

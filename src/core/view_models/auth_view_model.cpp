@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "view_models/auth_view_model.h"
 
 namespace kiymet {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "feeds/suspicious_marks.h"
 
 #include <algorithm>

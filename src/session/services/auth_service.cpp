@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "services/auth_service.h"
 
 #include "logging.h"

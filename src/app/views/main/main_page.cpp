@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "views/main/main_page.h"
 
 #include "app_context.h"

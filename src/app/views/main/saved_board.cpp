@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "views/main/saved_board.h"
 
 #include "feeds/feed_sources.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "model/cards/number_rules.h"
 
 #include "state/text_holder.h"

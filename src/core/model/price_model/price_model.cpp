@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "model/price_model/price_model.h"
 
 #include "model/cards/number_rules.h"

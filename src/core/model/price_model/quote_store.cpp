@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "model/price_model/quote_store.h"
 
 #include <algorithm>
