@@ -133,11 +133,7 @@ Options parseOptions(const QCoreApplication &app)
         std::exit(0);
     }
     if (parser.isSet(version)) {
-        // As the app's: the second line goes to the man page's COPYRIGHT section.
-        QTextStream(stdout)
-            << "kiymet-market " KIYMET_VERSION "\nCopyright 2026 Kıymet developers. "
-               "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>"
-            << Qt::endl;
+        QTextStream(stdout) << "kiymet-market " KIYMET_VERSION "\n" KIYMET_COPYRIGHT << Qt::endl;
         std::exit(0);
     }
     if (!parser.positionalArguments().isEmpty())

@@ -224,13 +224,8 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
             parser.helpText().replace(QStringLiteral("<executable_name>"),
                 QFileInfo(arguments.value(0, QStringLiteral("kiymet"))).fileName()) };
     }
-    if (parser.isSet(version)) {
-        // The second line starts with "Copyright", so help2man puts it in the man page's
-        // COPYRIGHT section.
-        return { {}, 0,
-            QStringLiteral("kiymet " KIYMET_VERSION "\nCopyright 2026 Kıymet developers. License "
-                           "GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>") };
-    }
+    if (parser.isSet(version))
+        return { {}, 0, QStringLiteral("kiymet " KIYMET_VERSION "\n" KIYMET_COPYRIGHT) };
 
     const QString configPath = parser.isSet(config) ? parser.value(config) : defaultConfigPath();
     if (parser.isSet(config) && !QFileInfo(configPath).isFile())
