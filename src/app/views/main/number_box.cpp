@@ -203,13 +203,13 @@ bool NumberBox::keepRuns(const QString &before)
     // the end; only that is cut down, so a formulas' "-3.12" keeps its minus when the dealer
     // types on after it.
     const QString now = text();
-    const qsizetype shorter = std::min(before.size(), now.size());
-    qsizetype head = 0;
-    while (head < shorter && before[head] == now[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
-        ++tail;
+    const qsizetype head
+        = std::mismatch(before.cbegin(), before.cend(), now.cbegin(), now.cend()).first
+        - before.cbegin();
+    const qsizetype tail
+        = std::mismatch(before.crbegin(), before.crend() - head, now.crbegin(), now.crend() - head)
+              .first
+        - before.crbegin();
     const qsizetype addedEnd = now.size() - tail;
     const QString added = now.sliced(head, addedEnd - head);
     const int cursor = cursorPosition();
