@@ -5,8 +5,8 @@
 // live feed does. "allocs/card" counts heap allocations per card; the texts written account for
 // all of them.
 
-#include "model/cards/number_rules.h"
-#include "model/cards/price_formulas.h"
+#include "core/model/cards/price_formulas.h"
+#include "core/model/number_rules.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

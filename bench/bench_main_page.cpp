@@ -12,11 +12,11 @@
 // `valgrind --tool=callgrind --instr-atstart=no` only the chunks are instrumented, so the total
 // instruction count divided by the chunk count is the cost of one chunk. With --idle, a second
 // run leaves the screen without data for that long and reports the CPU time it used.
-#include "feeds/feed_sources.h"
-#include "utilities/fluent_theme.h"
-#include "view_models/main_view_model.h"
-#include "views/main/main_page.h"
-#include "views/main/main_page_state.h"
+#include "app/theme/fluent_theme.h"
+#include "app/views/main/main_page.h"
+#include "app/views/main/main_page_state.h"
+#include "core/feeds/feed_sources.h"
+#include "core/view_models/main_view_model.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -42,6 +42,8 @@ namespace {
 // Sees every event after it has been handled: the end of the window's update request is the end
 // of the repaint, and the event counts show what each chunk costs the widget layer.
 class BenchApp : public QApplication {
+    Q_OBJECT
+
 public:
     using QApplication::QApplication;
 
@@ -245,3 +247,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+#include "bench_main_page.moc"

@@ -6,9 +6,9 @@
 // which Qt's strings and operator new both use): the quotes stored account for all of them, and a
 // chunk of skipped lines allocates nothing.
 
-#include "feeds/feed_sources.h"
-#include "feeds/fx_message_parser.h"
-#include "feeds/tick_data_parser.h"
+#include "core/feeds/feed_sources.h"
+#include "core/feeds/fx_message_parser.h"
+#include "core/feeds/tick_data_parser.h"
 
 #include <QByteArray>
 

@@ -4,10 +4,10 @@
 // number of minutes. Prints, once a minute, the resident memory, the CPU used in that minute and
 // how many chunks arrived; at the end the memory growth since the first minute (the warm-up).
 //   soak [minutes=10] [ticks per second=50]
+#include "app/views/main/main_page.h"
+#include "app/views/main/main_page_state.h"
+#include "core/view_models/main_view_model.h"
 #include "support/demo_market.h"
-#include "view_models/main_view_model.h"
-#include "views/main/main_page.h"
-#include "views/main/main_page_state.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

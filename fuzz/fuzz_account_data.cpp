@@ -5,9 +5,9 @@
 // JSON text is read, and what the data does to the account settings does not depend on what they
 // held before: a key applied sets its field whatever it held (a false flag clears a true one), a
 // key not applied leaves its field alone, and the data stops at the same key either way.
+#include "core/services/account_data.h"
+#include "core/view_models/main_view_model.h"
 #include "fuzz_support.h"
-#include "services/account_data.h"
-#include "view_models/main_view_model.h"
 
 #include <algorithm>
 #include <array>

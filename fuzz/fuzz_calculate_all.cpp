@@ -2,8 +2,8 @@
 
 // calculateAll on cards filled with arbitrary texts, flags and prices: no crash, and an outcome
 // that names a real holder when it could not read one.
+#include "core/model/cards/price_formulas.h"
 #include "fuzz_support.h"
-#include "model/cards/price_formulas.h"
 
 #include <QByteArray>
 

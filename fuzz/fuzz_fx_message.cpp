@@ -2,7 +2,7 @@
 
 // handleFxMessage with arbitrary place settings: no crash, no hang, only the four store codes
 // stored.
-#include "feeds/fx_message_parser.h"
+#include "core/feeds/fx_message_parser.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -2,9 +2,9 @@
 
 // The number rules on any text: what readNumber reads, formatFixed writes so that it reads back
 // to the same text; readWholeNumber agrees with the decimal digits it was given.
+#include "core/model/number_rules.h"
+#include "core/state/text_holder.h"
 #include "fuzz_support.h"
-#include "model/cards/number_rules.h"
-#include "state/text_holder.h"
 
 #include <cmath>
 

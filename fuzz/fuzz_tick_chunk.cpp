@@ -2,7 +2,7 @@
 
 // handleTickChunk at every source port (and one that is none): no crash, no hang, only the four
 // store codes ever stored, and a chunk is data exactly when it stored a quote.
-#include "feeds/tick_data_parser.h"
+#include "core/feeds/tick_data_parser.h"
 #include "fuzz_support.h"
 
 #include <array>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app_context.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/single_instance.h"
-#include "utilities/ui_functions.h"
-#include "view_models/auth_view_model.h"
-#include "view_models/main_view_model.h"
-#include "views/splash/splash_page.h"
+#include "app/shell/app_frame.h"
+#include "app/shell/app_window.h"
+#include "app/theme/fluent_theme.h"
+#include "app/views/splash/splash_page.h"
+#include "core/view_models/auth_view_model.h"
+#include "core/view_models/main_view_model.h"
+#include "session/app_context.h"
+#include "session/single_instance.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

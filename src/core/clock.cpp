@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "clock.h"
+#include "core/clock.h"
 
 #include <QTimer>
 
@@ -9,6 +9,8 @@ namespace kiymet {
 namespace {
 
 class SystemTimer final : public ClockTimer {
+    Q_OBJECT
+
 public:
     SystemTimer()
     {
@@ -37,3 +39,5 @@ std::unique_ptr<ClockTimer> SystemClock::createTimer()
 }
 
 } // namespace kiymet
+
+#include "clock.moc"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "logging.h"
+#include "core/logging.h"
 
 Q_LOGGING_CATEGORY(lcFeed, "kiymet.feed")
 Q_LOGGING_CATEGORY(lcAccount, "kiymet.account")

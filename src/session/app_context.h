@@ -2,10 +2,10 @@
 
 #pragma once
 
-#include "services/auth_service.h"
-#include "utilities/app_settings.h"
-#include "utilities/data_utilities.h"
-#include "utilities/day_setup.h"
+#include "session/preferences/preference_store.h"
+#include "session/saved/day_setup.h"
+#include "session/services/auth_service.h"
+#include "session/settings/app_settings.h"
 
 #include <memory>
 

@@ -2,15 +2,15 @@
 
 // Kıymet and the demo market in one run: sign in on the login page, see live quotes and a card
 // computed, switch the source, lose the market and get it back.
-#include "app_context.h"
+#include "app/shell/app_frame.h"
+#include "app/theme/fluent_theme.h"
+#include "app/views/auth/login_page.h"
+#include "app/views/main/main_page.h"
+#include "app/views/main/main_page_state.h"
+#include "core/view_models/auth_view_model.h"
+#include "core/view_models/main_view_model.h"
+#include "session/app_context.h"
 #include "support/demo_market.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_functions.h"
-#include "view_models/auth_view_model.h"
-#include "view_models/main_view_model.h"
-#include "views/auth/login_page.h"
-#include "views/main/main_page.h"
-#include "views/main/main_page_state.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,6 +39,8 @@ QString labelText(const QWidget *root, const char *name)
 // this port while markets come and go on free ports of their own, so no port is ever given up
 // and listened on again.
 class Forwarder : public QObject {
+    Q_OBJECT
+
 public:
     Forwarder()
     {

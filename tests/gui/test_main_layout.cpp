@@ -4,20 +4,20 @@
 // go on it: every digit of every box whole, the boxes of a narrow card wrapped rather than cut, the
 // header scrolled rather than overlapped; a new card seen with the focus; F6 between the pane, the
 // cards and the header. Prices arrive from a real feed on 127.0.0.1 between the steps.
-#include "feeds/feed_sources.h"
+#include "app/shell/app_frame.h"
+#include "app/theme/fluent_theme.h"
+#include "app/views/main/card_list.h"
+#include "app/views/main/card_menus.h"
+#include "app/views/main/card_view.h"
+#include "app/views/main/main_page.h"
+#include "app/views/main/main_page_state.h"
+#include "app/views/main/number_box.h"
+#include "app/views/main/quote_header.h"
+#include "app/widgets/toggle_switch.h"
+#include "core/feeds/feed_sources.h"
+#include "core/view_models/main_view_model.h"
 #include "support/manual_clock.h"
 #include "support/test_feed_server.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_functions.h"
-#include "view_models/main_view_model.h"
-#include "views/main/card_list.h"
-#include "views/main/card_menus.h"
-#include "views/main/card_view.h"
-#include "views/main/main_page.h"
-#include "views/main/main_page_state.h"
-#include "views/main/number_box.h"
-#include "views/main/quote_header.h"
-#include "widgets/toggle_switch.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

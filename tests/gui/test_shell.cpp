@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "utilities/ui_functions.h"
-#include "utilities/ui_utilities.h"
-#include "widgets/info_bar.h"
-#include "widgets/progress_host.h"
-#include "widgets/toggle_switch.h"
+#include "app/shell/app_frame.h"
+#include "app/shell/app_window.h"
+#include "app/theme/text_style.h"
+#include "app/widgets/info_bar.h"
+#include "app/widgets/toggle_switch.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -64,7 +64,6 @@ private slots:
     void infoBarClosesOnItsButton();
 
     void toggleSwitchTogglesOnClick();
-    void progressOverlayBlocksThePage();
 };
 
 void TestShell::fixedTextStyle_data()
@@ -263,33 +262,6 @@ void TestShell::toggleSwitchTogglesOnClick()
     QCOMPARE(toggled.at(0).value(0).toBool(), true);
     QCOMPARE(toggled.at(1).value(0).toBool(), false);
     QCOMPARE(toggled.at(2).value(0).toBool(), true);
-}
-
-void TestShell::progressOverlayBlocksThePage()
-{
-    auto page = std::make_unique<QWidget>();
-    auto *button = new QPushButton(QStringLiteral("Tap"), page.get());
-    button->setGeometry(10, 10, 100, 30);
-    auto host = customProgressHUD(std::move(page));
-    host->resize(400, 200);
-    host->show();
-    QVERIFY(!host->progressShown());
-    QCOMPARE(ProgressHost::of(button), host.get());
-
-    QSignalSpy clicked(button, &QPushButton::clicked);
-    QTest::mouseClick(host->childAt(button->geometry().center()), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(clicked.size(), 1);
-
-    host->showProgress();
-    QVERIFY(host->progressShown());
-    QWidget *atButton = host->childAt(button->geometry().center());
-    QVERIFY(atButton != button);
-    QTest::mouseClick(
-        atButton, Qt::LeftButton, {}, atButton->mapFrom(host.get(), button->geometry().center()));
-    QCOMPARE(clicked.size(), 1);
-
-    host->hideProgress();
-    QCOMPARE(host->childAt(button->geometry().center()), button);
 }
 
 QTEST_MAIN(TestShell)

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app_context.h"
-#include "feeds/feed_sources.h"
+#include "app/shell/app_frame.h"
+#include "app/views/auth/login_page.h"
+#include "app/views/main/main_page.h"
+#include "app/views/main/quote_header.h"
+#include "app/views/splash/splash_page.h"
+#include "app/widgets/info_bar.h"
+#include "core/feeds/feed_sources.h"
+#include "core/view_models/auth_view_model.h"
+#include "core/view_models/main_view_model.h"
+#include "session/app_context.h"
 #include "support/account_service_double.h"
 #include "support/manual_clock.h"
 #include "support/refusing_port.h"
 #include "support/stored_code.h"
 #include "support/test_feed_server.h"
-#include "utilities/ui_functions.h"
-#include "view_models/auth_view_model.h"
-#include "view_models/main_view_model.h"
-#include "views/auth/login_page.h"
-#include "views/main/main_page.h"
-#include "views/main/quote_header.h"
-#include "views/splash/splash_page.h"
-#include "widgets/info_bar.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/auth_service.h"
+#include "session/preferences/preference_store.h"
+#include "session/services/auth_service.h"
 #include "support/refusing_port.h"
 #include "support/stored_code.h"
-#include "utilities/data_utilities.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>

@@ -2,9 +2,9 @@
 
 // The day's setup file: what it keeps, what makes it unreadable (such a file is set aside, never
 // written over), and when it is written (at most once a second after a change, and at the end).
-#include "model/cards/borsa_istanbul.h"
+#include "core/model/cards/borsa_istanbul.h"
+#include "session/saved/day_setup.h"
 #include "support/manual_clock.h"
-#include "utilities/day_setup.h"
 
 #include <QDir>
 #include <QFile>

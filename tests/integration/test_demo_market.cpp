@@ -2,13 +2,13 @@
 
 // The demo market as a running process, checked from the outside and read with the app's own
 // parsers: the market and the app are written apart, so this is where they must agree.
-#include "feeds/feed_sources.h"
-#include "feeds/fx_message_parser.h"
-#include "feeds/tick_data_parser.h"
-#include "model/price_model/quote_store.h"
-#include "services/account_data.h"
+#include "core/feeds/feed_sources.h"
+#include "core/feeds/fx_message_parser.h"
+#include "core/feeds/tick_data_parser.h"
+#include "core/model/price_model/quote_store.h"
+#include "core/services/account_data.h"
+#include "core/view_models/main_view_model.h"
 #include "support/demo_market.h"
-#include "view_models/main_view_model.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

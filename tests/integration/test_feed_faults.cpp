@@ -2,10 +2,10 @@
 
 // Feed servers that misbehave: the feed must keep every good quote, show itself as it is (down,
 // silent, live), come back on its own and not flood the log.
-#include "feeds/feed_sources.h"
-#include "feeds/fx_message_parser.h"
+#include "core/feeds/feed_sources.h"
+#include "core/feeds/fx_message_parser.h"
+#include "core/view_models/main_view_model.h"
 #include "support/tick_feed_fixture.h"
-#include "view_models/main_view_model.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -7,15 +7,15 @@
 // GLib keeps its first session-bus connection for the life of the process, so CTest runs this
 // program once per scenario (one test function per process).
 
-#include "app_context.h"
-#include "services/sign_in.h"
+#include "core/view_models/auth_view_model.h"
+#include "core/view_models/main_view_model.h"
+#include "session/app_context.h"
+#include "session/preferences/preference_store.h"
+#include "session/services/sign_in.h"
+#include "session/settings/app_settings.h"
 #include "support/account_service_double.h"
 #include "support/manual_clock.h"
 #include "support/stored_code.h"
-#include "utilities/app_settings.h"
-#include "utilities/data_utilities.h"
-#include "view_models/auth_view_model.h"
-#include "view_models/main_view_model.h"
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
@@ -183,6 +183,8 @@ private:
 
 // A secret service that takes every call and never answers it.
 class SilentService : public QDBusVirtualObject {
+    Q_OBJECT
+
 public:
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }

@@ -2,11 +2,11 @@
 
 // The main screen state as the screen reads it: its starting fields, the change-and-rebuild
 // step, the source menu and the refresh button, against a real feed server on 127.0.0.1.
-#include "feeds/feed_sources.h"
+#include "app/views/main/main_page_state.h"
+#include "core/feeds/feed_sources.h"
+#include "core/view_models/main_view_model.h"
 #include "support/manual_clock.h"
 #include "support/test_feed_server.h"
-#include "view_models/main_view_model.h"
-#include "views/main/main_page_state.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "session/preferences/preference_store.h"
+#include "session/settings/app_settings.h"
 #include "support/stored_code.h"
-#include "utilities/app_settings.h"
-#include "utilities/data_utilities.h"
 
 #include <QDir>
 #include <QDirIterator>

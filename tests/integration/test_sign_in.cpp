@@ -2,13 +2,13 @@
 
 // The one sign-in flow of the user check and the login page, without widgets, against an account
 // service on 127.0.0.1: every way a lookup ends, under each screen's rules.
-#include "app_context.h"
-#include "services/sign_in.h"
+#include "core/view_models/auth_view_model.h"
+#include "core/view_models/main_view_model.h"
+#include "session/app_context.h"
+#include "session/services/sign_in.h"
 #include "support/account_service_double.h"
 #include "support/refusing_port.h"
 #include "support/stored_code.h"
-#include "view_models/auth_view_model.h"
-#include "view_models/main_view_model.h"
 
 #include <QDir>
 #include <QStandardPaths>

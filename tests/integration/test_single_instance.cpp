@@ -2,7 +2,7 @@
 
 // One Kıymet at a time: copies meet through the lock and the socket in one runtime folder; a lock
 // left by a copy that crashed does not keep the next one out.
-#include "utilities/single_instance.h"
+#include "session/single_instance.h"
 
 #include <QDir>
 #include <QFile>

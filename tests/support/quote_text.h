@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "model/price_model/quote_store.h"
+#include "core/model/price_model/quote_store.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "utilities/data_utilities.h"
+#include "session/preferences/preference_store.h"
 
 #include <QTest>
 

@@ -2,12 +2,12 @@
 
 #pragma once
 
-#include "cards/card_board.h"
-#include "feeds/feed_sources.h"
-#include "feeds/quote_feed.h"
+#include "core/feeds/feed_sources.h"
+#include "core/view_models/main_view_model.h"
+#include "session/cards/card_board.h"
+#include "session/feeds/quote_feed.h"
 #include "support/manual_clock.h"
 #include "support/test_feed_server.h"
-#include "view_models/main_view_model.h"
 
 #include <QObject>
 

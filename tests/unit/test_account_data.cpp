@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/account_data.h"
-#include "view_models/main_view_model.h"
+#include "core/services/account_data.h"
+#include "core/view_models/main_view_model.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/feed_sources.h"
-#include "feeds/frame_splitter.h"
-#include "feeds/fx_message_parser.h"
-#include "feeds/tick_data_parser.h"
+#include "core/feeds/feed_sources.h"
+#include "core/feeds/frame_splitter.h"
+#include "core/feeds/fx_message_parser.h"
+#include "core/feeds/tick_data_parser.h"
 
 #include <QStandardPaths>
 #include <QTest>

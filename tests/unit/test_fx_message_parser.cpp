@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/fx_message_parser.h"
+#include "core/feeds/fx_message_parser.h"
 #include "support/quote_text.h"
 
 #include <QStandardPaths>

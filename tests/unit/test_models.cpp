@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "model/price_model/quote_store.h"
-#include "state/text_holder.h"
+#include "core/model/price_model/quote_store.h"
+#include "core/state/text_holder.h"
 
 #include <QSignalSpy>
 #include <QTest>

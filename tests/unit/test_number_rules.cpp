@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "model/cards/number_rules.h"
-#include "state/text_holder.h"
+#include "core/model/number_rules.h"
+#include "core/state/text_holder.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

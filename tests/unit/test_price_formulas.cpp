@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "model/cards/price_formulas.h"
+#include "core/model/cards/price_formulas.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

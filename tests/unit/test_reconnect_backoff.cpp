@@ -2,7 +2,7 @@
 
 // The delays between reconnect attempts: doubling from the first up to the cap, each spread by
 // the random factor, and the first again after a reset.
-#include "feeds/reconnect_backoff.h"
+#include "core/feeds/reconnect_backoff.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/feed_sources.h"
-#include "feeds/tick_data_parser.h"
+#include "core/feeds/feed_sources.h"
+#include "core/feeds/tick_data_parser.h"
 #include "support/quote_text.h"
 
 #include <QStandardPaths>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "widgets/info_bar.h"
+#include "app/widgets/info_bar.h"
 
-#include "utilities/ui_utilities.h"
+#include "app/theme/assets.h"
+#include "app/theme/text_style.h"
 
 #include <QCloseEvent>
 #include <QEvent>

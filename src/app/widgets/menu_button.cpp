@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "widgets/menu_button.h"
+#include "app/widgets/menu_button.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "widgets/stale_age_label.h"
+#include "app/widgets/stale_age_label.h"
 
-#include "utilities/ui_utilities.h"
+#include "app/theme/marks.h"
 
 namespace kiymet {
 

@@ -13,6 +13,8 @@ namespace kiymet {
 // "Fiyatların yaşı: 34 sn", described as "Eski fiyat"; the age they hear moves on in steps of
 // ten seconds, so a screen reader is not made to announce every second.
 class StaleAgeLabel : public QLabel {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::seconds announceStep { 10 };
 

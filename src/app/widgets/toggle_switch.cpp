@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "widgets/toggle_switch.h"
+#include "app/widgets/toggle_switch.h"
 
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_utilities.h"
+#include "app/theme/fluent_theme.h"
+#include "app/widgets/paint_helpers.h"
 
 #include <QPainter>
 

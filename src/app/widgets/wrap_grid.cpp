@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "widgets/wrap_grid.h"
+#include "app/widgets/wrap_grid.h"
 
 #include <QWidget>
 

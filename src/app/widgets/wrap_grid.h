@@ -13,6 +13,8 @@ namespace kiymet {
 // top-right corner beside the first row; every row leaves room for it, so the columns stay
 // aligned. The grid's height follows its width (height for width).
 class WrapGrid : public QLayout {
+    Q_OBJECT
+
 public:
     explicit WrapGrid(QWidget *parent = nullptr);
     ~WrapGrid() override;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/feed_fault_log.h"
+#include "core/feeds/feed_fault_log.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QDebug>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "clock.h"
-#include "feeds/chunk_report.h"
+#include "core/clock.h"
+#include "core/feeds/chunk_report.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/feed_sources.h"
+#include "core/feeds/feed_sources.h"
 
-#include "view_models/main_view_model.h"
+#include "core/view_models/main_view_model.h"
 
 #include <algorithm>
 

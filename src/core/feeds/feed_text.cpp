@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/feed_text.h"
+#include "core/feeds/feed_text.h"
 
 #include <QVarLengthArray>
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "feeds/chunk_report.h"
+#include "core/feeds/chunk_report.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/frame_splitter.h"
+#include "core/feeds/frame_splitter.h"
 
 namespace kiymet {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/fx_message_parser.h"
+#include "core/feeds/fx_message_parser.h"
 
-#include "feeds/feed_text.h"
+#include "core/feeds/feed_text.h"
 
 #include <array>
 #include <string_view>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/reconnect_backoff.h"
+#include "core/feeds/reconnect_backoff.h"
 
 #include <algorithm>
 #include <cmath>

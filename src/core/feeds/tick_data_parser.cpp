@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/tick_data_parser.h"
+#include "core/feeds/tick_data_parser.h"
 
-#include "feeds/feed_sources.h"
-#include "feeds/feed_text.h"
+#include "core/feeds/feed_sources.h"
+#include "core/feeds/feed_text.h"
 
 #include <array>
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "feeds/chunk_report.h"
-#include "model/price_model/quote_store.h"
+#include "core/feeds/chunk_report.h"
+#include "core/model/price_model/quote_store.h"
 
 #include <QByteArrayView>
 

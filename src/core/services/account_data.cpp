@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/account_data.h"
+#include "core/services/account_data.h"
 
-#include "feeds/feed_sources.h"
-#include "model/cards/number_rules.h"
-#include "view_models/main_view_model.h"
+#include "core/feeds/feed_sources.h"
+#include "core/model/number_rules.h"
+#include "core/view_models/main_view_model.h"
 
 #include <QUrl>
 

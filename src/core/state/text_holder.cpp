@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "state/text_holder.h"
+#include "core/state/text_holder.h"
 
 namespace kiymet {
 

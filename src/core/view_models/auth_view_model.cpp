@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "view_models/auth_view_model.h"
+#include "core/view_models/auth_view_model.h"
 
 namespace kiymet {
 

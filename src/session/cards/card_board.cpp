@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cards/card_board.h"
+#include "session/cards/card_board.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 
 #pragma once
 
-#include "model/cards/borsa_istanbul.h"
-#include "model/cards/price_formulas.h"
-#include "model/price_model/quote_store.h"
-#include "state/observable.h"
+#include "core/model/cards/borsa_istanbul.h"
+#include "core/model/cards/price_formulas.h"
+#include "core/model/price_model/quote_store.h"
+#include "core/state/observable.h"
 
 #include <deque>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/feed_connection.h"
+#include "session/feeds/feed_connection.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QDebug>
 

@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include "clock.h"
-#include "feeds/feed_fault_log.h"
-#include "feeds/frame_splitter.h"
+#include "core/clock.h"
+#include "core/feeds/feed_fault_log.h"
+#include "core/feeds/frame_splitter.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/quote_feed.h"
+#include "session/feeds/quote_feed.h"
 
-#include "feeds/feed_sources.h"
-#include "feeds/tick_data_parser.h"
-#include "logging.h"
-#include "view_models/main_view_model.h"
+#include "core/feeds/feed_sources.h"
+#include "core/feeds/tick_data_parser.h"
+#include "core/logging.h"
+#include "core/view_models/main_view_model.h"
 
 #include <utility>
 

@@ -2,12 +2,12 @@
 
 #pragma once
 
-#include "clock.h"
-#include "feeds/feed_connection.h"
-#include "feeds/feed_fault_log.h"
-#include "feeds/fx_message_parser.h"
-#include "feeds/reconnect_backoff.h"
-#include "model/price_model/quote_store.h"
+#include "core/clock.h"
+#include "core/feeds/feed_fault_log.h"
+#include "core/feeds/fx_message_parser.h"
+#include "core/feeds/reconnect_backoff.h"
+#include "core/model/price_model/quote_store.h"
+#include "session/feeds/feed_connection.h"
 
 #include <QHash>
 #include <QObject>

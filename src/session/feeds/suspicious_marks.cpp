@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "feeds/suspicious_marks.h"
+#include "session/feeds/suspicious_marks.h"
 
 #include <algorithm>
 

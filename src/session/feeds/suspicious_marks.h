@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "clock.h"
-#include "model/price_model/quote_store.h"
+#include "core/clock.h"
+#include "core/model/price_model/quote_store.h"
 
 #include <QList>
 #include <QObject>

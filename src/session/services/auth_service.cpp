@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/auth_service.h"
+#include "session/services/auth_service.h"
 
-#include "logging.h"
-#include "services/account_data.h"
-#include "utilities/data_utilities.h"
+#include "core/logging.h"
+#include "core/services/account_data.h"
+#include "session/preferences/preference_store.h"
 
 #include <QMetaEnum>
 #include <QNetworkReply>

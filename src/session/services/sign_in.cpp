@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/sign_in.h"
+#include "session/services/sign_in.h"
 
-#include "app_context.h"
-#include "logging.h"
-#include "view_models/auth_view_model.h"
+#include "core/logging.h"
+#include "core/view_models/auth_view_model.h"
+#include "session/app_context.h"
 
 namespace kiymet {
 

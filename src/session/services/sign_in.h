@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "services/account_data.h"
+#include "core/services/account_data.h"
 
 #include <QString>
 

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/auth/login_page.h"
+#include "app/views/auth/login_page.h"
 
-#include "app_context.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_functions.h"
-#include "utilities/ui_utilities.h"
-#include "view_models/auth_view_model.h"
-#include "views/main/main_page.h"
-#include "widgets/info_bar.h"
+#include "app/shell/app_window.h"
+#include "app/theme/assets.h"
+#include "app/theme/fluent_theme.h"
+#include "app/theme/text_style.h"
+#include "app/views/main/main_page.h"
+#include "app/widgets/info_bar.h"
+#include "core/view_models/auth_view_model.h"
+#include "session/app_context.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "services/sign_in.h"
+#include "session/services/sign_in.h"
 
 #include <QPointer>
 #include <QVariantAnimation>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/card_list.h"
+#include "app/views/main/card_list.h"
 
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_utilities.h"
-#include "views/main/card_view.h"
-#include "views/main/main_page_state.h"
-#include "views/main/number_box.h"
+#include "app/theme/fluent_theme.h"
+#include "app/views/main/card_view.h"
+#include "app/views/main/main_page_state.h"
+#include "app/views/main/number_box.h"
+#include "app/widgets/paint_helpers.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/card_menus.h"
+#include "app/views/main/card_menus.h"
 
-#include "model/cards/borsa_istanbul.h"
-#include "utilities/ui_utilities.h"
-#include "views/main/main_page_state.h"
-#include "widgets/menu_button.h"
+#include "app/theme/assets.h"
+#include "app/views/main/main_page_state.h"
+#include "app/widgets/menu_button.h"
+#include "core/model/cards/borsa_istanbul.h"
 
 #include <QIcon>
 #include <QMenu>

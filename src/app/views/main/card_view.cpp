@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/card_view.h"
+#include "app/views/main/card_view.h"
 
-#include "model/cards/borsa_istanbul.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_utilities.h"
-#include "views/main/main_page_state.h"
-#include "views/main/number_box.h"
-#include "widgets/stale_age_label.h"
-#include "widgets/toggle_switch.h"
-#include "widgets/wrap_grid.h"
+#include "app/theme/assets.h"
+#include "app/theme/fluent_theme.h"
+#include "app/theme/marks.h"
+#include "app/theme/text_style.h"
+#include "app/views/main/main_page_state.h"
+#include "app/views/main/number_box.h"
+#include "app/widgets/paint_helpers.h"
+#include "app/widgets/stale_age_label.h"
+#include "app/widgets/toggle_switch.h"
+#include "app/widgets/wrap_grid.h"
+#include "core/model/cards/borsa_istanbul.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/main_page.h"
+#include "app/views/main/main_page.h"
 
-#include "app_context.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_functions.h"
-#include "utilities/ui_utilities.h"
-#include "views/main/card_list.h"
-#include "views/main/card_menus.h"
-#include "views/main/card_view.h"
-#include "views/main/main_page_state.h"
-#include "views/main/quote_header.h"
-#include "views/main/saved_board.h"
-#include "widgets/info_bar.h"
+#include "app/shell/app_frame.h"
+#include "app/theme/fluent_theme.h"
+#include "app/views/main/card_list.h"
+#include "app/views/main/card_menus.h"
+#include "app/views/main/card_view.h"
+#include "app/views/main/main_page_state.h"
+#include "app/views/main/pane_action.h"
+#include "app/views/main/quote_header.h"
+#include "app/views/main/saved_board.h"
+#include "app/widgets/info_bar.h"
+#include "app/widgets/paint_helpers.h"
+#include "session/app_context.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,45 +44,6 @@ FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 }
 
 } // namespace
-
-PaneAction::PaneAction(const QString &text, QRgb tint, QWidget *parent)
-    : MenuButton(parent)
-    , m_tint(tint)
-{
-    setText(text);
-    setAccessibleName(QString(text).replace(u'\n', u' '));
-    setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 600 }).font());
-    setMinimumHeight(sizeHint().height());
-}
-
-QPoint PaneAction::menuPosition(const QSize &menuSize) const
-{
-    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
-    const QScreen *screen = this->screen();
-    return CardMenus::placement(menuSize, anchor, screen ? screen->availableGeometry() : anchor);
-}
-
-void PaneAction::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor tint(m_tint);
-    tint.setAlphaF(palette::paneActionOpacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tint);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
-    if (underMouse() || isDown()) {
-        painter.setBrush(QColor(255, 255, 255, isDown() ? 16 : 28));
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
-    }
-    constexpr int mark = 16;
-    const QRect text = rect().adjusted(10, 0, -(mark + 16), 0);
-    painter.setPen(QColor(palette::text));
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, this->text());
-    const QRectF markRect(width() - 10 - mark, (height() - mark) / 2.0, mark, mark);
-    QSvgRenderer(assetPath(u"icons/add.svg")).render(&painter, markRect);
-    paintFocusRing(painter, *this, 4);
-}
 
 MainPage::MainPage(AppContext &context, QWidget *parent)
     : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),

@@ -2,8 +2,6 @@
 
 #pragma once
 
-#include "widgets/menu_button.h"
-
 #include <QWidget>
 
 #include <memory>
@@ -20,21 +18,7 @@ class MainPageState;
 class CardList;
 class CardMenus;
 class QuoteHeader;
-
-// A pane action: a tinted two-line label with the add mark at its right end. A tap on it opens
-// its creation menu above it.
-class PaneAction : public MenuButton {
-public:
-    PaneAction(const QString &text, QRgb tint, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return { 128, 52 }; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    QPoint menuPosition(const QSize &menuSize) const override;
-
-private:
-    QRgb m_tint;
-};
+class PaneAction;
 
 // The main screen: shows MainPageState and lives until the window closes. The compact
 // navigation pane holds the two creation actions and, at its foot, the quote header, which

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/main_page_state.h"
+#include "app/views/main/main_page_state.h"
 
-#include "feeds/feed_sources.h"
-#include "utilities/fluent_theme.h"
-#include "view_models/main_view_model.h"
+#include "app/theme/fluent_theme.h"
+#include "core/feeds/feed_sources.h"
+#include "core/view_models/main_view_model.h"
 
 namespace kiymet {
 

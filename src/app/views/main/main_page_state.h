@@ -2,11 +2,11 @@
 
 #pragma once
 
-#include "cards/card_board.h"
-#include "feeds/quote_feed.h"
-#include "feeds/suspicious_marks.h"
-#include "model/price_model/quote_store.h"
-#include "state/observable.h"
+#include "core/model/price_model/quote_store.h"
+#include "core/state/observable.h"
+#include "session/cards/card_board.h"
+#include "session/feeds/quote_feed.h"
+#include "session/feeds/suspicious_marks.h"
 
 #include <QColor>
 #include <QList>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/number_box.h"
+#include "app/views/main/number_box.h"
 
-#include "state/text_holder.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_utilities.h"
+#include "app/theme/fluent_theme.h"
+#include "app/theme/marks.h"
+#include "core/state/text_holder.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -37,6 +37,8 @@ private:
 // what the formulas write meanwhile is shown when the focus leaves or Enter is pressed. A box the
 // formulas fill is read-only, not disabled: its price can be selected and copied.
 class NumberBox : public QLineEdit {
+    Q_OBJECT
+
 public:
     NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
     ~NumberBox() override;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/quote_header.h"
+#include "app/views/main/quote_header.h"
 
-#include "feeds/feed_sources.h"
-#include "model/cards/number_rules.h"
-#include "utilities/fluent_theme.h"
-#include "utilities/ui_utilities.h"
-#include "view_models/main_view_model.h"
-#include "views/main/main_page_state.h"
-#include "widgets/menu_button.h"
-#include "widgets/stale_age_label.h"
+#include "app/theme/assets.h"
+#include "app/theme/fluent_theme.h"
+#include "app/theme/marks.h"
+#include "app/theme/text_style.h"
+#include "app/views/main/main_page_state.h"
+#include "app/widgets/menu_button.h"
+#include "app/widgets/paint_helpers.h"
+#include "app/widgets/stale_age_label.h"
+#include "core/feeds/feed_sources.h"
+#include "core/model/number_rules.h"
+#include "core/view_models/main_view_model.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -48,6 +51,8 @@ QImage glyphImage(qreal pixelRatio, const QColor &color)
 // A header line one text line high whatever its text: a new price repaints the line without
 // measuring its text for a layout pass (the pane's width is fixed anyway).
 class HeaderLine : public QLabel {
+    Q_OBJECT
+
 public:
     using QLabel::QLabel;
     QSize sizeHint() const override { return { 0, fontMetrics().height() }; }
@@ -56,6 +61,8 @@ public:
 
 // The source drop-down: its chevron alone, lit under the pointer.
 class SourceDropDown : public MenuButton {
+    Q_OBJECT
+
 public:
     explicit SourceDropDown(QWidget *parent)
         : MenuButton(parent)
@@ -83,6 +90,8 @@ protected:
 // four-digit gold price in dollars, say), so that no digit is ever cut off. Only a change of the
 // line count asks for a layout pass. Screen readers read the symbol with both prices.
 class PriceLine : public QLabel {
+    Q_OBJECT
+
 public:
     PriceLine(const QString &symbol, QWidget *parent)
         : QLabel(parent)
@@ -415,3 +424,5 @@ void QuoteHeader::setDimmed(bool dimmed)
 }
 
 } // namespace kiymet
+
+#include "quote_header.moc"

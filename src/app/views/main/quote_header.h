@@ -18,6 +18,8 @@ class StaleAgeLabel;
 // The refresh glyph, turned by the state's animation value (0 → 1 is one full turn). Its
 // accessible description tells the feed's state.
 class RefreshButton : public QAbstractButton {
+    Q_OBJECT
+
 public:
     explicit RefreshButton(MainPageState &state, QWidget *parent = nullptr);
     QSize sizeHint() const override { return { 32, 32 }; }

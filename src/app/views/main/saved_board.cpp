@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "views/main/saved_board.h"
+#include "app/views/main/saved_board.h"
 
-#include "feeds/feed_sources.h"
-#include "utilities/day_setup.h"
-#include "views/main/card_view.h"
-#include "views/main/main_page_state.h"
+#include "app/views/main/card_view.h"
+#include "app/views/main/main_page_state.h"
+#include "core/feeds/feed_sources.h"
+#include "session/saved/day_setup.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 
 #pragma once
 
-#include "clock.h"
-#include "feeds/reconnect_backoff.h"
-#include "services/sign_in.h"
-#include "utilities/data_utilities.h"
-#include "views/auth/login_page.h"
+#include "app/views/auth/login_page.h"
+#include "core/clock.h"
+#include "core/feeds/reconnect_backoff.h"
+#include "session/preferences/preference_store.h"
+#include "session/services/sign_in.h"
 
 #include <QTimer>
 #include <QVariantAnimation>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "state/text_holder.h"
+#include "core/state/text_holder.h"
 
 #include <QtGlobal>
 

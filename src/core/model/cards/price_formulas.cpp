@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "model/cards/price_formulas.h"
+#include "core/model/cards/price_formulas.h"
 
-#include "model/cards/number_rules.h"
+#include "core/model/number_rules.h"
 
 #include <QVarLengthArray>
 

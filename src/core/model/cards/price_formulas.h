@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "model/cards/borsa_istanbul.h"
-#include "model/price_model/quote_store.h"
+#include "core/model/cards/borsa_istanbul.h"
+#include "core/model/price_model/quote_store.h"
 
 #include <QStringView>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "model/price_model/price_model.h"
+#include "core/model/price_model/price_model.h"
 
-#include "model/cards/number_rules.h"
+#include "core/model/number_rules.h"
 
 namespace kiymet {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "model/price_model/quote_store.h"
+#include "core/model/price_model/quote_store.h"
 
 #include <algorithm>
 #include <cmath>

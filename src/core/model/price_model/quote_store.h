@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "model/price_model/price_model.h"
+#include "core/model/price_model/price_model.h"
 
 #include <QList>
 #include <QStringView>

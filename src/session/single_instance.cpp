@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "utilities/single_instance.h"
+#include "session/single_instance.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QDir>
 #include <QLocalSocket>

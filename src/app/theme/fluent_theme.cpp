@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "utilities/fluent_theme.h"
+#include "app/theme/fluent_theme.h"
 
 #include <QApplication>
 #include <QFont>

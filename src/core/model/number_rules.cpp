@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "model/cards/number_rules.h"
+#include "core/model/number_rules.h"
 
-#include "state/text_holder.h"
+#include "core/state/text_holder.h"
 
 #include <QtNumeric>
 

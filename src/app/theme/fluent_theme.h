@@ -39,7 +39,6 @@ inline constexpr QRgb accentPressed = 0xFF3A6F9D;
 inline constexpr QRgb darkFieldFill = 0x0FFFFFFF; // a text box on the dark ground, 6 % white
 inline constexpr QRgb darkFieldHover = 0x1AFFFFFF;
 inline constexpr QRgb toggleOffOutline = 0xFFC5C5C5; // a switch that is off, on a dark card
-inline constexpr QRgb progressBarrier = 0x8A000000; // behind the progress spinner
 
 } // namespace kiymet::palette
 

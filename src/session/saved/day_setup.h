@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "clock.h"
+#include "core/clock.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "utilities/app_settings.h"
+#include "session/settings/app_settings.h"
 
-#include "feeds/feed_sources.h"
-#include "services/account_data.h"
+#include "core/feeds/feed_sources.h"
+#include "core/services/account_data.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -12,8 +12,6 @@
 
 namespace kiymet {
 
-class DaySetupKeeper;
-
 // The application frame: the navigation stack of the one window. It holds exactly one screen
 // once every transition has finished; screens fill it. Its other children (info bars) stay above
 // the screens.
@@ -77,19 +75,8 @@ private:
 // way back.
 void pushTopushReplacement(std::unique_ptr<QWidget> page, const QWidget &context);
 
-// The size of the application window.
-inline constexpr QSize applicationWindowSize { 1200, 422 };
-// Restores `window` (never maximised, minimised or full screen), gives it the application size,
-// centres it on its screen, shows it and gives it the keyboard focus. With `saved`, the window
-// comes up where the dealer left it instead (see windowPlacement).
-void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved = std::nullopt);
-// Where a window left at `saved` comes up, given the available geometries of the screens there
-// are now: on the screen that holds its centre, moved and shrunk as far as needed to lie on it
-// whole. A window whose screen is gone (a monitor unplugged) is centred on `primary` instead.
-QRect windowPlacement(const QRect &saved, const QList<QRect> &screens, const QRect &primary);
-// Keeps the day's setup up to date with where `window` is and how large, from now on.
-void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup);
-// Brings `window` to the front and gives it the keyboard focus, as a second start asks.
-void bringToFront(QWidget &window);
+// `page` as the login page is shown: the progress overlay it could ask for is never asked for, so
+// nothing wraps it.
+std::unique_ptr<QWidget> customProgressHUD(std::unique_ptr<QWidget> page);
 
 } // namespace kiymet

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "utilities/day_setup.h"
+#include "session/saved/day_setup.h"
 
-#include "logging.h"
-#include "model/cards/borsa_istanbul.h"
-#include "utilities/data_utilities.h"
+#include "core/logging.h"
+#include "core/model/cards/borsa_istanbul.h"
+#include "session/preferences/preference_store.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/shell/app_window.h"
+
+#include "session/saved/day_setup.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+
+namespace kiymet {
+
+double getWidth(const QWidget &context)
+{
+    return context.window()->width();
+}
+
+double getHeight(const QWidget &context)
+{
+    return context.window()->height();
+}
+
+void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved)
+{
+    // Whatever state the platform left the window in, it comes up restored.
+    window.setWindowState(Qt::WindowNoState);
+    if (saved) {
+        QList<QRect> screens;
+        for (const QScreen *each : QGuiApplication::screens())
+            screens.append(each->availableGeometry());
+        window.setGeometry(windowPlacement(
+            *saved, screens, QGuiApplication::primaryScreen()->availableGeometry()));
+    } else {
+        const QScreen *screen
+            = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        window.setGeometry(QStyle::alignedRect(
+            Qt::LeftToRight, Qt::AlignCenter, applicationWindowSize, screen->availableGeometry()));
+    }
+    bringToFront(window);
+}
+
+QRect windowPlacement(const QRect &saved, const QList<QRect> &screens, const QRect &primary)
+{
+    const auto home = std::ranges::find_if(
+        screens, [&saved](const QRect &screen) { return screen.contains(saved.center()); });
+    const QRect screen = home == screens.end() ? primary : *home;
+    const QSize size = saved.size().boundedTo(screen.size());
+    if (home == screens.end())
+        return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen);
+    return { QPoint(qBound(screen.left(), saved.left(), screen.right() + 1 - size.width()),
+                 qBound(screen.top(), saved.top(), screen.bottom() + 1 - size.height())),
+        size };
+}
+
+namespace {
+
+// Hands every move and resize of the window it watches to the day's setup.
+class WindowGeometryKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    WindowGeometryKeeper(QWidget &window, DaySetupKeeper &daySetup)
+        : QObject(&window)
+        , m_daySetup(&daySetup)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_daySetup && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            // The normal geometry: a maximised window comes back restored, where it was before.
+            const QRect geometry = static_cast<QWidget *>(watched)->normalGeometry();
+            if (geometry.isValid())
+                m_daySetup->change([geometry](DaySetup &setup) { setup.window = geometry; });
+        }
+        return false;
+    }
+
+private:
+    QPointer<DaySetupKeeper> m_daySetup;
+};
+
+} // namespace
+
+void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup)
+{
+    new WindowGeometryKeeper(window, daySetup);
+}
+
+void bringToFront(QWidget &window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace kiymet
+
+#include "app_window.moc"

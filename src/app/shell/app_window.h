@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <optional>
+
+namespace kiymet {
+
+class DaySetupKeeper;
+
+// The logical width and height of the window `context` is shown in, read at each call.
+double getWidth(const QWidget &context);
+double getHeight(const QWidget &context);
+
+// The size of the application window.
+inline constexpr QSize applicationWindowSize { 1200, 422 };
+// Restores `window` (never maximised, minimised or full screen), gives it the application size,
+// centres it on its screen, shows it and gives it the keyboard focus. With `saved`, the window
+// comes up where the dealer left it instead (see windowPlacement).
+void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved = std::nullopt);
+// Where a window left at `saved` comes up, given the available geometries of the screens there
+// are now: on the screen that holds its centre, moved and shrunk as far as needed to lie on it
+// whole. A window whose screen is gone (a monitor unplugged) is centred on `primary` instead.
+QRect windowPlacement(const QRect &saved, const QList<QRect> &screens, const QRect &primary);
+// Keeps the day's setup up to date with where `window` is and how large, from now on.
+void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup);
+// Brings `window` to the front and gives it the keyboard focus, as a second start asks.
+void bringToFront(QWidget &window);
+
+} // namespace kiymet

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/views/main/pane_action.h"
+
+#include "app/theme/assets.h"
+#include "app/theme/fluent_theme.h"
+#include "app/theme/text_style.h"
+#include "app/views/main/card_menus.h"
+#include "app/widgets/paint_helpers.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+namespace kiymet {
+
+PaneAction::PaneAction(const QString &text, QRgb tint, QWidget *parent)
+    : MenuButton(parent)
+    , m_tint(tint)
+{
+    setText(text);
+    setAccessibleName(QString(text).replace(u'\n', u' '));
+    setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 600 }).font());
+    setMinimumHeight(sizeHint().height());
+}
+
+QPoint PaneAction::menuPosition(const QSize &menuSize) const
+{
+    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen *screen = this->screen();
+    return CardMenus::placement(menuSize, anchor, screen ? screen->availableGeometry() : anchor);
+}
+
+void PaneAction::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint(m_tint);
+    tint.setAlphaF(palette::paneActionOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    if (underMouse() || isDown()) {
+        painter.setBrush(QColor(255, 255, 255, isDown() ? 16 : 28));
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    constexpr int mark = 16;
+    const QRect text = rect().adjusted(10, 0, -(mark + 16), 0);
+    painter.setPen(QColor(palette::text));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, this->text());
+    const QRectF markRect(width() - 10 - mark, (height() - mark) / 2.0, mark, mark);
+    QSvgRenderer(assetPath(u"icons/add.svg")).render(&painter, markRect);
+    paintFocusRing(painter, *this, 4);
+}
+
+} // namespace kiymet
