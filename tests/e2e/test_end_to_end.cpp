@@ -133,11 +133,11 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     auto *page = frame.findChild<MainPage *>();
     MainPageState &state = page->state();
     QVERIFY(account.isFX);
-    QCOMPARE(state.tickPort, 0);
+    QCOMPARE(state.tickPort(), 0);
 
     // Quotes arrive from the FX server and a new card is computed from them.
     state.createCard(1, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!state.priceListProvider.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!state.priceListProvider().isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!state.card(0).text1.text().isEmpty(), 10000);
     QCOMPARE(state.cardOutcome(0).status, CalcOutcome::Computed);
     auto *cardBox = page->findChild<QLineEdit *>(QStringLiteral("text1"));
@@ -148,13 +148,15 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     QCOMPARE(labelText(page, "sourceLabel"), QStringLiteral("FX"));
 
     // Switch to Harem: the label follows at once and Harem's quotes come in.
-    const auto harem = std::find_if(state.sourceMenuItems.cbegin(), state.sourceMenuItems.cend(),
-        [](const SourceMenuItem &item) { return item.label == u"Harem"; });
-    QVERIFY(harem != state.sourceMenuItems.cend());
+    const auto harem
+        = std::find_if(state.sourceMenuItems().cbegin(), state.sourceMenuItems().cend(),
+            [](const SourceMenuItem &item) { return item.label == u"Harem"; });
+    QVERIFY(harem != state.sourceMenuItems().cend());
     harem->choose();
     QTRY_COMPARE(labelText(page, "sourceLabel"), QStringLiteral("Harem"));
-    const QString lastFxTime = state.priceListProvider.findQuote(u"ONS")->time;
-    QTRY_VERIFY_WITH_TIMEOUT(state.priceListProvider.findQuote(u"ONS")->time != lastFxTime, 10000);
+    const QString lastFxTime = state.priceListProvider().findQuote(u"ONS")->time;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        state.priceListProvider().findQuote(u"ONS")->time != lastFxTime, 10000);
     QVERIFY(!state.feedDown());
 
     // The market goes away: the feed is shown down, the quotes stay.
@@ -162,7 +164,7 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     m_market->process().terminate();
     QVERIFY(m_market->process().waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(state.feedDown(), 10000);
-    QVERIFY(!state.priceListProvider.isEmpty());
+    QVERIFY(!state.priceListProvider().isEmpty());
 
     // Another market comes up where the app looks for Harem: the feed reconnects on its own and
     // is live again.

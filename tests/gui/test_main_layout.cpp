@@ -222,7 +222,7 @@ QStringList TestMainLayout::cardFaults(const CardView *view) const
     const QList<QWidget *> chain = view->focusChain();
     const NumberBox *previous = nullptr;
     for (qsizetype i = 0; i < chain.size(); ++i) {
-        auto *box = dynamic_cast<NumberBox *>(chain[i]);
+        auto *box = qobject_cast<NumberBox *>(chain[i]);
         if (!box) {
             // A switch stands on the caption of the box after it, right beside the caption's
             // text and above that box.
@@ -264,7 +264,7 @@ QStringList TestMainLayout::cardFaults(const CardView *view) const
     // Balanced rows: no row more than one box short of another.
     QMap<int, int> rows; // boxes by the top of their row
     for (const QWidget *control : chain) {
-        if (dynamic_cast<const NumberBox *>(control))
+        if (qobject_cast<const NumberBox *>(control))
             ++rows[rectIn(control, view).top()];
     }
     const QList<int> counts = rows.values();
@@ -636,7 +636,7 @@ void TestMainLayout::f6MovesBetweenRegions()
             QVERIFY(header->viewport()->rect().contains(rectIn(expected, header->viewport())));
     }
     if (typed && typed->isVisible())
-        QCOMPARE(dynamic_cast<NumberBox *>(typed.data())->text(), QStringLiteral("12"));
+        QCOMPARE(qobject_cast<NumberBox *>(typed.data())->text(), QStringLiteral("12"));
 }
 
 QTEST_MAIN(TestMainLayout)

@@ -314,9 +314,9 @@ void TestMainPage::menusCreateEachLayout()
     QVERIFY(view);
     MainPageState &state = m_page->state();
     QCOMPARE(state.cardCounter(), 2);
-    QCOMPARE(state.cards.count(), 2);
-    QCOMPARE(state.cards[1].cardKind, cardKind);
-    QCOMPARE(state.cards[1].isBuy, isBuy);
+    QCOMPARE(state.cards().count(), 2);
+    QCOMPARE(state.cards()[1].cardKind, cardKind);
+    QCOMPARE(state.cards()[1].isBuy, isBuy);
     QCOMPARE(view->cardId(), 1);
 
     auto *sideMark = view->findChild<QLabel *>(QStringLiteral("sideMark"));
@@ -1085,8 +1085,8 @@ void TestMainPage::dragReordersViewsOnly()
     for (CardView *v : views())
         QVERIFY(before.contains(v)); // moved, never remade
     const MainPageState &state = m_page->state();
-    for (qint64 i = 0; i < state.cards.count(); ++i)
-        QCOMPARE(state.cards[i].cardId, qint64(i));
+    for (qint64 i = 0; i < state.cards().count(); ++i)
+        QCOMPARE(state.cards()[i].cardId, qint64(i));
 
     // Each view still edits its own record.
     NumberBox *fark = box(views().first(), 2);
@@ -1115,12 +1115,12 @@ void TestMainPage::removeKeepsRecordComputed()
     QTRY_COMPARE(views().size(), 2);
     QTRY_VERIFY(second.isNull());
     MainPageState &state = m_page->state();
-    QCOMPARE(state.cards.count(), 3);
+    QCOMPARE(state.cards().count(), 3);
     QCOMPARE(views()[0]->cardId(), 0);
     QCOMPARE(views()[1]->cardId(), 2);
 
     QVERIFY(feed(haremChunk));
-    QVERIFY(!state.cards[1].text3.text().isEmpty()); // the unseen card is still computed
+    QVERIFY(!state.cards()[1].text3.text().isEmpty()); // the unseen card is still computed
     CardView *next = create({ ExchangeTryCard, true });
     QVERIFY(next);
     QCOMPARE(next->cardId(), 3);
@@ -1294,7 +1294,7 @@ void TestMainPage::sourceSelectorPerAccount()
         items << action->text();
     QCOMPARE(items, (QStringList { "Harem", "Piyasa" }));
     // The label names any port that is not a tick-data source "FX".
-    m_page->state().setState([this] { m_page->state().tickPort = 0; });
+    m_page->state().setState([this] { m_page->state().setStartingSource(0); });
     QTRY_COMPARE(label->text(), QStringLiteral("FX"));
 }
 
@@ -1312,7 +1312,7 @@ void TestMainPage::dropDownChoiceReconnects()
     QTest::mouseClick(dropDown, Qt::LeftButton);
     QTRY_COMPARE(m_piyasa->connectionCount(), 1);
     QTRY_VERIFY(!menu->isVisible());
-    QCOMPARE(m_page->state().tickPort, qint64(PiyasaPort));
+    QCOMPARE(m_page->state().tickPort(), qint64(PiyasaPort));
     QTRY_COMPARE(label->text(), QStringLiteral("Piyasa"));
 }
 
@@ -1395,7 +1395,7 @@ void TestMainPage::silenceLimitFromTheCommandLine()
 
     QTRY_COMPARE(server.connectionCount(), 1);
     QVERIFY(server.write(haremChunk));
-    QTRY_VERIFY(page.state().priceListProvider.findQuote(u"ONS"));
+    QTRY_VERIFY(page.state().priceListProvider().findQuote(u"ONS"));
     QAccessibleInterface *refresh
         = accessible(page.findChild<QWidget *>(QStringLiteral("refreshButton")));
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -1409,8 +1409,10 @@ void TestMainPage::refreshHighlightsAndReconnects()
     QTest::mouseClick(refresh, Qt::LeftButton);
     QCOMPARE(refresh->glyphColor(), QColor(palette::accent));
     QTRY_COMPARE(m_harem->connectionCount(), 2);
-    m_clock->advance(1s);
-    QTRY_COMPARE(refresh->glyphColor(), QColor(Qt::white));
+    m_clock->advance(1s - 1ms);
+    QCOMPARE(refresh->glyphColor(), QColor(palette::accent));
+    m_clock->advance(1ms);
+    QCOMPARE(refresh->glyphColor(), QColor(Qt::white));
 }
 
 void TestMainPage::supportLongPressRequestsTheReset()

@@ -162,7 +162,7 @@ bool TestRestore::makePage(const std::optional<DaySetup> &saved)
 
 bool TestRestore::feed(const QByteArray &chunk)
 {
-    TestFeedServer &server = m_page->state().tickPort == PiyasaPort ? *m_piyasa : *m_harem;
+    TestFeedServer &server = m_page->state().tickPort() == PiyasaPort ? *m_piyasa : *m_harem;
     if (!QTest::qWaitFor([&server] { return server.connectionCount() > 0; }))
         return false;
     QSignalSpy rebuilt(&m_page->state(), &MainPageState::rebuild);
@@ -247,7 +247,7 @@ void TestRestore::sourceComesBackWhenStillOffered()
     DaySetup setup;
     setup.tickPort = saved;
     QVERIFY(makePage(setup));
-    QCOMPARE(m_page->state().tickPort, startsOn);
+    QCOMPARE(m_page->state().tickPort(), startsOn);
     TestFeedServer &dialled = startsOn == PiyasaPort ? *m_piyasa : *m_harem;
     QTRY_COMPARE(dialled.connectionCount(), 1);
     QCOMPARE(m_harem->connectionCount() + m_piyasa->connectionCount(), 1);
@@ -310,7 +310,7 @@ void TestRestore::dealerChangesAreWrittenOnceTicksNever()
         break;
     }
     case Change::ChooseSource:
-        state.sourceMenuItems.at(1).choose();
+        state.sourceMenuItems().at(1).choose();
         break;
     }
     QCOMPARE(written.count(), 0);

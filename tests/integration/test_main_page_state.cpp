@@ -64,7 +64,7 @@ private slots:
     void startingState();
     void stepsBeforeARebuildGiveOneRebuild();
     void sourceMenuSwitchesTheFeed();
-    void refreshHighlightsThenReconnects();
+    void refreshReconnects();
 };
 
 void TestMainPageState::startingState_data()
@@ -100,16 +100,13 @@ void TestMainPageState::startingState()
     QSignalSpy rebuilds(&state, &MainPageState::rebuild);
     state.start();
 
-    QTEST(state.tickPort, "tickPort");
-    QTEST(labels(state.sourceMenuItems), "menu");
-    QVERIFY(!state.isConnected);
+    QTEST(state.tickPort(), "tickPort");
+    QTEST(labels(state.sourceMenuItems()), "menu");
+    QVERIFY(!state.isConnected());
     QCOMPARE(state.cardCounter(), 0);
-    QCOMPARE(state.refreshIconColor, QColor(Qt::white));
-    QCOMPARE(state.cards.count(), 0);
-    QVERIFY(state.cardViewsProvider().items().isEmpty());
-    QVERIFY(state.priceListProvider.isEmpty());
-    QCOMPARE(state.selectedPaneIndexProvider.value(), 0);
-    QCOMPARE(state._animationController.duration(), 500);
+    QCOMPARE(state.cards().count(), 0);
+    QVERIFY(state.cardViewsProvider().isEmpty());
+    QVERIFY(state.priceListProvider().isEmpty());
     QVERIFY(rebuilds.wait(1000));
 }
 
@@ -118,10 +115,11 @@ void TestMainPageState::stepsBeforeARebuildGiveOneRebuild()
     auto account = makeAccount({});
     MainPageState state(*account, steppedOptions());
     QSignalSpy rebuilds(&state, &MainPageState::rebuild);
-    state.setState([&] { state.tickPort = 1; });
-    state.setState([&] { state.tickPort = 2; });
+    int steps = 0;
+    state.setState([&] { ++steps; });
+    state.setState([&] { ++steps; });
     state.setAllState();
-    QCOMPARE(state.tickPort, 2);
+    QCOMPARE(steps, 2);
     QCOMPARE(rebuilds.count(), 0); // never inside the step
     QVERIFY(rebuilds.wait(1000));
     QCoreApplication::processEvents(); // a second rebuild would have been posted by now
@@ -139,20 +137,20 @@ void TestMainPageState::sourceMenuSwitchesTheFeed()
     state.start();
     QTRY_COMPARE(harem.connectionCount(), 1);
     QVERIFY(harem.write("1;USDTRY;30;29.9;10:00\n"));
-    QTRY_VERIFY(state.isConnected);
+    QTRY_VERIFY(state.isConnected());
 
     // Choose Özbey: the Harem connection is closed, and Özbey's lines reach the store.
-    const auto item = std::find_if(state.sourceMenuItems.cbegin(), state.sourceMenuItems.cend(),
+    const auto item = std::find_if(state.sourceMenuItems().cbegin(), state.sourceMenuItems().cend(),
         [](const SourceMenuItem &i) { return i.label == u"Özbey"; });
-    QVERIFY(item != state.sourceMenuItems.cend());
+    QVERIFY(item != state.sourceMenuItems().cend());
     item->choose();
-    QCOMPARE(state.tickPort, qint64(OzbeyPort));
-    QVERIFY(!state.isConnected);
+    QCOMPARE(state.tickPort(), qint64(OzbeyPort));
+    QVERIFY(!state.isConnected());
     QTRY_COMPARE(ozbey.connectionCount(), 1);
     QTRY_VERIFY(!harem.isOpen(0));
     QVERIFY(ozbey.write("1;USDTRY;31;30.9;10:01\n"));
-    QTRY_COMPARE(state.priceListProvider.findQuote(u"USDTRY")->ask, 31.0);
-    QVERIFY(state.isConnected);
+    QTRY_COMPARE(state.priceListProvider().findQuote(u"USDTRY")->ask, 31.0);
+    QVERIFY(state.isConnected());
 
     // Choosing the same source again still opens a new connection.
     item->choose();
@@ -160,29 +158,26 @@ void TestMainPageState::sourceMenuSwitchesTheFeed()
     QTRY_VERIFY(!ozbey.isOpen(0));
 }
 
-void TestMainPageState::refreshHighlightsThenReconnects()
+void TestMainPageState::refreshReconnects()
 {
-    auto clock = std::make_shared<ManualClock>();
     TestFeedServer piyasa;
-    FeedOptions options = steppedOptions(clock);
+    FeedOptions options = steppedOptions();
     options.tickPortOverrides.insert(PiyasaPort, piyasa.port());
     auto account = makeAccount({ false, true, false, true });
     MainPageState state(*account, options);
     state.start();
     QTRY_COMPARE(piyasa.connectionCount(), 1);
     QVERIFY(piyasa.write("1;USDTRY;30;29.9;10:00\n"));
-    QTRY_VERIFY(state.isConnected);
+    QTRY_VERIFY(state.isConnected());
 
+    // A new connection to the same source, even while data is coming.
     state.refresh();
-    QCOMPARE(state.refreshIconColor, QColor(0xFF4380B4));
-    QCOMPARE(state._animationController.direction(), QAbstractAnimation::Forward);
+    QVERIFY(!state.isConnected());
+    QCOMPARE(state.tickPort(), qint64(PiyasaPort));
     QTRY_COMPARE(piyasa.connectionCount(), 2);
     QTRY_VERIFY(!piyasa.isOpen(0));
-    clock->advance(1s - 1ms);
-    QCOMPARE(state.refreshIconColor, QColor(0xFF4380B4));
-    clock->advance(1ms);
-    QCOMPARE(state.refreshIconColor, QColor(Qt::white));
-    QCOMPARE(state._animationController.direction(), QAbstractAnimation::Backward);
+    QVERIFY(piyasa.write("1;USDTRY;31;30.9;10:01\n"));
+    QTRY_VERIFY(state.isConnected());
 }
 
 QTEST_GUILESS_MAIN(TestMainPageState)

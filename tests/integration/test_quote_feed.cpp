@@ -431,7 +431,7 @@ void TestQuoteFeed::cardViewListRules()
 
     auto ids = [&] {
         QList<qint64> result;
-        for (const CardViewEntry &entry : cards.views().items())
+        for (const CardViewEntry &entry : cards.views())
             result << entry.cardId;
         return result;
     };
@@ -445,7 +445,7 @@ void TestQuoteFeed::cardViewListRules()
 
     // Every view entry has its own key, so the list can tell them apart after moves.
     QSet<quint64> keys;
-    for (const CardViewEntry &entry : cards.views().items())
+    for (const CardViewEntry &entry : cards.views())
         keys.insert(entry.key);
     QCOMPARE(keys.size(), 3);
 }
@@ -496,7 +496,7 @@ void TestQuoteFeed::cardViewMoves()
 
     QCOMPARE(board.moveView(from, to), moved);
     QList<qint64> ids;
-    for (const CardViewEntry &entry : board.views().items())
+    for (const CardViewEntry &entry : board.views())
         ids << entry.cardId;
     QCOMPARE(ids, order);
 }

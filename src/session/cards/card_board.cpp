@@ -12,13 +12,13 @@ BorsaIstanbul &CardBoard::create(qint64 cardKind, bool isBuy)
     card.cardKind = cardKind;
     card.cardId = count() - 1;
     card.isBuy = isBuy;
-    m_views.items().append({ m_nextViewKey++, cardKind, isBuy, card.cardId });
+    m_views.append({ m_nextViewKey++, cardKind, isBuy, card.cardId });
     return card;
 }
 
 bool CardBoard::moveView(int oldPosition, int newPosition)
 {
-    QList<CardViewEntry> &views = m_views.items();
+    QList<CardViewEntry> &views = m_views;
     if (oldPosition < 0 || oldPosition >= views.size())
         return false;
     if (oldPosition < newPosition)
@@ -29,7 +29,7 @@ bool CardBoard::moveView(int oldPosition, int newPosition)
 
 bool CardBoard::removeView(int position)
 {
-    QList<CardViewEntry> &views = m_views.items();
+    QList<CardViewEntry> &views = m_views;
     if (position < 0 || position >= views.size())
         return false;
     views.removeAt(position);

@@ -5,7 +5,8 @@
 #include "core/model/cards/borsa_istanbul.h"
 #include "core/model/cards/price_formulas.h"
 #include "core/model/price_model/quote_store.h"
-#include "core/state/observable.h"
+
+#include <QList>
 
 #include <deque>
 
@@ -45,8 +46,8 @@ public:
     }
     // The outcome of the last computation; MissingQuote before the first and for no record.
     CalcOutcome outcome(qint64 cardId) const;
-    ObservableList<CardViewEntry> &views() { return m_views; }
-    const ObservableList<CardViewEntry> &views() const { return m_views; }
+    // The views in screen order.
+    const QList<CardViewEntry> &views() const { return m_views; }
 
 private:
     struct Entry {
@@ -55,7 +56,7 @@ private:
     };
 
     std::deque<Entry> m_entries; // by cardId
-    ObservableList<CardViewEntry> m_views;
+    QList<CardViewEntry> m_views;
     quint64 m_nextViewKey = 1;
 };
 

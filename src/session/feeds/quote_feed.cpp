@@ -17,6 +17,7 @@ QuoteFeed::QuoteFeed(
     , m_account(account)
     , m_store(store)
     , m_options(options)
+    , m_tickPort(startingTickPort(account))
     , m_backoff(options.backoff)
     , m_reconnectTimer(options.clock->createTimer())
     , m_silenceTimer(options.clock->createTimer())
@@ -45,6 +46,7 @@ void QuoteFeed::open(qint64 tickPort)
 
     // Whatever happens below, the old connection goes first: its frames and its ping end here.
     m_tickPort = tickPort;
+    m_connected = false;
     m_reconnectTimer->stop();
     m_connection.reset();
 
@@ -100,6 +102,7 @@ void QuoteFeed::handleFrames(const QList<QByteArray> &frames)
     }
     m_connection->faultLog().noteChunk(report, m_store.suspiciousCount() - suspiciousBefore);
 
+    m_connected = true;
     emit delivered();
     if (m_down)
         markFeed(false, m_silent);
@@ -123,6 +126,7 @@ void QuoteFeed::connectionLost(const QString &reason)
     disconnect(gone, nullptr, this, nullptr);
     m_connection.release()->deleteLater();
     m_silenceTimer->stop();
+    m_connected = false;
     emit lost();
     markFeed(true, m_silent);
 

@@ -31,7 +31,6 @@ struct FeedOptions {
     std::chrono::milliseconds pingInterval { 4000 };
     ReconnectBackoff::Timing backoff;
     std::chrono::milliseconds silenceLimit { 30000 }; // an open feed this quiet is stale
-    std::chrono::milliseconds refreshHighlight { 1000 }; // refresh glyph in the accent colour
     double quoteJumpPercent = 2; // a mid price moving more than this is suspicious; 0: off
     // A connection's server faults are logged as they start, then summed up this often.
     std::chrono::milliseconds faultLogPeriod = FeedFaultLog::defaultPeriod;
@@ -59,6 +58,13 @@ public:
     // account that offers neither does nothing; an FX port setting that is no port, or no
     // tick-data source, marks the feed down and is not retried.
     void open(qint64 tickPort);
+
+    // The source the feed shows: the account's starting source until another is opened or set.
+    qint64 tickPort() const { return m_tickPort; }
+    // Chooses the source the next open dials, without dialling it (a restored day's source).
+    void setTickPort(qint64 tickPort) { m_tickPort = tickPort; }
+    // Data has come on the open connection since it was opened; cleared when it is lost.
+    bool isConnected() const { return m_connected; }
 
     // The open connection, or nullptr.
     FeedConnection *connection() const { return m_connection.get(); }
@@ -93,13 +99,14 @@ private:
     const MainViewModel &m_account;
     QuoteStore &m_store;
     FeedOptions m_options;
-    qint64 m_tickPort = 0;
+    qint64 m_tickPort;
     ReconnectBackoff m_backoff;
     std::unique_ptr<FeedConnection> m_connection;
     std::unique_ptr<ClockTimer> m_reconnectTimer;
     std::unique_ptr<ClockTimer> m_silenceTimer;
     std::unique_ptr<ClockTimer> m_staleAgeTimer; // runs only while the prices are stale
     bool m_pricesLive = false; // this connection's first quotes have been logged
+    bool m_connected = false;
     bool m_down = false;
     bool m_silent = false;
     Clock::TimePoint m_lastDataAt {};

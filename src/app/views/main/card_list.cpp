@@ -91,7 +91,7 @@ CardList::~CardList()
 
 bool CardList::sync()
 {
-    const QList<CardViewEntry> &entries = m_state.cardViewsProvider().items();
+    const QList<CardViewEntry> &entries = m_state.cardViewsProvider();
     QList<CardView *> order;
     order.reserve(entries.size());
     for (const CardViewEntry &entry : entries) {
@@ -292,9 +292,9 @@ void CardList::openCardMenu(CardView *view, const QPoint &globalPos)
 {
     // The box under the pointer, else the box with the focus (the menu key).
     const bool hadFocus = focusedCard() == view;
-    auto *box = dynamic_cast<NumberBox *>(view->childAt(view->mapFromGlobal(globalPos)));
+    auto *box = qobject_cast<NumberBox *>(view->childAt(view->mapFromGlobal(globalPos)));
     if (!box && hadFocus)
-        box = dynamic_cast<NumberBox *>(QApplication::focusWidget());
+        box = qobject_cast<NumberBox *>(QApplication::focusWidget());
 
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,53 +2,31 @@
 
 #include "app/views/main/main_page_state.h"
 
-#include "app/theme/fluent_theme.h"
 #include "core/feeds/feed_sources.h"
 #include "core/view_models/main_view_model.h"
 
 namespace kiymet {
 
-namespace {
-
-constexpr int refreshTurnMs = 500;
-
-} // namespace
-
 MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options, QObject *parent)
     : QObject(parent)
-    , mainViewModel(account)
-    , tickPort(startingTickPort(account))
-    , m_feed(account, priceListProvider, options)
+    , m_account(account)
+    , m_feed(account, m_quotes, options)
     , m_clock(options.clock)
-    , m_suspiciousMarks(priceListProvider, options.clock)
-    , m_refreshHighlight(options.refreshHighlight)
+    , m_suspiciousMarks(m_quotes, options.clock)
 {
-    connect(&m_feed, &QuoteFeed::delivered, this, [this] { isConnected = true; });
     connect(&m_feed, &QuoteFeed::quotesStored, this, [this] {
         setState([this] {
             m_suspiciousMarks.note();
-            cards.recompute(priceListProvider);
+            m_cards.recompute(m_quotes);
         });
     });
     connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
-    connect(&m_feed, &QuoteFeed::lost, this, [this] { setState([this] { isConnected = false; }); });
+    connect(&m_feed, &QuoteFeed::lost, this, [this] { setState(); });
     connect(&m_feed, &QuoteFeed::stateChanged, this, [this] { setState(); });
-    // Records are only ever added, each before the view list announces it.
-    connect(&cards.views(), &Observable::changed, this, [this] {
-        for (; m_watchedCards < cards.count(); ++m_watchedCards) {
-            BorsaIstanbul &card = cards[m_watchedCards];
-            for (TextHolder *holder : textHolders(card))
-                connect(holder, &TextHolder::typed, this, &MainPageState::setupChanged);
-        }
-        emit setupChanged();
-    });
 }
 
 void MainPageState::start()
 {
-    _animationController.setDuration(refreshTurnMs);
-    _animationController.setStartValue(0.0);
-    _animationController.setEndValue(1.0);
     createDDItems();
     connectToSocket();
 }
@@ -72,79 +50,60 @@ void MainPageState::setState(const std::function<void()> &change)
 void MainPageState::createDDItems()
 {
     setState([this] {
-        for (const FeedSource *source : menuSources(mainViewModel)) {
+        for (const FeedSource *source : menuSources(m_account)) {
             const qint64 port = source->port;
-            sourceMenuItems.append({ sourceLabel(port), port, [this, port] {
-                                        setState([this, port] {
-                                            tickPort = port;
-                                            isConnected = false;
-                                            connectToSocket();
-                                        });
-                                        emit setupChanged();
-                                    } });
+            m_sourceMenuItems.append({ sourceLabel(port), port, [this, port] {
+                                          // Always a new connection, the same source included.
+                                          setState([this, port] { m_feed.open(port); });
+                                          emit setupChanged();
+                                      } });
         }
     });
 }
 
 void MainPageState::connectToSocket()
 {
-    if (isConnected)
+    if (m_feed.isConnected())
         return;
-    m_feed.open(tickPort);
+    m_feed.open(m_feed.tickPort());
 }
 
 quint64 MainPageState::createCard(qint64 cardKind, bool isBuy)
 {
-    setState([&] { cards.create(cardKind, isBuy); });
-    cards.views().notify();
-    return cards.views().items().last().key;
+    setState([&] { m_cards.create(cardKind, isBuy); });
+    cardViewsChanged();
+    return m_cards.views().last().key;
 }
 
 void MainPageState::moveCardView(int oldPosition, int newPosition)
 {
-    if (!cards.moveView(oldPosition, newPosition))
+    if (!m_cards.moveView(oldPosition, newPosition))
         return;
     setState();
-    cards.views().notify();
+    cardViewsChanged();
 }
 
 void MainPageState::removeCardView(int position)
 {
-    if (!cards.removeView(position))
+    if (!m_cards.removeView(position))
         return;
     setState();
-    cards.views().notify();
+    cardViewsChanged();
 }
 
 void MainPageState::refresh()
 {
-    _rotateAndChangeColor();
-    setState([this] { isConnected = false; });
-    connectToSocket();
+    setState([this] { m_feed.open(m_feed.tickPort()); });
 }
 
-void MainPageState::_rotateAndChangeColor()
+void MainPageState::cardViewsChanged()
 {
-    setState([this] {
-        _animationController.stop();
-        _animationController.setDirection(QAbstractAnimation::Forward);
-        _animationController.start();
-    });
-    setState([this] { refreshIconColor = QColor::fromRgba(palette::accent); });
-    // Each tap ends its own highlight, one interval later.
-    ClockTimer *highlight = m_clock->createTimer().release();
-    highlight->setParent(this);
-    highlight->setSingleShot(true);
-    connect(highlight, &ClockTimer::timeout, this, [this, highlight] {
-        highlight->deleteLater();
-        setState([this] {
-            _animationController.stop();
-            _animationController.setDirection(QAbstractAnimation::Backward);
-            _animationController.start();
-            refreshIconColor = Qt::white;
-        });
-    });
-    highlight->start(m_refreshHighlight);
+    // Records are only ever added, each before its view.
+    for (; m_watchedCards < m_cards.count(); ++m_watchedCards) {
+        for (TextHolder *holder : textHolders(m_cards[m_watchedCards]))
+            connect(holder, &TextHolder::typed, this, &MainPageState::setupChanged);
+    }
+    emit setupChanged();
 }
 
 } // namespace kiymet

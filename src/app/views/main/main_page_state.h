@@ -3,16 +3,13 @@
 #pragma once
 
 #include "core/model/price_model/quote_store.h"
-#include "core/state/observable.h"
 #include "session/cards/card_board.h"
 #include "session/feeds/quote_feed.h"
 #include "session/feeds/suspicious_marks.h"
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantAnimation>
 
 #include <chrono>
 #include <functional>
@@ -30,10 +27,10 @@ struct SourceMenuItem {
     std::function<void()> choose;
 };
 
-// Everything the main screen holds while it lives, as the screen reads it: the account link, the
-// source it shows, the quotes, the cards, the source menu and the refresh glyph. The feed
-// (`QuoteFeed`) and the cards (`CardBoard`) do the work; this state turns their changes into
-// rebuilds. No widgets: MainPage shows this state and redraws on `rebuild`.
+// Everything the main screen holds while it lives, as the screen reads it: the account, the
+// quotes, the cards and the source menu. The feed (`QuoteFeed`) and the cards (`CardBoard`) do
+// the work; this state turns their changes into rebuilds. No widgets: MainPage shows this state
+// and redraws on `rebuild`.
 class MainPageState : public QObject {
     Q_OBJECT
 
@@ -51,6 +48,7 @@ public:
     // Asks for a rebuild of the whole screen without changing anything.
     void setAllState() { setState(); }
 
+    // Opens the feed on the current source unless data is already coming on it.
     void connectToSocket();
     void createDDItems();
 
@@ -62,9 +60,22 @@ public:
     void moveCardView(int oldPosition, int newPosition);
     void removeCardView(int position);
 
-    // The refresh button: turn and highlight the glyph, then reconnect to the current source.
+    // The refresh button: a new connection to the current source.
     void refresh();
-    void _rotateAndChangeColor();
+    // The source the feed opens at the start, before it starts (a restored day's source).
+    void setStartingSource(qint64 tickPort) { m_feed.setTickPort(tickPort); }
+
+    MainViewModel &mainViewModel() const { return m_account; }
+    // The source shown and dialled; 0 for the dealer's FX server.
+    qint64 tickPort() const { return m_feed.tickPort(); }
+    // Data has come on the open connection.
+    bool isConnected() const { return m_feed.isConnected(); }
+    const QuoteStore &priceListProvider() const { return m_quotes; }
+    const QList<SourceMenuItem> &sourceMenuItems() const { return m_sourceMenuItems; }
+    // The selected item of the navigation pane: the card list is the only one.
+    int selectedPaneIndexProvider() const { return 0; }
+    // Every time and timer of the main screen.
+    Clock &clock() const { return *m_clock; }
 
     // The feed as the header shows it (see QuoteFeed).
     bool feedDown() const { return m_feed.isDown(); }
@@ -73,23 +84,17 @@ public:
     std::optional<std::chrono::seconds> staleAge() const { return m_feed.staleAge(); }
     // Which quotes are marked as suspicious, and since which quote.
     const SuspiciousMarks &suspiciousMarks() const { return m_suspiciousMarks; }
-    // Cards created in this run; the next card's id.
-    qint64 cardCounter() const { return cards.count(); }
-    ObservableList<CardViewEntry> &cardViewsProvider() { return cards.views(); }
-    // The outcome of the last computation of cards[cardId].
-    CalcOutcome cardOutcome(qint64 cardId) const { return cards.outcome(cardId); }
-    // The record a view shows.
-    BorsaIstanbul &card(qint64 cardId) { return cards[cardId]; }
 
-    MainViewModel &mainViewModel;
-    QVariantAnimation _animationController; // refresh glyph: 0 → 1 is one full turn in 500 ms
-    qint64 tickPort = 0;
-    bool isConnected = false;
-    QuoteStore priceListProvider;
-    QColor refreshIconColor { Qt::white };
-    QList<SourceMenuItem> sourceMenuItems;
-    ObservableValue<int> selectedPaneIndexProvider { 0 };
-    CardBoard cards; // records are never removed; cards[i].cardId == i
+    // The cards: records are never removed; cards()[i].cardId == i.
+    const CardBoard &cards() const { return m_cards; }
+    // Cards created in this run; the next card's id.
+    qint64 cardCounter() const { return m_cards.count(); }
+    // The view list, in screen order.
+    const QList<CardViewEntry> &cardViewsProvider() const { return m_cards.views(); }
+    // The outcome of the last computation of cards[cardId].
+    CalcOutcome cardOutcome(qint64 cardId) const { return m_cards.outcome(cardId); }
+    // The record a view shows.
+    BorsaIstanbul &card(qint64 cardId) { return m_cards[cardId]; }
 
 signals:
     void rebuild();
@@ -98,10 +103,16 @@ signals:
     void setupChanged();
 
 private:
+    // The view list changed: typing into a new record counts as a change of the setup too.
+    void cardViewsChanged();
+
+    MainViewModel &m_account;
+    QuoteStore m_quotes;
+    CardBoard m_cards;
+    QList<SourceMenuItem> m_sourceMenuItems;
     QuoteFeed m_feed;
     std::shared_ptr<Clock> m_clock;
     SuspiciousMarks m_suspiciousMarks;
-    std::chrono::milliseconds m_refreshHighlight;
     bool m_rebuildScheduled = false;
     qint64 m_watchedCards = 0; // records whose typing announces setupChanged
 };

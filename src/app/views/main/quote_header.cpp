@@ -31,6 +31,7 @@ namespace kiymet {
 namespace {
 
 constexpr int glyphSize = 20;
+constexpr int refreshTurnMs = 500;
 const QString dash = QStringLiteral("—");
 
 // The refresh glyph at the device's pixel ratio in one colour, filled over its shape.
@@ -197,18 +198,44 @@ RefreshButton::RefreshButton(MainPageState &state, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
-    connect(&m_state._animationController, &QVariantAnimation::valueChanged, this,
+    _animationController.setDuration(refreshTurnMs);
+    _animationController.setStartValue(0.0);
+    _animationController.setEndValue(1.0);
+    connect(&_animationController, &QVariantAnimation::valueChanged, this,
         qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::clicked, this, &RefreshButton::_rotateAndChangeColor);
+}
+
+void RefreshButton::_rotateAndChangeColor()
+{
+    _animationController.stop();
+    _animationController.setDirection(QAbstractAnimation::Forward);
+    _animationController.start();
+    refreshIconColor = QColor::fromRgba(palette::accent);
+    update();
+    // Each press ends its own highlight, one interval later.
+    ClockTimer *highlight = m_state.clock().createTimer().release();
+    highlight->setParent(this);
+    highlight->setSingleShot(true);
+    connect(highlight, &ClockTimer::timeout, this, [this, highlight] {
+        highlight->deleteLater();
+        _animationController.stop();
+        _animationController.setDirection(QAbstractAnimation::Backward);
+        _animationController.start();
+        refreshIconColor = Qt::white;
+        update();
+    });
+    highlight->start(highlightDuration);
 }
 
 QColor RefreshButton::glyphColor() const
 {
     // The accent highlight of a press wins over the stale red, so the press is always answered.
-    if (m_state.refreshIconColor != QColor(Qt::white))
-        return m_state.refreshIconColor;
+    if (refreshIconColor != QColor(Qt::white))
+        return refreshIconColor;
     if (m_state.isStale())
         return QColor(palette::feedDown);
-    return m_state.refreshIconColor;
+    return refreshIconColor;
 }
 
 void RefreshButton::sync()
@@ -218,7 +245,7 @@ void RefreshButton::sync()
     // Connected means data has come on this connection, not merely that it is being opened.
     const QString feedState = m_state.feedDown() ? QStringLiteral("bağlantı yok")
         : m_state.feedSilent()                   ? QStringLiteral("veri gelmiyor")
-        : m_state.isConnected                    ? QStringLiteral("bağlı")
+        : m_state.isConnected()                  ? QStringLiteral("bağlı")
                                                  : QStringLiteral("bağlantı yok");
     if (accessibleDescription() != feedState)
         setAccessibleDescription(feedState);
@@ -235,15 +262,16 @@ void RefreshButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintHoverLight(painter, *this);
-    const qreal turn = m_state._animationController.currentValue().toReal();
+    const qreal turn = _animationController.currentValue().toReal();
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(turn * 360.0);
     painter.drawImage(QPointF(-glyphSize / 2.0, -glyphSize / 2.0), m_glyph);
     paintFocusRing(painter, *this, 4);
 }
 
-LongPressLabel::LongPressLabel(const QString &text, QWidget *parent)
+LongPressLabel::LongPressLabel(const QString &text, const Clock &clock, QWidget *parent)
     : QLabel(text, parent)
+    , m_clock(clock)
     , m_interval(QGuiApplication::styleHints()->mousePressAndHoldInterval())
 {
 }
@@ -253,7 +281,7 @@ void LongPressLabel::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QLabel::mousePressEvent(event);
     m_pressed = true;
-    m_pressedAt = std::chrono::steady_clock::now();
+    m_pressedAt = m_clock.now();
 }
 
 void LongPressLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -261,8 +289,7 @@ void LongPressLabel::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !m_pressed)
         return QLabel::mouseReleaseEvent(event);
     m_pressed = false;
-    if (std::chrono::steady_clock::now() - m_pressedAt >= m_interval
-        && rect().contains(event->position().toPoint()))
+    if (m_clock.now() - m_pressedAt >= m_interval && rect().contains(event->position().toPoint()))
         emit longPressed();
 }
 
@@ -281,7 +308,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
           QStringLiteral("xauUsdPrices"), 13, 500, QStringLiteral("XAUUSD"), m_quotes))
     , m_ons(headerLine<PriceLine>(
           QStringLiteral("onsPrices"), 13, 500, QStringLiteral("ONS"), m_quotes))
-    , m_support(new LongPressLabel(QStringLiteral("DESTEK FORMÜL"), m_quotes))
+    , m_support(new LongPressLabel(QStringLiteral("DESTEK FORMÜL"), state.clock(), m_quotes))
 {
     setObjectName(QStringLiteral("quoteHeader"));
     connect(m_refresh, &QAbstractButton::clicked, &m_state, &MainPageState::refresh);
@@ -355,13 +382,15 @@ void QuoteHeader::setLongPressInterval(std::chrono::milliseconds interval)
 void QuoteHeader::sync()
 {
     syncSourceMenu();
-    const QuoteStore &store = m_state.priceListProvider;
+    const QuoteStore &store = m_state.priceListProvider();
     const bool stale = m_state.isStale();
     m_quotes->setVisible(!store.isEmpty());
-    const PriceModel *ons = store.findQuote(u"ONS");
+    const PriceModel *ons = store.findQuote(storeCode(StoreSymbol::Ons));
     m_time->setText(ons ? ons->time : dash);
-    for (auto [line, code, decimals] : { std::tuple { m_usdTry, u"USDTRY", 4 },
-             std::tuple { m_xauUsd, u"GAUUSD", 4 }, std::tuple { m_ons, u"ONS", 2 } }) {
+    for (auto [line, symbol, decimals] : { std::tuple { m_usdTry, StoreSymbol::UsdTry, 4 },
+             std::tuple { m_xauUsd, StoreSymbol::GauUsd, 4 },
+             std::tuple { m_ons, StoreSymbol::Ons, 2 } }) {
+        const QString code = storeCode(symbol);
         line->setQuote(store.findQuote(code), decimals);
         line->setMarks(m_state.suspiciousMarks().mark(code), stale);
     }
@@ -380,14 +409,14 @@ QList<QWidget *> QuoteHeader::focusChain() const
 
 void QuoteHeader::syncSourceMenu()
 {
-    const bool shown = m_state.mainViewModel.isTickdata;
+    const bool shown = m_state.mainViewModel().isTickdata;
     m_sourceDropDown->setVisible(shown);
     m_sourceLabel->setVisible(shown);
     if (!shown)
         return;
-    m_sourceLabel->setText(sourceLabel(m_state.tickPort));
+    m_sourceLabel->setText(sourceLabel(m_state.tickPort()));
     QStringList labels;
-    for (const SourceMenuItem &item : std::as_const(m_state.sourceMenuItems))
+    for (const SourceMenuItem &item : m_state.sourceMenuItems())
         labels.append(item.label);
     if (labels == m_menuLabels)
         return;
@@ -395,8 +424,8 @@ void QuoteHeader::syncSourceMenu()
     m_sourceDropDown->menu()->clear();
     for (qsizetype i = 0; i < labels.size(); ++i) {
         m_sourceDropDown->menu()->addAction(labels[i], this, [this, i] {
-            if (i < m_state.sourceMenuItems.size())
-                m_state.sourceMenuItems[i].choose();
+            if (i < m_state.sourceMenuItems().size())
+                m_state.sourceMenuItems()[i].choose();
         });
     }
 }

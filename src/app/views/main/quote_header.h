@@ -2,8 +2,12 @@
 
 #pragma once
 
+#include "core/clock.h"
+
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <chrono>
@@ -15,34 +19,40 @@ class MenuButton;
 class PriceLine;
 class StaleAgeLabel;
 
-// The refresh glyph, turned by the state's animation value (0 → 1 is one full turn). Its
-// accessible description tells the feed's state.
+// The refresh glyph. A press turns it once and lights it in the accent colour for a second; while
+// the feed is stale it is red. Its accessible description tells the feed's state.
 class RefreshButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds highlightDuration { 1000 };
+
     explicit RefreshButton(MainPageState &state, QWidget *parent = nullptr);
     QSize sizeHint() const override { return { 32, 32 }; }
     QColor glyphColor() const;
     // Repaints if the glyph's colour changed since it was last drawn (turns repaint on their
     // own), and describes the feed's state anew.
     void sync();
+    // Turns the glyph forward and lights it; `highlightDuration` later, back and plain again.
+    void _rotateAndChangeColor();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     MainPageState &m_state;
+    QVariantAnimation _animationController; // 0 → 1 is one full turn
+    QColor refreshIconColor { Qt::white };
     QImage m_glyph; // drawn in m_glyphColor
     QColor m_glyphColor;
 };
 
-// A label that reports a press held at least `interval` when it is released.
+// A label that reports a press held at least `interval`, by `clock`, when it is released.
 class LongPressLabel : public QLabel {
     Q_OBJECT
 
 public:
-    explicit LongPressLabel(const QString &text, QWidget *parent = nullptr);
+    LongPressLabel(const QString &text, const Clock &clock, QWidget *parent = nullptr);
     void setInterval(std::chrono::milliseconds interval) { m_interval = interval; }
 
 signals:
@@ -53,8 +63,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    const Clock &m_clock;
     std::chrono::milliseconds m_interval;
-    std::chrono::steady_clock::time_point m_pressedAt {};
+    Clock::TimePoint m_pressedAt {};
     bool m_pressed = false;
 };
 

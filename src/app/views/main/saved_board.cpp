@@ -30,7 +30,8 @@ constexpr FlagPair flags[] = {
 void restoreBoard(MainPageState &state, const DaySetup &setup)
 {
     for (const SavedCard &saved : setup.cards) {
-        BorsaIstanbul &card = state.cards.create(saved.cardKind, saved.isBuy);
+        state.createCard(saved.cardKind, saved.isBuy);
+        BorsaIstanbul &card = state.card(state.cardCounter() - 1);
         for (const auto &[savedFlag, recordFlag] : flags)
             card.*recordFlag = saved.*savedFlag;
         const auto holders = textHolders(card);
@@ -39,20 +40,17 @@ void restoreBoard(MainPageState &state, const DaySetup &setup)
                 holders[size_t(number - 1)]->setText(*text);
         }
     }
-    if (!setup.cards.isEmpty())
-        state.cards.views().notify();
-
-    const QList<const FeedSource *> offered = menuSources(state.mainViewModel);
+    const QList<const FeedSource *> offered = menuSources(state.mainViewModel());
     if (setup.tickPort
         && std::ranges::find(offered, *setup.tickPort, &FeedSource::port) != offered.end())
-        state.tickPort = *setup.tickPort;
+        state.setStartingSource(*setup.tickPort);
 }
 
 void captureBoard(const MainPageState &state, DaySetup &setup)
 {
     setup.cards.clear();
-    for (const CardViewEntry &entry : state.cards.views().items()) {
-        const BorsaIstanbul &card = state.cards[entry.cardId];
+    for (const CardViewEntry &entry : state.cardViewsProvider()) {
+        const BorsaIstanbul &card = state.cards()[entry.cardId];
         SavedCard saved { .cardKind = card.cardKind, .isBuy = card.isBuy };
         for (const auto &[savedFlag, recordFlag] : flags)
             saved.*savedFlag = card.*recordFlag;
@@ -61,7 +59,7 @@ void captureBoard(const MainPageState &state, DaySetup &setup)
             saved.texts[size_t(number - 1)] = holders[size_t(number - 1)]->text();
         setup.cards.append(saved);
     }
-    setup.tickPort = state.tickPort;
+    setup.tickPort = state.tickPort();
 }
 
 } // namespace kiymet
