@@ -17,6 +17,7 @@
 #include "app/views/main/main_page_state.h"
 #include "core/feeds/feed_sources.h"
 #include "core/view_models/main_view_model.h"
+#include "support/source_ports.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -9,6 +9,7 @@
 #include "core/feeds/feed_sources.h"
 #include "core/feeds/fx_message_parser.h"
 #include "core/feeds/tick_data_parser.h"
+#include "support/source_ports.h"
 
 #include <QByteArray>
 

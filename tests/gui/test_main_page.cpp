@@ -19,6 +19,7 @@
 #include "session/settings/app_settings.h"
 #include "support/harem_chunks.h"
 #include "support/manual_clock.h"
+#include "support/source_ports.h"
 #include "support/test_feed_server.h"
 
 #include <QAbstractButton>

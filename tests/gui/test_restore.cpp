@@ -24,6 +24,7 @@
 #include "session/saved/day_setup.h"
 #include "support/harem_chunks.h"
 #include "support/manual_clock.h"
+#include "support/source_ports.h"
 #include "support/test_feed_server.h"
 
 #include <QApplication>

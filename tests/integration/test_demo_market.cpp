@@ -9,6 +9,7 @@
 #include "core/services/account_data.h"
 #include "core/view_models/main_view_model.h"
 #include "support/demo_market.h"
+#include "support/source_ports.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -5,6 +5,7 @@
 #include "core/feeds/feed_sources.h"
 #include "core/feeds/fx_message_parser.h"
 #include "core/view_models/main_view_model.h"
+#include "support/source_ports.h"
 #include "support/tick_feed_fixture.h"
 
 #include <QRegularExpression>

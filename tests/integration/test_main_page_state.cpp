@@ -6,6 +6,7 @@
 #include "core/feeds/feed_sources.h"
 #include "core/view_models/main_view_model.h"
 #include "support/manual_clock.h"
+#include "support/source_ports.h"
 #include "support/test_feed_server.h"
 
 #include <QSignalSpy>

@@ -3,6 +3,7 @@
 // The quote feed and the cards against real feed servers on 127.0.0.1: every source's symbols,
 // source switches, the FX ping, losing and regaining the feed, silence and the age of stale
 // prices, and the card recompute after each chunk. Time is stepped, never waited for.
+#include "support/source_ports.h"
 #include "support/tick_feed_fixture.h"
 
 #include <QSet>

@@ -7,6 +7,7 @@
 #include "session/cards/card_board.h"
 #include "session/feeds/quote_feed.h"
 #include "support/manual_clock.h"
+#include "support/source_ports.h"
 #include "support/test_feed_server.h"
 
 #include <QObject>
@@ -50,7 +51,7 @@ protected:
 // A tick-data account with one source, whose port is dialled on the test server unless the
 // options dial it elsewhere.
 struct TickFeedFixture : FeedFixture {
-    explicit TickFeedFixture(qint64 source = kiymet::HaremPort, kiymet::FeedOptions options = {})
+    explicit TickFeedFixture(qint64 source = HaremPort, kiymet::FeedOptions options = {})
     {
         account.isTickdata = true;
         account.*kiymet::findSource(source)->flag = true;

@@ -4,6 +4,7 @@
 #include "core/feeds/frame_splitter.h"
 #include "core/feeds/fx_message_parser.h"
 #include "core/feeds/tick_data_parser.h"
+#include "support/source_ports.h"
 
 #include <QStandardPaths>
 #include <QTest>

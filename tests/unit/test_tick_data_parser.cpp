@@ -3,6 +3,7 @@
 #include "core/feeds/feed_sources.h"
 #include "core/feeds/tick_data_parser.h"
 #include "support/quote_text.h"
+#include "support/source_ports.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -16,16 +16,16 @@ using enum StoreSymbol;
 // Nadir, unlike the menu.
 constexpr FeedSource sources[] = {
     { u"FX", FxPort, &MainViewModel::isFX, 0, {} },
-    { u"Harem", HaremPort, &MainViewModel::tickDataIsHarem, 1,
+    { u"Harem", 64060, &MainViewModel::tickDataIsHarem, 1,
         { { { "ONS", Ons, false }, { "USDTRY", UsdTry, false }, { "USDKG", GauUsd, true },
             { "ALTIN", GauTry, false } } } },
-    { u"Piyasa", PiyasaPort, &MainViewModel::tickDataIsIdeal, 2,
+    { u"Piyasa", 64061, &MainViewModel::tickDataIsIdeal, 2,
         { { { "GLD", Ons, false }, { "USDTRY", UsdTry, false }, { "SGLDD", GauUsd, true },
             { "SGLD", GauTry, false } } } },
-    { u"Nadir", NadirPort, &MainViewModel::tickDataIsNadir, 4,
+    { u"Nadir", 64067, &MainViewModel::tickDataIsNadir, 4,
         { { { "Altin/ONS", Ons, false }, { "USD/TL", UsdTry, false },
             { "AltinKG/USD", GauUsd, false }, { "Altin/TL", GauTry, false } } } },
-    { u"Özbey", OzbeyPort, &MainViewModel::tickDataIsOzbey, 3,
+    { u"Özbey", 64064, &MainViewModel::tickDataIsOzbey, 3,
         { { { "XAUUSD", Ons, false }, { "USDTRY", UsdTry, false }, { "KGRUSD", GauUsd, true },
             { "KGRTRY", GauTry, true } } } },
 };
@@ -51,11 +51,6 @@ QString storeCode(StoreSymbol symbol)
         return QStringLiteral("GAUTRY");
     }
     Q_UNREACHABLE();
-}
-
-std::span<const FeedSource> feedSources()
-{
-    return sources;
 }
 
 const FeedSource *findSource(qint64 port)

@@ -14,14 +14,8 @@ namespace kiymet {
 
 struct MainViewModel;
 
-// Ports of the tick-data server's market sources; 0 stands for the dealer's FX server.
-enum TickPort : qint64 {
-    FxPort = 0,
-    HaremPort = 64060,
-    PiyasaPort = 64061,
-    OzbeyPort = 64064,
-    NadirPort = 64067,
-};
+// The port that stands for the dealer's FX server; a tick-data source's port is its row's below.
+inline constexpr qint64 FxPort = 0;
 
 // The four symbols of the quote store.
 enum class StoreSymbol { Ons, UsdTry, GauUsd, GauTry };
@@ -37,7 +31,8 @@ struct SourceSymbol {
 
 // One feed source: the dealer's FX server or a market source of the tick-data server. The one
 // table of sources; the parser, the source menu, the start rule and the `tick-ports` setting all
-// read it.
+// read it. A new source is a row there, with the account flag that offers it (the account data
+// reads that flag under its own key).
 struct FeedSource {
     QStringView label; // "FX", "Harem", "Piyasa", "Nadir", "Özbey"
     qint64 port;
@@ -46,8 +41,6 @@ struct FeedSource {
     std::array<SourceSymbol, 4> symbols; // tested in this order; none for the FX server
 };
 
-// Every source, in the order of the source menu.
-std::span<const FeedSource> feedSources();
 // The source on `port`; nullptr for a port that is no source.
 const FeedSource *findSource(qint64 port);
 // The tick-data sources by start rank: the order of the `tick-ports` setting.

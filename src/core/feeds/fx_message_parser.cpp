@@ -2,6 +2,7 @@
 
 #include "core/feeds/fx_message_parser.h"
 
+#include "core/feeds/feed_sources.h"
 #include "core/feeds/feed_text.h"
 
 #include <array>
@@ -16,14 +17,13 @@ namespace {
 template<typename Text> std::optional<QString> codeOfPlace(Text place, const FxPlaces &places)
 {
     const auto is = [&](const QString &setting) { return !setting.isEmpty() && setting == place; };
-    if (is(places.usdTry))
-        return QStringLiteral("USDTRY");
-    if (is(places.gauUsd))
-        return QStringLiteral("GAUUSD");
-    if (is(places.gauTry))
-        return QStringLiteral("GAUTRY");
-    if (is(places.ons))
-        return QStringLiteral("ONS");
+    using enum StoreSymbol;
+    for (const auto &[setting, symbol] :
+        { std::pair { &places.usdTry, UsdTry }, std::pair { &places.gauUsd, GauUsd },
+            std::pair { &places.gauTry, GauTry }, std::pair { &places.ons, Ons } }) {
+        if (is(*setting))
+            return storeCode(symbol);
+    }
     return std::nullopt;
 }
 
