@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "session/preferences/preference_store.h"
+#include "session/services/auth_service.h"
 #include "session/settings/app_settings.h"
 #include "support/stored_code.h"
 

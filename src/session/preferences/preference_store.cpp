@@ -128,11 +128,9 @@ bool removeCodeFile()
     return false;
 }
 
-// Once the keyring has failed, the file serves for the rest of the run; the next start tries
-// the keyring again and moves the file's code into it.
-bool keyringUnusable = false;
-
-void fallBackToFile(const QString &why)
+// Once the keyring has failed, the file serves the store for the rest of the run; the next start
+// tries the keyring again and moves the file's code into it.
+void fallBackToFile(bool &keyringUnusable, const QString &why)
 {
     if (std::exchange(keyringUnusable, true))
         return;
@@ -218,7 +216,7 @@ void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const 
 {
     auto reply = guarded<const StoredCode &>(context, std::move(done));
     const StoredCode inFile = readCodeFile();
-    if (keyringUnusable) {
+    if (*m_keyringUnusable) {
         answerLater<const StoredCode &>(std::move(reply), inFile);
         return;
     }
@@ -226,7 +224,8 @@ void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const 
     // code the keyring keeps, and a code in both places is the keyring's (the file's is one that
     // could not be removed after a save).
     runKeyringJob(keyringJob<QKeychain::ReadPasswordJob>(), m_keyringTimeout, *m_clock,
-        [reply, inFile, timeout = m_keyringTimeout, clock = m_clock](const KeyringAnswer &answer) {
+        [reply, inFile, timeout = m_keyringTimeout, clock = m_clock, unusable = m_keyringUnusable](
+            const KeyringAnswer &answer) {
             switch (answer.kind) {
             case KeyringAnswer::Done:
                 if (inFile.code && removeCodeFile())
@@ -234,7 +233,7 @@ void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const 
                 reply({ true, answer.text });
                 return;
             case KeyringAnswer::Failed:
-                fallBackToFile(answer.text);
+                fallBackToFile(*unusable, answer.text);
                 reply(inFile);
                 return;
             case KeyringAnswer::NotFound:
@@ -247,14 +246,15 @@ void PreferenceStore::getSharedPrefs(QObject *context, std::function<void(const 
             // Left by an earlier version or a run without the keyring: move it in.
             auto *job = keyringJob<QKeychain::WritePasswordJob>();
             job->setTextData(*inFile.code);
-            runKeyringJob(job, timeout, *clock, [reply, inFile](const KeyringAnswer &moved) {
-                if (moved.kind != KeyringAnswer::Done)
-                    fallBackToFile(moved.text);
-                else if (removeCodeFile())
-                    qCInfo(lcAccount)
-                        << "the access code moved from its file into the desktop keyring";
-                reply(inFile);
-            });
+            runKeyringJob(
+                job, timeout, *clock, [reply, inFile, unusable](const KeyringAnswer &moved) {
+                    if (moved.kind != KeyringAnswer::Done)
+                        fallBackToFile(*unusable, moved.text);
+                    else if (removeCodeFile())
+                        qCInfo(lcAccount)
+                            << "the access code moved from its file into the desktop keyring";
+                    reply(inFile);
+                });
         });
 }
 
@@ -262,23 +262,24 @@ void PreferenceStore::saveSharedPrefs(
     const QString &code, QObject *context, std::function<void(bool)> done)
 {
     auto reply = guarded<bool>(context, std::move(done));
-    if (keyringUnusable) {
+    if (*m_keyringUnusable) {
         answerLater<bool>(std::move(reply), writeCodeFile(code));
         return;
     }
     auto *job = keyringJob<QKeychain::WritePasswordJob>();
     job->setTextData(code);
-    runKeyringJob(job, m_saveTimeout, *m_clock, [reply, code](const KeyringAnswer &answer) {
-        if (answer.kind == KeyringAnswer::Done) {
-            // The keyring has the code: a file that cannot be removed does not undo that, and
-            // its code gives way to the keyring's at the next start.
-            removeCodeFile();
-            reply(true);
-            return;
-        }
-        fallBackToFile(answer.text);
-        reply(writeCodeFile(code));
-    });
+    runKeyringJob(job, m_saveTimeout, *m_clock,
+        [reply, code, unusable = m_keyringUnusable](const KeyringAnswer &answer) {
+            if (answer.kind == KeyringAnswer::Done) {
+                // The keyring has the code: a file that cannot be removed does not undo that, and
+                // its code gives way to the keyring's at the next start.
+                removeCodeFile();
+                reply(true);
+                return;
+            }
+            fallBackToFile(*unusable, answer.text);
+            reply(writeCodeFile(code));
+        });
 }
 
 void PreferenceStore::clearPrefs()
@@ -286,15 +287,10 @@ void PreferenceStore::clearPrefs()
     removeCodeFile();
     // Also after a fallback: the keyring may hold the code of an earlier run.
     runKeyringJob(keyringJob<QKeychain::DeletePasswordJob>(), m_keyringTimeout, *m_clock,
-        [](const KeyringAnswer &answer) {
+        [unusable = m_keyringUnusable](const KeyringAnswer &answer) {
             if (answer.kind == KeyringAnswer::Failed)
-                fallBackToFile(answer.text);
+                fallBackToFile(*unusable, answer.text);
         });
-}
-
-QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders()
-{
-    return { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") } };
 }
 
 } // namespace kiymet

@@ -57,6 +57,8 @@ private:
     std::chrono::milliseconds m_keyringTimeout;
     std::chrono::milliseconds m_saveTimeout;
     std::shared_ptr<Clock> m_clock; // measures both time-outs
+    // Set once the keyring has failed; shared with the keyring jobs still running.
+    std::shared_ptr<bool> m_keyringUnusable = std::make_shared<bool>(false);
 };
 
 // The fallback file of the preference store, in the user's data folder.
@@ -67,8 +69,5 @@ QString preferencesFilePath();
 // would show that it exists and when it changed to everyone; every file kept there makes its
 // folder this way, whichever comes first.
 bool makePrivateFolder(const QString &folder);
-
-// The request headers of the account service: exactly "Content-Type: application/json".
-QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders();
 
 } // namespace kiymet

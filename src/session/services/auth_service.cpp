@@ -15,6 +15,11 @@
 
 namespace kiymet {
 
+QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders()
+{
+    return { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") } };
+}
+
 namespace {
 
 // A service that answers with more than this is not the account service.

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -10,10 +12,14 @@
 #include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace kiymet {
 
 class PreferenceStore;
+
+// The request headers of the account service: exactly "Content-Type: application/json".
+QList<std::pair<QByteArray, QByteArray>> getGeneralHeaders();
 
 // Why the account service gave no answer of its own.
 enum class ServiceFailure {
