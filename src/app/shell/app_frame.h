@@ -75,8 +75,8 @@ private:
 // way back.
 void pushTopushReplacement(std::unique_ptr<QWidget> page, const QWidget &context);
 
-// `page` as the login page is shown: the progress overlay it could ask for is never asked for, so
-// nothing wraps it.
+// The login page as it is shown. It never asks for a progress overlay, so there is none to wrap
+// it in: the page comes back as it is.
 std::unique_ptr<QWidget> customProgressHUD(std::unique_ptr<QWidget> page);
 
 } // namespace kiymet
