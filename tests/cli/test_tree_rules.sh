@@ -40,7 +40,7 @@ plant() {
 plant "core including the session" src/core/clock.h '#include "session/feeds/quote_feed.h"' \
     'src/core/clock.h' --layers
 plant "session including the app" src/session/app_context.h '#include "app/shell/app_frame.h"' \
-    'reaches a layer above'
+    'reaches app/, a layer above session/'
 plant "include without its layer" src/app/views/main/card_view.cpp '#include "feeds/quote_feed.h"' \
     'does not name its layer'
 plant "widget without Q_OBJECT" src/app/widgets/info_bar.h \
