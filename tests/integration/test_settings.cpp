@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/feeds/feed_sources.h"
+#include "session/feeds/quote_feed.h"
 #include "session/preferences/preference_store.h"
 #include "session/settings/app_settings.h"
 #include "support/stored_code.h"
@@ -8,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +20,10 @@
 #endif
 
 using namespace kiymet;
+
+// One setting read back, written as the user writes it.
+using Shown = QString (*)(const AppSettings &settings);
+Q_DECLARE_METATYPE(Shown)
 
 namespace {
 
@@ -50,6 +57,18 @@ QStringList filesHolding(const QString &folder, const QByteArray &text)
 SettingsLoad load(const QStringList &arguments)
 {
     return loadAppSettings(QStringList { QStringLiteral("kiymet") } + arguments);
+}
+
+// What --help says of the option `key`, its wrapped lines joined.
+QString helpEntry(const QString &key)
+{
+    const QString help = load({ QStringLiteral("--help") }).message;
+    const qsizetype at = help.indexOf(QStringLiteral("--%1 <").arg(key));
+    if (at < 0)
+        return {};
+    static const QRegularExpression nextOption(QStringLiteral("\\n\\s*-"));
+    const qsizetype end = help.indexOf(nextOption, at);
+    return help.mid(at, end < 0 ? -1 : end - at).simplified();
 }
 
 } // namespace
@@ -148,6 +167,155 @@ private slots:
         QCOMPARE(loaded.settings.tickHost, tickHost);
         QCOMPARE(loaded.settings.lookupTimeout, std::chrono::milliseconds(lookupTimeoutMs));
         QCOMPARE(loaded.settings.quoteJumpPercent, jumpPercent);
+    }
+
+    // Each setting in every place it shows: absent, it takes the default that --help names; the
+    // file sets it; the command line wins over the file; a bad value, in either place, stops the
+    // start with the setting, the value and the reason.
+    void everySettingAgreesInEveryPlace_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Shown>("shown");
+        QTest::addColumn<QString>("byDefault");
+        QTest::addColumn<QString>("inFile");
+        QTest::addColumn<QString>("onCommandLine");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("reason");
+
+        const Shown accountService
+            = [](const AppSettings &settings) { return settings.accountService.toString(); };
+        QTest::newRow("account-service")
+            << "account-service" << accountService << "http://127.0.0.1:8080"
+            << "https://hesap.example:8443"
+            << "http://localhost:9000"
+            << "ftp://hesap.example"
+            << "is not an http or https URL";
+        QTest::newRow("account-service in plain http to another computer")
+            << "account-service" << accountService << "http://127.0.0.1:8080"
+            << "https://hesap.example:8443"
+            << "http://[::1]:9000"
+            << "http://10.0.0.2:9000"
+            << "is plain http to another computer; use https";
+        QTest::newRow("tick-host") << "tick-host"
+                                   << Shown([](const AppSettings &settings) {
+                                          return settings.tickHost;
+                                      })
+                                   << "127.0.0.1"
+                                   << "veri.example"
+                                   << "::1"
+                                   << "veri sunucu"
+                                   << "is not a host name or address";
+        QTest::newRow("developer-url")
+            << "developer-url"
+            << Shown([](const AppSettings &settings) { return settings.developerUrl.toString(); })
+            << "https://kiymet.app/destek"
+            << "https://destek.example/yardim"
+            << "http://destek.example"
+            << "javascript:alert(1)"
+            << "is not an http or https URL";
+        QTest::newRow("tick-ports") << "tick-ports"
+                                    << Shown([](const AppSettings &settings) {
+                                           QStringList ports;
+                                           for (const FeedSource *source : tickDataSources()) {
+                                               if (settings.tickPorts.contains(source->port))
+                                                   ports << QString::number(
+                                                       settings.tickPorts.value(source->port));
+                                           }
+                                           return ports.join(u',');
+                                       })
+                                    << ""
+                                    << "5000,5001,5004,5007"
+                                    << "6000,6001,6004,6007"
+                                    << "1,2,3"
+                                    << "is not four ports";
+        QTest::newRow("lookup-timeout-ms")
+            << "lookup-timeout-ms"
+            << Shown([](const AppSettings &settings) {
+                   return QString::number(settings.lookupTimeout.count());
+               })
+            << "15000"
+            << "4000"
+            << "60000"
+            << "60001"
+            << "is not a number of milliseconds from 1 to 60000";
+        QTest::newRow("feed-silence-ms") << "feed-silence-ms"
+                                         << Shown([](const AppSettings &settings) {
+                                                return QString::number(settings.feedSilence.count());
+                                            })
+                                         << "30000"
+                                         << "4000"
+                                         << "120000"
+                                         << "0"
+                                         << "is not a positive number of milliseconds";
+        QTest::newRow("quote-jump-percent")
+            << "quote-jump-percent"
+            << Shown([](const AppSettings &settings) {
+                   return QString::number(settings.quoteJumpPercent);
+               })
+            << "2"
+            << "0.5"
+            << "0"
+            << "-1"
+            << "is not a percentage of 0 or more";
+        QTest::newRow("restore-session")
+            << "restore-session"
+            << Shown([](const AppSettings &settings) {
+                   return settings.restoreSession ? QStringLiteral("on") : QStringLiteral("off");
+               })
+            << "on"
+            << "off"
+            << "on"
+            << "yes"
+            << "is not on or off";
+    }
+
+    void everySettingAgreesInEveryPlace()
+    {
+        QFETCH(QString, key);
+        QFETCH(Shown, shown);
+        QFETCH(QString, byDefault);
+        QFETCH(QString, inFile);
+        QFETCH(QString, onCommandLine);
+        QFETCH(QString, bad);
+        QFETCH(QString, reason);
+        const QString option = u"--" % key;
+
+        const SettingsLoad absent = load({});
+        QVERIFY2(!absent.exitCode, qPrintable(absent.message));
+        QCOMPARE(shown(absent.settings), byDefault);
+        const QString help = helpEntry(key);
+        QVERIFY2(!help.isEmpty(), qPrintable(key));
+        static const QRegularExpression namedDefault(QStringLiteral("\\(default ([^;)]*)"));
+        if (const QRegularExpressionMatch named = namedDefault.match(help); named.hasMatch())
+            QCOMPARE(named.captured(1), byDefault);
+
+        writeFile(defaultIniPath(), (key % u" = " % inFile % u'\n').toUtf8());
+        const SettingsLoad fromFile = load({});
+        QVERIFY2(!fromFile.exitCode, qPrintable(fromFile.message));
+        QCOMPARE(shown(fromFile.settings), inFile);
+        const SettingsLoad overridden = load({ option, onCommandLine });
+        QVERIFY2(!overridden.exitCode, qPrintable(overridden.message));
+        QCOMPARE(shown(overridden.settings), onCommandLine);
+
+        const QString refusal = QStringLiteral("invalid setting %1: \"%2\" %3").arg(key, bad, reason);
+        const SettingsLoad badOnCommandLine = load({ option, bad });
+        QCOMPARE(badOnCommandLine.exitCode, 2);
+        QCOMPARE(badOnCommandLine.message, refusal);
+        writeFile(defaultIniPath(), (key % u" = " % bad % u'\n').toUtf8());
+        const SettingsLoad badInFile = load({});
+        QCOMPARE(badInFile.exitCode, 2);
+        QCOMPARE(badInFile.message, refusal);
+    }
+
+    // The feed's options start from the settings' defaults, which production gives them anyway;
+    // tests and benchmarks that keep the options' defaults then see the production values.
+    void feedOptionsStartFromTheSettingsDefaults()
+    {
+        const AppSettings defaults = load({}).settings;
+        const FeedOptions feed;
+        QCOMPARE(feed.tickHost, defaults.tickHost);
+        QCOMPARE(feed.silenceLimit, defaults.feedSilence);
+        QCOMPARE(feed.quoteJumpPercent, defaults.quoteJumpPercent);
     }
 
     void restoreSessionIsOnUnlessTurnedOff_data()
