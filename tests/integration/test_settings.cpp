@@ -59,6 +59,52 @@ SettingsLoad load(const QStringList &arguments)
     return loadAppSettings(QStringList { QStringLiteral("kiymet") } + arguments);
 }
 
+// Each setting read back, written as the user writes it.
+QString shownAccountService(const AppSettings &settings)
+{
+    return settings.accountService.toString();
+}
+
+QString shownTickHost(const AppSettings &settings)
+{
+    return settings.tickHost;
+}
+
+QString shownDeveloperUrl(const AppSettings &settings)
+{
+    return settings.developerUrl.toString();
+}
+
+QString shownTickPorts(const AppSettings &settings)
+{
+    QStringList ports;
+    for (const FeedSource *source : tickDataSources()) {
+        if (settings.tickPorts.contains(source->port))
+            ports << QString::number(settings.tickPorts.value(source->port));
+    }
+    return ports.join(u',');
+}
+
+QString shownLookupTimeout(const AppSettings &settings)
+{
+    return QString::number(settings.lookupTimeout.count());
+}
+
+QString shownFeedSilence(const AppSettings &settings)
+{
+    return QString::number(settings.feedSilence.count());
+}
+
+QString shownQuoteJumpPercent(const AppSettings &settings)
+{
+    return QString::number(settings.quoteJumpPercent);
+}
+
+QString shownRestoreSession(const AppSettings &settings)
+{
+    return settings.restoreSession ? QStringLiteral("on") : QStringLiteral("off");
+}
+
 // What --help says of the option `key`, its wrapped lines joined.
 QString helpEntry(const QString &key)
 {
@@ -182,91 +228,34 @@ private slots:
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("reason");
 
-        const Shown accountService
-            = [](const AppSettings &settings) { return settings.accountService.toString(); };
-        QTest::newRow("account-service")
-            << "account-service" << accountService << "http://127.0.0.1:8080"
-            << "https://hesap.example:8443"
-            << "http://localhost:9000"
-            << "ftp://hesap.example"
-            << "is not an http or https URL";
-        QTest::newRow("account-service in plain http to another computer")
-            << "account-service" << accountService << "http://127.0.0.1:8080"
-            << "https://hesap.example:8443"
-            << "http://[::1]:9000"
-            << "http://10.0.0.2:9000"
-            << "is plain http to another computer; use https";
-        QTest::newRow("tick-host") << "tick-host"
-                                   << Shown([](const AppSettings &settings) {
-                                          return settings.tickHost;
-                                      })
-                                   << "127.0.0.1"
-                                   << "veri.example"
-                                   << "::1"
-                                   << "veri sunucu"
-                                   << "is not a host name or address";
-        QTest::newRow("developer-url")
-            << "developer-url"
-            << Shown([](const AppSettings &settings) { return settings.developerUrl.toString(); })
-            << "https://kiymet.app/destek"
-            << "https://destek.example/yardim"
-            << "http://destek.example"
-            << "javascript:alert(1)"
-            << "is not an http or https URL";
-        QTest::newRow("tick-ports") << "tick-ports"
-                                    << Shown([](const AppSettings &settings) {
-                                           QStringList ports;
-                                           for (const FeedSource *source : tickDataSources()) {
-                                               if (settings.tickPorts.contains(source->port))
-                                                   ports << QString::number(
-                                                       settings.tickPorts.value(source->port));
-                                           }
-                                           return ports.join(u',');
-                                       })
-                                    << ""
-                                    << "5000,5001,5004,5007"
-                                    << "6000,6001,6004,6007"
-                                    << "1,2,3"
-                                    << "is not four ports";
-        QTest::newRow("lookup-timeout-ms")
-            << "lookup-timeout-ms"
-            << Shown([](const AppSettings &settings) {
-                   return QString::number(settings.lookupTimeout.count());
-               })
-            << "15000"
-            << "4000"
-            << "60000"
-            << "60001"
-            << "is not a number of milliseconds from 1 to 60000";
-        QTest::newRow("feed-silence-ms") << "feed-silence-ms"
-                                         << Shown([](const AppSettings &settings) {
-                                                return QString::number(settings.feedSilence.count());
-                                            })
-                                         << "30000"
-                                         << "4000"
-                                         << "120000"
-                                         << "0"
-                                         << "is not a positive number of milliseconds";
-        QTest::newRow("quote-jump-percent")
-            << "quote-jump-percent"
-            << Shown([](const AppSettings &settings) {
-                   return QString::number(settings.quoteJumpPercent);
-               })
-            << "2"
-            << "0.5"
-            << "0"
-            << "-1"
-            << "is not a percentage of 0 or more";
-        QTest::newRow("restore-session")
-            << "restore-session"
-            << Shown([](const AppSettings &settings) {
-                   return settings.restoreSession ? QStringLiteral("on") : QStringLiteral("off");
-               })
-            << "on"
-            << "off"
-            << "on"
-            << "yes"
-            << "is not on or off";
+        const auto row = [](const char *name, const char *key, Shown shown, const char *byDefault,
+                             const char *inFile, const char *onCommandLine, const char *bad,
+                             const char *reason) {
+            QTest::newRow(name) << key << shown << byDefault << inFile << onCommandLine << bad
+                                << reason;
+        };
+        row("account-service", "account-service", shownAccountService, "http://127.0.0.1:8080",
+            "https://hesap.example:8443", "http://localhost:9000", "ftp://hesap.example",
+            "is not an http or https URL");
+        row("account-service in plain http to another computer", "account-service",
+            shownAccountService, "http://127.0.0.1:8080", "https://hesap.example:8443",
+            "http://[::1]:9000", "http://10.0.0.2:9000",
+            "is plain http to another computer; use https");
+        row("tick-host", "tick-host", shownTickHost, "127.0.0.1", "veri.example", "::1",
+            "veri sunucu", "is not a host name or address");
+        row("developer-url", "developer-url", shownDeveloperUrl, "https://kiymet.app/destek",
+            "https://destek.example/yardim", "http://destek.example", "javascript:alert(1)",
+            "is not an http or https URL");
+        row("tick-ports", "tick-ports", shownTickPorts, "", "5000,5001,5004,5007",
+            "6000,6001,6004,6007", "1,2,3", "is not four ports");
+        row("lookup-timeout-ms", "lookup-timeout-ms", shownLookupTimeout, "15000", "4000", "60000",
+            "60001", "is not a number of milliseconds from 1 to 60000");
+        row("feed-silence-ms", "feed-silence-ms", shownFeedSilence, "30000", "4000", "120000", "0",
+            "is not a positive number of milliseconds");
+        row("quote-jump-percent", "quote-jump-percent", shownQuoteJumpPercent, "2", "0.5", "0",
+            "-1", "is not a percentage of 0 or more");
+        row("restore-session", "restore-session", shownRestoreSession, "on", "off", "on", "yes",
+            "is not on or off");
     }
 
     void everySettingAgreesInEveryPlace()
@@ -280,6 +269,7 @@ private slots:
         QFETCH(QString, reason);
         const QString option = u"--" % key;
 
+        // Absent: the default, the one --help names where it names one.
         const SettingsLoad absent = load({});
         QVERIFY2(!absent.exitCode, qPrintable(absent.message));
         QCOMPARE(shown(absent.settings), byDefault);
@@ -289,6 +279,7 @@ private slots:
         if (const QRegularExpressionMatch named = namedDefault.match(help); named.hasMatch())
             QCOMPARE(named.captured(1), byDefault);
 
+        // In the file, then on the command line over it.
         writeFile(defaultIniPath(), (key % u" = " % inFile % u'\n').toUtf8());
         const SettingsLoad fromFile = load({});
         QVERIFY2(!fromFile.exitCode, qPrintable(fromFile.message));
@@ -297,7 +288,9 @@ private slots:
         QVERIFY2(!overridden.exitCode, qPrintable(overridden.message));
         QCOMPARE(shown(overridden.settings), onCommandLine);
 
-        const QString refusal = QStringLiteral("invalid setting %1: \"%2\" %3").arg(key, bad, reason);
+        // Bad on the command line, then in the file.
+        const QString refusal
+            = QStringLiteral("invalid setting %1: \"%2\" %3").arg(key, bad, reason);
         const SettingsLoad badOnCommandLine = load({ option, bad });
         QCOMPARE(badOnCommandLine.exitCode, 2);
         QCOMPARE(badOnCommandLine.message, refusal);

@@ -183,8 +183,9 @@ QList<Setting> settingsTable()
                 return std::nullopt;
             } },
         { QStringLiteral("quote-jump-percent"), QStringLiteral("PERCENT"),
-            QStringLiteral("Flag a quote whose mid price moves more than this many percent from the "
-                           "previous one (default %1; 0 turns it off).")
+            QStringLiteral(
+                "Flag a quote whose mid price moves more than this many percent from the "
+                "previous one (default %1; 0 turns it off).")
                 .arg(AppSettings::defaultQuoteJumpPercent),
             [](const QString &text, AppSettings &settings) -> std::optional<QString> {
                 bool ok = false;
@@ -197,7 +198,8 @@ QList<Setting> settingsTable()
         { QStringLiteral("restore-session"), QStringLiteral("on|off"),
             QStringLiteral("Bring back the day's cards, their typed values, the source and the "
                            "window at the next start: on or off (default %1).")
-                .arg(AppSettings::defaultRestoreSession ? QStringLiteral("on") : QStringLiteral("off")),
+                .arg(AppSettings::defaultRestoreSession ? QStringLiteral("on")
+                                                        : QStringLiteral("off")),
             [](const QString &text, AppSettings &settings) -> std::optional<QString> {
                 if (text != u"on" && text != u"off")
                     return QStringLiteral("is not on or off");
