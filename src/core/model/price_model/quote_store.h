@@ -20,7 +20,7 @@ bool isSuspiciousQuote(const PriceModel &quote, const PriceModel *previous, doub
 // stored and used whatever it looks like; the store only flags the suspicious ones.
 class QuoteStore {
 public:
-    // The settings' default too.
+    // The limit until setJumpPercent, and the quote-jump-percent setting's default.
     static constexpr double defaultJumpPercent = 2;
 
     void storeQuote(PriceModel quote);
