@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/feeds/feed_sources.h"
+#include "session/feeds/quote_feed.h"
 #include "session/preferences/preference_store.h"
 #include "session/services/auth_service.h"
 #include "session/settings/app_settings.h"
@@ -9,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,10 @@
 #endif
 
 using namespace kiymet;
+
+// One setting read back, written as the user writes it.
+using Shown = QString (*)(const AppSettings &settings);
+Q_DECLARE_METATYPE(Shown)
 
 namespace {
 
@@ -51,6 +58,64 @@ QStringList filesHolding(const QString &folder, const QByteArray &text)
 SettingsLoad load(const QStringList &arguments)
 {
     return loadAppSettings(QStringList { QStringLiteral("kiymet") } + arguments);
+}
+
+// Each setting read back, written as the user writes it.
+QString shownAccountService(const AppSettings &settings)
+{
+    return settings.accountService.toString();
+}
+
+QString shownTickHost(const AppSettings &settings)
+{
+    return settings.tickHost;
+}
+
+QString shownDeveloperUrl(const AppSettings &settings)
+{
+    return settings.developerUrl.toString();
+}
+
+QString shownTickPorts(const AppSettings &settings)
+{
+    QStringList ports;
+    for (const FeedSource *source : tickDataSources()) {
+        if (settings.tickPorts.contains(source->port))
+            ports << QString::number(settings.tickPorts.value(source->port));
+    }
+    return ports.join(u',');
+}
+
+QString shownLookupTimeout(const AppSettings &settings)
+{
+    return QString::number(settings.lookupTimeout.count());
+}
+
+QString shownFeedSilence(const AppSettings &settings)
+{
+    return QString::number(settings.feedSilence.count());
+}
+
+QString shownQuoteJumpPercent(const AppSettings &settings)
+{
+    return QString::number(settings.quoteJumpPercent);
+}
+
+QString shownRestoreSession(const AppSettings &settings)
+{
+    return settings.restoreSession ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// What --help says of the option `key`, its wrapped lines joined.
+QString helpEntry(const QString &key)
+{
+    const QString help = load({ QStringLiteral("--help") }).message;
+    const qsizetype at = help.indexOf(QStringLiteral("--%1 <").arg(key));
+    if (at < 0)
+        return {};
+    static const QRegularExpression nextOption(QStringLiteral("\\n\\s*-"));
+    const qsizetype end = help.indexOf(nextOption, at);
+    return help.mid(at, end < 0 ? -1 : end - at).simplified();
 }
 
 } // namespace
@@ -149,6 +214,102 @@ private slots:
         QCOMPARE(loaded.settings.tickHost, tickHost);
         QCOMPARE(loaded.settings.lookupTimeout, std::chrono::milliseconds(lookupTimeoutMs));
         QCOMPARE(loaded.settings.quoteJumpPercent, jumpPercent);
+    }
+
+    // Each setting in every place it shows: absent, it takes the default that --help names; the
+    // file sets it; the command line wins over the file; a bad value, in either place, stops the
+    // start with the setting, the value and the reason.
+    void everySettingAgreesInEveryPlace_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Shown>("shown");
+        QTest::addColumn<QString>("byDefault");
+        QTest::addColumn<QString>("inFile");
+        QTest::addColumn<QString>("onCommandLine");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("reason");
+
+        const auto row = [](const char *name, const char *key, Shown shown, const char *byDefault,
+                             const char *inFile, const char *onCommandLine, const char *bad,
+                             const char *reason) {
+            QTest::newRow(name) << key << shown << byDefault << inFile << onCommandLine << bad
+                                << reason;
+        };
+        row("account-service", "account-service", shownAccountService, "http://127.0.0.1:8080",
+            "https://hesap.example:8443", "http://localhost:9000", "ftp://hesap.example",
+            "is not an http or https URL");
+        row("account-service in plain http to another computer", "account-service",
+            shownAccountService, "http://127.0.0.1:8080", "https://hesap.example:8443",
+            "http://[::1]:9000", "http://10.0.0.2:9000",
+            "is plain http to another computer; use https");
+        row("tick-host", "tick-host", shownTickHost, "127.0.0.1", "veri.example", "::1",
+            "veri sunucu", "is not a host name or address");
+        row("developer-url", "developer-url", shownDeveloperUrl, "https://kiymet.app/destek",
+            "https://destek.example/yardim", "http://destek.example", "javascript:alert(1)",
+            "is not an http or https URL");
+        row("tick-ports", "tick-ports", shownTickPorts, "", "5000,5001,5004,5007",
+            "6000,6001,6004,6007", "1,2,3", "is not four ports");
+        row("lookup-timeout-ms", "lookup-timeout-ms", shownLookupTimeout, "15000", "4000", "60000",
+            "60001", "is not a number of milliseconds from 1 to 60000");
+        row("feed-silence-ms", "feed-silence-ms", shownFeedSilence, "30000", "4000", "120000", "0",
+            "is not a positive number of milliseconds");
+        row("quote-jump-percent", "quote-jump-percent", shownQuoteJumpPercent, "2", "0.5", "0",
+            "-1", "is not a percentage of 0 or more");
+        row("restore-session", "restore-session", shownRestoreSession, "on", "off", "on", "yes",
+            "is not on or off");
+    }
+
+    void everySettingAgreesInEveryPlace()
+    {
+        QFETCH(QString, key);
+        QFETCH(Shown, shown);
+        QFETCH(QString, byDefault);
+        QFETCH(QString, inFile);
+        QFETCH(QString, onCommandLine);
+        QFETCH(QString, bad);
+        QFETCH(QString, reason);
+        const QString option = u"--" % key;
+
+        // Absent: the default, the one --help names where it names one.
+        const SettingsLoad absent = load({});
+        QVERIFY2(!absent.exitCode, qPrintable(absent.message));
+        QCOMPARE(shown(absent.settings), byDefault);
+        const QString help = helpEntry(key);
+        QVERIFY2(!help.isEmpty(), qPrintable(key));
+        static const QRegularExpression namedDefault(QStringLiteral("\\(default ([^;)]*)"));
+        if (const QRegularExpressionMatch named = namedDefault.match(help); named.hasMatch())
+            QCOMPARE(named.captured(1), byDefault);
+
+        // In the file, then on the command line over it.
+        writeFile(defaultIniPath(), (key % u" = " % inFile % u'\n').toUtf8());
+        const SettingsLoad fromFile = load({});
+        QVERIFY2(!fromFile.exitCode, qPrintable(fromFile.message));
+        QCOMPARE(shown(fromFile.settings), inFile);
+        const SettingsLoad overridden = load({ option, onCommandLine });
+        QVERIFY2(!overridden.exitCode, qPrintable(overridden.message));
+        QCOMPARE(shown(overridden.settings), onCommandLine);
+
+        // Bad on the command line, then in the file.
+        const QString refusal
+            = QStringLiteral("invalid setting %1: \"%2\" %3").arg(key, bad, reason);
+        const SettingsLoad badOnCommandLine = load({ option, bad });
+        QCOMPARE(badOnCommandLine.exitCode, 2);
+        QCOMPARE(badOnCommandLine.message, refusal);
+        writeFile(defaultIniPath(), (key % u" = " % bad % u'\n').toUtf8());
+        const SettingsLoad badInFile = load({});
+        QCOMPARE(badInFile.exitCode, 2);
+        QCOMPARE(badInFile.message, refusal);
+    }
+
+    // The feed's options start from the settings' defaults, which production gives them anyway;
+    // tests and benchmarks that keep the options' defaults then see the production values.
+    void feedOptionsStartFromTheSettingsDefaults()
+    {
+        const AppSettings defaults = load({}).settings;
+        const FeedOptions feed;
+        QCOMPARE(feed.tickHost, defaults.tickHost);
+        QCOMPARE(feed.silenceLimit, defaults.feedSilence);
+        QCOMPARE(feed.quoteJumpPercent, defaults.quoteJumpPercent);
     }
 
     void restoreSessionIsOnUnlessTurnedOff_data()

@@ -8,6 +8,7 @@
 #include "core/feeds/reconnect_backoff.h"
 #include "core/model/price_model/quote_store.h"
 #include "session/feeds/feed_connection.h"
+#include "session/settings/app_settings.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,15 +24,18 @@ namespace kiymet {
 
 struct MainViewModel;
 
-// Where the feeds connect and how long they wait. Defaults are the production values; tests
-// point the tick-data ports at their own servers, shrink the times and step their own clock.
+// Where the feeds connect and how long they wait. Defaults are the production values, those of
+// the settings where a setting sets them; tests point the tick-data ports at their own servers,
+// shrink the times and step their own clock.
 struct FeedOptions {
-    QString tickHost = QStringLiteral("127.0.0.1");
+    QString tickHost { AppSettings::defaultTickHost };
     QHash<qint64, quint16> tickPortOverrides; // source port → port actually dialled
     std::chrono::milliseconds pingInterval { 4000 };
     ReconnectBackoff::Timing backoff;
-    std::chrono::milliseconds silenceLimit { 30000 }; // an open feed this quiet is stale
-    double quoteJumpPercent = 2; // a mid price moving more than this is suspicious; 0: off
+    // An open feed this quiet is stale.
+    std::chrono::milliseconds silenceLimit = AppSettings::defaultFeedSilence;
+    // A mid price moving more than this is suspicious; 0: off.
+    double quoteJumpPercent = AppSettings::defaultQuoteJumpPercent;
     // A connection's server faults are logged as they start, then summed up this often.
     std::chrono::milliseconds faultLogPeriod = FeedFaultLog::defaultPeriod;
     // How often the age of stale prices is shown anew.

@@ -19,16 +19,7 @@ namespace kiymet {
 
 namespace {
 
-// The names shared by the INI file and the command line, so an error names the setting the
-// way the user wrote it in either place.
-const QString accountServiceKey = QStringLiteral("account-service");
-const QString tickHostKey = QStringLiteral("tick-host");
-const QString developerUrlKey = QStringLiteral("developer-url");
-const QString lookupTimeoutKey = QStringLiteral("lookup-timeout-ms");
-const QString feedSilenceKey = QStringLiteral("feed-silence-ms");
-const QString tickPortsKey = QStringLiteral("tick-ports");
-const QString quoteJumpKey = QStringLiteral("quote-jump-percent");
-const QString restoreSessionKey = QStringLiteral("restore-session");
+const QString configKey = QStringLiteral("config");
 
 QString defaultConfigPath()
 {
@@ -41,15 +32,17 @@ QString refusal(const QString &setting, const QString &value, const QString &rea
     return QStringLiteral("invalid setting %1: \"%2\" %3").arg(setting, value, reason);
 }
 
-// An http or https address with a host; nothing after the path.
-std::optional<QUrl> readWebAddress(const QString &text)
+// An http or https address with a host, nothing after the path, into `address`; returns why it
+// is refused, or nullopt.
+std::optional<QString> readWebAddress(const QString &text, QUrl &address)
 {
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()
         || url.hasQuery() || url.hasFragment())
-        return std::nullopt;
-    return url;
+        return QStringLiteral("is not an http or https URL");
+    address = url;
+    return std::nullopt;
 }
 
 // Plain http is only for a service on this computer; anywhere else the code would travel in
@@ -90,76 +83,144 @@ std::optional<QHash<QString, QString>> readIniValues(const QByteArray &bytes)
     return values;
 }
 
-// Reads every setting that `value` holds into `settings`. Returns the refusal message of the first
-// bad value.
-template<typename Lookup> std::optional<QString> readSettings(AppSettings &settings, Lookup value)
+// Reads `text` into `settings`; returns why it is refused, or nullopt.
+using SettingReader = std::optional<QString> (*)(const QString &text, AppSettings &settings);
+
+// One setting: its key in the INI file, which is its option on the command line too (so an error
+// names the setting the way the user wrote it in either place), what --help says of it and how
+// its text is read.
+struct Setting {
+    QString key;
+    QString valueName; // the value in --help
+    QString help;
+    SettingReader read; // null for config, which says where the others are read from
+};
+
+// A whole number of milliseconds from 1 to `most`.
+std::optional<std::chrono::milliseconds> readMilliseconds(const QString &text, int most)
 {
-    if (const auto text = value(accountServiceKey)) {
-        const auto url = readWebAddress(*text);
-        if (!url)
-            return refusal(accountServiceKey, *text, QStringLiteral("is not an http or https URL"));
-        if (url->scheme() == u"http" && !isLoopback(url->host()))
-            return refusal(accountServiceKey, *text,
-                QStringLiteral("is plain http to another computer; use https"));
-        settings.accountService = *url;
-    }
-    if (const auto text = value(tickHostKey)) {
-        if (!isHostName(*text))
-            return refusal(tickHostKey, *text, QStringLiteral("is not a host name or address"));
-        settings.tickHost = *text;
-    }
-    if (const auto text = value(developerUrlKey)) {
-        const auto url = readWebAddress(*text);
-        if (!url)
-            return refusal(developerUrlKey, *text, QStringLiteral("is not an http or https URL"));
-        settings.developerUrl = *url;
-    }
-    // A lookup that may take longer than a minute keeps a hostile service's reply in memory
-    // for as long; no real one needs it.
-    const struct {
-        const QString &key;
-        std::chrono::milliseconds *interval;
-        int most;
-        QString reason;
-    } intervals[] = {
-        { lookupTimeoutKey, &settings.lookupTimeout, 60000,
-            QStringLiteral("is not a number of milliseconds from 1 to 60000") },
-        { feedSilenceKey, &settings.feedSilence, std::numeric_limits<int>::max(),
-            QStringLiteral("is not a positive number of milliseconds") },
+    bool ok = false;
+    const int milliseconds = text.toInt(&ok);
+    if (!ok || milliseconds <= 0 || milliseconds > most)
+        return std::nullopt;
+    return std::chrono::milliseconds(milliseconds);
+}
+
+// Every setting, in the order --help lists them and the readers read them. The defaults are
+// AppSettings' own.
+QList<Setting> settingsTable()
+{
+    QStringList sourceNames;
+    for (const FeedSource *source : tickDataSources())
+        sourceNames.append(sourceLabel(source->port));
+    return {
+        { QStringLiteral("account-service"), QStringLiteral("URL"),
+            QStringLiteral("Account service address (scheme, host and port)."),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                QUrl url;
+                if (const auto refused = readWebAddress(text, url))
+                    return refused;
+                if (url.scheme() == u"http" && !isLoopback(url.host()))
+                    return QStringLiteral("is plain http to another computer; use https");
+                settings.accountService = url;
+                return std::nullopt;
+            } },
+        { QStringLiteral("tick-host"), QStringLiteral("HOST"),
+            QStringLiteral("Host of the tick-data server."),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                if (!isHostName(text))
+                    return QStringLiteral("is not a host name or address");
+                settings.tickHost = text;
+                return std::nullopt;
+            } },
+        { QStringLiteral("developer-url"), QStringLiteral("URL"),
+            QStringLiteral("Developer's web address shown in the warnings."),
+            [](const QString &text, AppSettings &settings) {
+                return readWebAddress(text, settings.developerUrl);
+            } },
+        { configKey, QStringLiteral("FILE"),
+            QStringLiteral("Settings file to read instead of %1.").arg(defaultConfigPath()),
+            nullptr },
+        { QStringLiteral("tick-ports"), QStringLiteral("PORTS"),
+            u"Ports of the sources " % sourceNames.join(u',')
+                % u" on the tick-data server, when it does not serve them on their own ports.",
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                const QList<const FeedSource *> sources = tickDataSources();
+                const QStringList ports = text.split(u',');
+                if (ports.size() != sources.size())
+                    return QStringLiteral("is not four ports");
+                for (qsizetype i = 0; i < ports.size(); ++i) {
+                    bool ok = false;
+                    const uint port = ports[i].trimmed().toUInt(&ok);
+                    if (!ok || port == 0 || port > 65535)
+                        return QStringLiteral("is not four ports");
+                    settings.tickPorts.insert(sources[i]->port, quint16(port));
+                }
+                return std::nullopt;
+            } },
+        // A lookup that may take longer than a minute keeps a hostile service's reply in memory
+        // for as long; no real one needs it.
+        { QStringLiteral("lookup-timeout-ms"), QStringLiteral("MS"),
+            QStringLiteral("Time an account lookup may take (default %1).")
+                .arg(AppSettings::defaultLookupTimeout.count()),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                constexpr int longest = 60000;
+                const auto interval = readMilliseconds(text, longest);
+                if (!interval)
+                    return QStringLiteral("is not a number of milliseconds from 1 to %1")
+                        .arg(longest);
+                settings.lookupTimeout = *interval;
+                return std::nullopt;
+            } },
+        { QStringLiteral("feed-silence-ms"), QStringLiteral("MS"),
+            QStringLiteral("Quiet time after which an open feed counts as stale (default %1).")
+                .arg(AppSettings::defaultFeedSilence.count()),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                const auto interval = readMilliseconds(text, std::numeric_limits<int>::max());
+                if (!interval)
+                    return QStringLiteral("is not a positive number of milliseconds");
+                settings.feedSilence = *interval;
+                return std::nullopt;
+            } },
+        { QStringLiteral("quote-jump-percent"), QStringLiteral("PERCENT"),
+            QStringLiteral(
+                "Flag a quote whose mid price moves more than this many percent from the "
+                "previous one (default %1; 0 turns it off).")
+                .arg(AppSettings::defaultQuoteJumpPercent),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                bool ok = false;
+                const double percent = text.toDouble(&ok);
+                if (!ok || !std::isfinite(percent) || percent < 0)
+                    return QStringLiteral("is not a percentage of 0 or more");
+                settings.quoteJumpPercent = percent;
+                return std::nullopt;
+            } },
+        { QStringLiteral("restore-session"), QStringLiteral("on|off"),
+            QStringLiteral("Bring back the day's cards, their typed values, the source and the "
+                           "window at the next start: on or off (default %1).")
+                .arg(AppSettings::defaultRestoreSession ? QStringLiteral("on")
+                                                        : QStringLiteral("off")),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                if (text != u"on" && text != u"off")
+                    return QStringLiteral("is not on or off");
+                settings.restoreSession = text == u"on";
+                return std::nullopt;
+            } },
     };
-    for (const auto &[key, interval, most, reason] : intervals) {
-        if (const auto text = value(key)) {
-            bool ok = false;
-            const int milliseconds = text->toInt(&ok);
-            if (!ok || milliseconds <= 0 || milliseconds > most)
-                return refusal(key, *text, reason);
-            *interval = std::chrono::milliseconds(milliseconds);
-        }
-    }
-    if (const auto text = value(quoteJumpKey)) {
-        bool ok = false;
-        const double percent = text->toDouble(&ok);
-        if (!ok || !std::isfinite(percent) || percent < 0)
-            return refusal(quoteJumpKey, *text, QStringLiteral("is not a percentage of 0 or more"));
-        settings.quoteJumpPercent = percent;
-    }
-    if (const auto text = value(restoreSessionKey)) {
-        if (*text != u"on" && *text != u"off")
-            return refusal(restoreSessionKey, *text, QStringLiteral("is not on or off"));
-        settings.restoreSession = *text == u"on";
-    }
-    if (const auto text = value(tickPortsKey)) {
-        const QList<const FeedSource *> sources = tickDataSources();
-        const QStringList ports = text->split(u',');
-        if (ports.size() != sources.size())
-            return refusal(tickPortsKey, *text, QStringLiteral("is not four ports"));
-        for (qsizetype i = 0; i < ports.size(); ++i) {
-            bool ok = false;
-            const uint port = ports[i].trimmed().toUInt(&ok);
-            if (!ok || port == 0 || port > 65535)
-                return refusal(tickPortsKey, *text, QStringLiteral("is not four ports"));
-            settings.tickPorts.insert(sources[i]->port, quint16(port));
-        }
+}
+
+// Reads every setting of `table` that `value` holds into `settings`. Returns the refusal message
+// of the first bad value.
+template<typename Lookup>
+std::optional<QString> readSettings(
+    const QList<Setting> &table, AppSettings &settings, Lookup value)
+{
+    for (const Setting &setting : table) {
+        const auto text = setting.read ? value(setting.key) : std::nullopt;
+        if (!text)
+            continue;
+        if (const auto reason = setting.read(*text, settings))
+            return refusal(setting.key, *text, *reason);
     }
     return std::nullopt;
 }
@@ -180,37 +241,10 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
         QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(
         QStringLiteral("version"), QStringLiteral("Show the version and exit."));
-    const QCommandLineOption accountService(accountServiceKey,
-        QStringLiteral("Account service address (scheme, host and port)."), QStringLiteral("URL"));
-    const QCommandLineOption tickHost(
-        tickHostKey, QStringLiteral("Host of the tick-data server."), QStringLiteral("HOST"));
-    const QCommandLineOption developerUrl(developerUrlKey,
-        QStringLiteral("Developer's web address shown in the warnings."), QStringLiteral("URL"));
-    const QCommandLineOption config(QStringLiteral("config"),
-        QStringLiteral("Settings file to read instead of %1.").arg(defaultConfigPath()),
-        QStringLiteral("FILE"));
-    QStringList sourceNames;
-    for (const FeedSource *source : tickDataSources())
-        sourceNames.append(sourceLabel(source->port));
-    const QCommandLineOption tickPorts(tickPortsKey,
-        u"Ports of the sources " % sourceNames.join(u',')
-            % u" on the tick-data server, when it does not serve them on their own ports.",
-        QStringLiteral("PORTS"));
-    const QCommandLineOption lookupTimeout(lookupTimeoutKey,
-        QStringLiteral("Time an account lookup may take (default 15000)."), QStringLiteral("MS"));
-    const QCommandLineOption feedSilence(feedSilenceKey,
-        QStringLiteral("Quiet time after which an open feed counts as stale (default 30000)."),
-        QStringLiteral("MS"));
-    const QCommandLineOption quoteJump(quoteJumpKey,
-        QStringLiteral("Flag a quote whose mid price moves more than this many percent from the "
-                       "previous one (default 2; 0 turns it off)."),
-        QStringLiteral("PERCENT"));
-    const QCommandLineOption restoreSession(restoreSessionKey,
-        QStringLiteral("Bring back the day's cards, their typed values, the source and the "
-                       "window at the next start: on or off (default on)."),
-        QStringLiteral("on|off"));
-    parser.addOptions({ help, version, accountService, tickHost, developerUrl, config, tickPorts,
-        lookupTimeout, feedSilence, quoteJump, restoreSession });
+    parser.addOptions({ help, version });
+    const QList<Setting> table = settingsTable();
+    for (const Setting &setting : table)
+        parser.addOption(QCommandLineOption(setting.key, setting.help, setting.valueName));
 
     if (!parser.parse(arguments))
         return refused(parser.errorText());
@@ -227,8 +261,9 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
     if (parser.isSet(version))
         return { {}, 0, QStringLiteral("kiymet " KIYMET_VERSION "\n" KIYMET_COPYRIGHT) };
 
-    const QString configPath = parser.isSet(config) ? parser.value(config) : defaultConfigPath();
-    if (parser.isSet(config) && !QFileInfo(configPath).isFile())
+    const bool configGiven = parser.isSet(configKey);
+    const QString configPath = configGiven ? parser.value(configKey) : defaultConfigPath();
+    if (configGiven && !QFileInfo(configPath).isFile())
         return refused(
             QStringLiteral("invalid setting config: \"%1\" is not a file").arg(configPath));
 
@@ -262,9 +297,9 @@ SettingsLoad loadAppSettings(const QStringList &arguments)
         return parser.value(key);
     };
     // The command line goes second, so its values win over the file's.
-    if (const auto error = readSettings(load.settings, fromFile))
+    if (const auto error = readSettings(table, load.settings, fromFile))
         return refused(*error);
-    if (const auto error = readSettings(load.settings, fromCommandLine))
+    if (const auto error = readSettings(table, load.settings, fromCommandLine))
         return refused(*error);
     return load;
 }

@@ -2,7 +2,10 @@
 
 #pragma once
 
+#include "core/model/price_model/quote_store.h"
+
 #include <QHash>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -13,18 +16,27 @@
 namespace kiymet {
 
 // The settings of an installation (never the access code): an INI file in the user's config
-// folder, each value overridable on the command line. Defaults point at the demo market.
+// folder, each value overridable on the command line. Defaults point at the demo market. A default
+// that --help names or the feed's options start from is a constant here, written nowhere else.
 struct AppSettings {
+    static constexpr QLatin1StringView defaultTickHost { "127.0.0.1" };
+    static constexpr std::chrono::milliseconds defaultLookupTimeout { 15000 };
+    static constexpr std::chrono::milliseconds defaultFeedSilence { 30000 };
+    static constexpr double defaultQuoteJumpPercent = QuoteStore::defaultJumpPercent;
+    static constexpr bool defaultRestoreSession = true;
+
     QUrl accountService { QStringLiteral("http://127.0.0.1:8080") }; // before "/api/v1/Auth"
-    QString tickHost = QStringLiteral("127.0.0.1");
+    QString tickHost { defaultTickHost };
     QUrl developerUrl { QStringLiteral("https://kiymet.app/destek") };
-    std::chrono::milliseconds lookupTimeout { 15000 }; // an account lookup fails after this
-    std::chrono::milliseconds feedSilence { 30000 }; // an open feed this quiet counts as stale
-    double quoteJumpPercent = 2; // a quote whose mid moves more than this is suspicious; 0: off
+    std::chrono::milliseconds lookupTimeout = defaultLookupTimeout; // a lookup fails after this
+    std::chrono::milliseconds feedSilence = defaultFeedSilence; // an open feed this quiet is stale
+    // A quote whose mid moves more than this is suspicious; 0: off.
+    double quoteJumpPercent = defaultQuoteJumpPercent;
     // Source port → port actually dialled, for a tick-data server (a demo or test market) that
     // serves the sources on other ports. Empty: the sources' own ports.
     QHash<qint64, quint16> tickPorts;
-    bool restoreSession = true; // the day's cards, source and window come back at the next start
+    // The day's cards, source and window come back at the next start.
+    bool restoreSession = defaultRestoreSession;
 };
 
 // The outcome of reading the INI file and the command line. When `exitCode` is set the program

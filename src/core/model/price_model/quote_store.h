@@ -20,6 +20,9 @@ bool isSuspiciousQuote(const PriceModel &quote, const PriceModel *previous, doub
 // stored and used whatever it looks like; the store only flags the suspicious ones.
 class QuoteStore {
 public:
+    // The limit until setJumpPercent, and the quote-jump-percent setting's default.
+    static constexpr double defaultJumpPercent = 2;
+
     void storeQuote(PriceModel quote);
     const PriceModel *findQuote(QStringView code) const; // nullptr when absent
     bool isEmpty() const { return m_quotes.isEmpty(); }
@@ -34,7 +37,7 @@ public:
 private:
     QList<PriceModel> m_quotes;
     QList<QString> m_suspicious; // codes whose latest quote is suspicious
-    double m_jumpPercent = 2;
+    double m_jumpPercent = defaultJumpPercent;
     qint64 m_suspiciousCount = 0;
 };
 
