@@ -279,25 +279,34 @@ void TestMainPage::menusCreateEachLayout_data()
     QTest::addColumn<bool>("isBuy");
     QTest::addColumn<QString>("mark");
     QTest::addColumn<QList<int>>("shown"); // holders, left to right
+    QTest::addColumn<QStringList>("captions"); // left to right
+    QTest::addColumn<QStringList>("placeholders"); // left to right
     QTest::addColumn<QList<int>>("editable");
     QTest::addColumn<QStringList>("switches");
 
     const QList<int> freeShown { 1, 2, 3, 4, 5 }, usdShown { 3, 2, 4, 5 },
         tryShown { 1, 2, 3, 4, 5, 6 };
+    const QStringList freeCaptions { "SPOT ONS * 31.99", "FARK", "PİYASA FİYATI", "FARKLI ONS",
+        "ONS FARK" },
+        freePlaceholders { "SPOT ONS", "FARK", "FARKLI XAUUSD", "FARKLI ONS", "ONS FARK" },
+        usdCaptions { "ONS", "FARK", "MSRF", "MSRF+ONS" },
+        usdPlaceholders { "ONS", "FARK", "MSRF", "MSRF + ONS" },
+        tryCaptions { "XAUTRY", "USDTRY", "XAUUSD", "MSRF", "MASRAF + ONS", "ONS FARK" };
     const QStringList freeSwitches { "isManual5" },
         trySwitches { "isManual1", "isManual2", "isManual4", "isManual6" };
-    QTest::newRow("free-market buy")
-        << qint64(FreeMarketCard) << true << "A" << freeShown << QList<int> { 2 } << freeSwitches;
-    QTest::newRow("free-market sell")
-        << qint64(FreeMarketCard) << false << "S" << freeShown << QList<int> { 2 } << freeSwitches;
-    QTest::newRow("exchange USD buy") << qint64(ExchangeUsdCard) << true << "A" << usdShown
-                                      << QList<int> { 2, 4 } << freeSwitches;
-    QTest::newRow("exchange USD sell") << qint64(ExchangeUsdCard) << false << "S" << usdShown
-                                       << QList<int> { 2, 4 } << freeSwitches;
-    QTest::newRow("exchange TRY buy")
-        << qint64(ExchangeTryCard) << true << "A" << tryShown << QList<int> {} << trySwitches;
-    QTest::newRow("exchange TRY sell")
-        << qint64(ExchangeTryCard) << false << "S" << tryShown << QList<int> {} << trySwitches;
+    for (const bool isBuy : { true, false }) {
+        const char *side = isBuy ? "buy" : "sell";
+        const QString mark = isBuy ? QStringLiteral("A") : QStringLiteral("S");
+        QTest::addRow("free-market %s", side)
+            << qint64(FreeMarketCard) << isBuy << mark << freeShown << freeCaptions
+            << freePlaceholders << QList<int> { 2 } << freeSwitches;
+        QTest::addRow("exchange USD %s", side)
+            << qint64(ExchangeUsdCard) << isBuy << mark << usdShown << usdCaptions
+            << usdPlaceholders << QList<int> { 2, 4 } << freeSwitches;
+        QTest::addRow("exchange TRY %s", side)
+            << qint64(ExchangeTryCard) << isBuy << mark << tryShown << tryCaptions << tryCaptions
+            << QList<int> {} << trySwitches;
+    }
 }
 
 void TestMainPage::menusCreateEachLayout()
@@ -306,6 +315,8 @@ void TestMainPage::menusCreateEachLayout()
     QFETCH(bool, isBuy);
     QFETCH(QString, mark);
     QFETCH(QList<int>, shown);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, placeholders);
     QFETCH(QList<int>, editable);
     QFETCH(QStringList, switches);
 
@@ -325,14 +336,23 @@ void TestMainPage::menusCreateEachLayout()
     QList<NumberBox *> boxes = view->findChildren<NumberBox *>();
     std::sort(boxes.begin(), boxes.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
     QList<int> holders, enabled;
+    QStringList boxNames, hints;
     for (NumberBox *b : boxes) {
         holders << b->objectName().mid(4).toInt();
         if (!b->isReadOnly())
             enabled << holders.last();
         QVERIFY(b->text().isEmpty()); // nothing computed before the next chunk
-        QVERIFY(!b->placeholderText().isEmpty());
+        boxNames << b->accessibleName();
+        hints << b->placeholderText();
     }
     QCOMPARE(holders, shown);
+    QCOMPARE(boxNames, captions); // a box is named by its caption
+    QCOMPARE(hints, placeholders);
+    QStringList labels;
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        labels << label->text();
+    for (const QString &caption : std::as_const(captions))
+        QVERIFY2(labels.contains(caption), qPrintable(caption));
     std::sort(enabled.begin(), enabled.end());
     QCOMPARE(enabled, editable);
     QStringList names;
