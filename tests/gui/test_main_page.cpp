@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -278,6 +279,7 @@ void TestMainPage::menusCreateEachLayout_data()
     QTest::addColumn<qint64>("cardKind");
     QTest::addColumn<bool>("isBuy");
     QTest::addColumn<QString>("mark");
+    QTest::addColumn<QColor>("tint");
     QTest::addColumn<QList<int>>("shown"); // holders, left to right
     QTest::addColumn<QStringList>("captions"); // left to right
     QTest::addColumn<QStringList>("placeholders"); // left to right
@@ -298,13 +300,16 @@ void TestMainPage::menusCreateEachLayout_data()
         const char *side = isBuy ? "buy" : "sell";
         const QString mark = isBuy ? QStringLiteral("A") : QStringLiteral("S");
         QTest::addRow("free-market %s", side)
-            << qint64(FreeMarketCard) << isBuy << mark << freeShown << freeCaptions
+            << qint64(FreeMarketCard) << isBuy << mark << QColor(palette::freeMarketTint)
+            << freeShown << freeCaptions
             << freePlaceholders << QList<int> { 2 } << freeSwitches;
         QTest::addRow("exchange USD %s", side)
-            << qint64(ExchangeUsdCard) << isBuy << mark << usdShown << usdCaptions
+            << qint64(ExchangeUsdCard) << isBuy << mark << QColor(palette::exchangeUsdTint)
+            << usdShown << usdCaptions
             << usdPlaceholders << QList<int> { 2, 4 } << freeSwitches;
         QTest::addRow("exchange TRY %s", side)
-            << qint64(ExchangeTryCard) << isBuy << mark << tryShown << tryCaptions << tryCaptions
+            << qint64(ExchangeTryCard) << isBuy << mark << QColor(palette::exchangeTryTint)
+            << tryShown << tryCaptions << tryCaptions
             << QList<int> {} << trySwitches;
     }
 }
@@ -314,6 +319,7 @@ void TestMainPage::menusCreateEachLayout()
     QFETCH(qint64, cardKind);
     QFETCH(bool, isBuy);
     QFETCH(QString, mark);
+    QFETCH(QColor, tint);
     QFETCH(QList<int>, shown);
     QFETCH(QStringList, captions);
     QFETCH(QStringList, placeholders);
@@ -333,6 +339,15 @@ void TestMainPage::menusCreateEachLayout()
     auto *sideMark = view->findChild<QLabel *>(QStringLiteral("sideMark"));
     QCOMPARE(sideMark->text(), mark);
     QCOMPARE(sideMark->toolTip(), isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış"));
+    // The panel alone, without its boxes, on black: its tint tells the kind.
+    QImage panel(view->size(), QImage::Format_ARGB32_Premultiplied);
+    panel.fill(Qt::black);
+    view->render(&panel, QPoint(), QRegion(), QWidget::RenderFlags());
+    QImage tinted(1, 1, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::black);
+    tint.setAlphaF(palette::cardTintOpacity);
+    QPainter(&tinted).fillRect(tinted.rect(), tint);
+    QCOMPARE(panel.pixelColor(panel.rect().center()), tinted.pixelColor(0, 0));
     QList<NumberBox *> boxes = view->findChildren<NumberBox *>();
     std::sort(boxes.begin(), boxes.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
     QList<int> holders, enabled;
@@ -1522,15 +1537,18 @@ void TestMainPage::menuButtonsOpenTheirMenus_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("subMenus"); // their objectNames
 
     const QStringList borsa { "KMP ALTIN- STANDART(TRY)", "KMP ALTIN- STANDART(USD)" },
-        serbest { "Alış", "Satış" }, sources { "Harem", "Piyasa" };
+        borsaSubMenus { "borsaTryMenu", "borsaUsdMenu" }, serbest { "Alış", "Satış" },
+        sources { "Harem", "Piyasa" };
     for (const char *how : { "ShowMenu", "Press", "Space", "Return" }) {
-        QTest::addRow("Borsa Istanbul by %s", how) << "borsaAction" << how << borsa;
-        QTest::addRow("source drop-down by %s", how) << "sourceDropDown" << how << sources;
+        QTest::addRow("Borsa Istanbul by %s", how) << "borsaAction" << how << borsa << borsaSubMenus;
+        QTest::addRow("source drop-down by %s", how)
+            << "sourceDropDown" << how << sources << QStringList {};
     }
     QTest::newRow("Serbest Piyasa by ShowMenu") << "serbestAction"
-                                                << "ShowMenu" << serbest;
+                                                << "ShowMenu" << serbest << QStringList {};
 }
 
 void TestMainPage::menuButtonsOpenTheirMenus()
@@ -1538,6 +1556,7 @@ void TestMainPage::menuButtonsOpenTheirMenus()
     QFETCH(QString, button);
     QFETCH(QString, how);
     QFETCH(QStringList, entries);
+    QFETCH(QStringList, subMenus);
 
     auto *target = m_page->findChild<MenuButton *>(button);
     QVERIFY(target);
@@ -1555,6 +1574,12 @@ void TestMainPage::menuButtonsOpenTheirMenus()
     for (int i = 0; i < menu->childCount(); ++i)
         names << menu->child(i)->text(QAccessible::Name);
     QCOMPARE(names, entries);
+    QStringList subMenuNames;
+    for (const QAction *entry : target->menu()->actions()) {
+        if (entry->menu())
+            subMenuNames << entry->menu()->objectName();
+    }
+    QCOMPARE(subMenuNames, subMenus);
 
     QVERIFY(feed(haremChunk));
     if (how == "Space" || how == "Return")
