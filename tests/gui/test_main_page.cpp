@@ -301,16 +301,13 @@ void TestMainPage::menusCreateEachLayout_data()
         const QString mark = isBuy ? QStringLiteral("A") : QStringLiteral("S");
         QTest::addRow("free-market %s", side)
             << qint64(FreeMarketCard) << isBuy << mark << QColor(palette::freeMarketTint)
-            << freeShown << freeCaptions
-            << freePlaceholders << QList<int> { 2 } << freeSwitches;
+            << freeShown << freeCaptions << freePlaceholders << QList<int> { 2 } << freeSwitches;
         QTest::addRow("exchange USD %s", side)
             << qint64(ExchangeUsdCard) << isBuy << mark << QColor(palette::exchangeUsdTint)
-            << usdShown << usdCaptions
-            << usdPlaceholders << QList<int> { 2, 4 } << freeSwitches;
+            << usdShown << usdCaptions << usdPlaceholders << QList<int> { 2, 4 } << freeSwitches;
         QTest::addRow("exchange TRY %s", side)
             << qint64(ExchangeTryCard) << isBuy << mark << QColor(palette::exchangeTryTint)
-            << tryShown << tryCaptions << tryCaptions
-            << QList<int> {} << trySwitches;
+            << tryShown << tryCaptions << tryCaptions << QList<int> {} << trySwitches;
     }
 }
 
@@ -1543,7 +1540,8 @@ void TestMainPage::menuButtonsOpenTheirMenus_data()
         borsaSubMenus { "borsaTryMenu", "borsaUsdMenu" }, serbest { "Alış", "Satış" },
         sources { "Harem", "Piyasa" };
     for (const char *how : { "ShowMenu", "Press", "Space", "Return" }) {
-        QTest::addRow("Borsa Istanbul by %s", how) << "borsaAction" << how << borsa << borsaSubMenus;
+        QTest::addRow("Borsa Istanbul by %s", how)
+            << "borsaAction" << how << borsa << borsaSubMenus;
         QTest::addRow("source drop-down by %s", how)
             << "sourceDropDown" << how << sources << QStringList {};
     }

@@ -30,18 +30,9 @@ TextHolder &holder(BorsaIstanbul &card, int number)
     return *textHolders(card)[static_cast<size_t>(number - 1)];
 }
 
-QRgb tintColor(CardTint tint)
-{
-    switch (tint) {
-    case CardTint::FreeMarket:
-        return palette::freeMarketTint;
-    case CardTint::ExchangeUsd:
-        return palette::exchangeUsdTint;
-    case CardTint::ExchangeTry:
-        return palette::exchangeTryTint;
-    }
-    Q_UNREACHABLE();
-}
+// The theme's colour of each CardTint, in the enum's order.
+constexpr QRgb tintColors[]
+    = { palette::freeMarketTint, palette::exchangeUsdTint, palette::exchangeTryTint };
 
 constexpr int panelRadius = 8;
 
@@ -276,7 +267,7 @@ void CardView::setOutOfSight(bool outOfSight)
 void CardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    QColor tint(tintColor(m_kind.tint));
+    QColor tint(tintColors[int(m_kind.tint)]);
     // A tick repaints single boxes, which lie inside the panel's straight part: a plain fill there
     // gives the same pixels as the rounded panel at a fraction of the cost.
     const QRect straight = rect().adjusted(panelRadius, panelRadius, -panelRadius, -panelRadius);
