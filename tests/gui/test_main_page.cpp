@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -279,26 +280,36 @@ void TestMainPage::menusCreateEachLayout_data()
     QTest::addColumn<qint64>("cardKind");
     QTest::addColumn<bool>("isBuy");
     QTest::addColumn<QString>("mark");
+    QTest::addColumn<QColor>("tint");
     QTest::addColumn<QList<int>>("shown"); // holders, left to right
+    QTest::addColumn<QStringList>("captions"); // left to right
+    QTest::addColumn<QStringList>("placeholders"); // left to right
     QTest::addColumn<QList<int>>("editable");
     QTest::addColumn<QStringList>("switches");
 
     const QList<int> freeShown { 1, 2, 3, 4, 5 }, usdShown { 3, 2, 4, 5 },
         tryShown { 1, 2, 3, 4, 5, 6 };
+    const QStringList freeCaptions { "SPOT ONS * 31.99", "FARK", "PİYASA FİYATI", "FARKLI ONS",
+        "ONS FARK" },
+        freePlaceholders { "SPOT ONS", "FARK", "FARKLI XAUUSD", "FARKLI ONS", "ONS FARK" },
+        usdCaptions { "ONS", "FARK", "MSRF", "MSRF+ONS" },
+        usdPlaceholders { "ONS", "FARK", "MSRF", "MSRF + ONS" },
+        tryCaptions { "XAUTRY", "USDTRY", "XAUUSD", "MSRF", "MASRAF + ONS", "ONS FARK" };
     const QStringList freeSwitches { "isManual5" },
         trySwitches { "isManual1", "isManual2", "isManual4", "isManual6" };
-    QTest::newRow("free-market buy")
-        << qint64(FreeMarketCard) << true << "A" << freeShown << QList<int> { 2 } << freeSwitches;
-    QTest::newRow("free-market sell")
-        << qint64(FreeMarketCard) << false << "S" << freeShown << QList<int> { 2 } << freeSwitches;
-    QTest::newRow("exchange USD buy") << qint64(ExchangeUsdCard) << true << "A" << usdShown
-                                      << QList<int> { 2, 4 } << freeSwitches;
-    QTest::newRow("exchange USD sell") << qint64(ExchangeUsdCard) << false << "S" << usdShown
-                                       << QList<int> { 2, 4 } << freeSwitches;
-    QTest::newRow("exchange TRY buy")
-        << qint64(ExchangeTryCard) << true << "A" << tryShown << QList<int> {} << trySwitches;
-    QTest::newRow("exchange TRY sell")
-        << qint64(ExchangeTryCard) << false << "S" << tryShown << QList<int> {} << trySwitches;
+    for (const bool isBuy : { true, false }) {
+        const char *side = isBuy ? "buy" : "sell";
+        const QString mark = isBuy ? QStringLiteral("A") : QStringLiteral("S");
+        QTest::addRow("free-market %s", side)
+            << qint64(FreeMarketCard) << isBuy << mark << QColor(palette::freeMarketTint)
+            << freeShown << freeCaptions << freePlaceholders << QList<int> { 2 } << freeSwitches;
+        QTest::addRow("exchange USD %s", side)
+            << qint64(ExchangeUsdCard) << isBuy << mark << QColor(palette::exchangeUsdTint)
+            << usdShown << usdCaptions << usdPlaceholders << QList<int> { 2, 4 } << freeSwitches;
+        QTest::addRow("exchange TRY %s", side)
+            << qint64(ExchangeTryCard) << isBuy << mark << QColor(palette::exchangeTryTint)
+            << tryShown << tryCaptions << tryCaptions << QList<int> {} << trySwitches;
+    }
 }
 
 void TestMainPage::menusCreateEachLayout()
@@ -306,7 +317,10 @@ void TestMainPage::menusCreateEachLayout()
     QFETCH(qint64, cardKind);
     QFETCH(bool, isBuy);
     QFETCH(QString, mark);
+    QFETCH(QColor, tint);
     QFETCH(QList<int>, shown);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, placeholders);
     QFETCH(QList<int>, editable);
     QFETCH(QStringList, switches);
 
@@ -323,17 +337,35 @@ void TestMainPage::menusCreateEachLayout()
     auto *sideMark = view->findChild<QLabel *>(QStringLiteral("sideMark"));
     QCOMPARE(sideMark->text(), mark);
     QCOMPARE(sideMark->toolTip(), isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış"));
+    // The panel alone, without its boxes, on black: its tint tells the kind.
+    QImage panel(view->size(), QImage::Format_ARGB32_Premultiplied);
+    panel.fill(Qt::black);
+    view->render(&panel, QPoint(), QRegion(), QWidget::RenderFlags());
+    QImage tinted(1, 1, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::black);
+    tint.setAlphaF(palette::cardTintOpacity);
+    QPainter(&tinted).fillRect(tinted.rect(), tint);
+    QCOMPARE(panel.pixelColor(panel.rect().center()), tinted.pixelColor(0, 0));
     QList<NumberBox *> boxes = view->findChildren<NumberBox *>();
     std::sort(boxes.begin(), boxes.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
     QList<int> holders, enabled;
+    QStringList boxNames, hints;
     for (NumberBox *b : boxes) {
         holders << b->objectName().mid(4).toInt();
         if (!b->isReadOnly())
             enabled << holders.last();
         QVERIFY(b->text().isEmpty()); // nothing computed before the next chunk
-        QVERIFY(!b->placeholderText().isEmpty());
+        boxNames << b->accessibleName();
+        hints << b->placeholderText();
     }
     QCOMPARE(holders, shown);
+    QCOMPARE(boxNames, captions); // a box is named by its caption
+    QCOMPARE(hints, placeholders);
+    QStringList labels;
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        labels << label->text();
+    for (const QString &caption : std::as_const(captions))
+        QVERIFY2(labels.contains(caption), qPrintable(caption));
     std::sort(enabled.begin(), enabled.end());
     QCOMPARE(enabled, editable);
     QStringList names;
@@ -1505,15 +1537,19 @@ void TestMainPage::menuButtonsOpenTheirMenus_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("subMenus"); // their objectNames
 
     const QStringList borsa { "KMP ALTIN- STANDART(TRY)", "KMP ALTIN- STANDART(USD)" },
-        serbest { "Alış", "Satış" }, sources { "Harem", "Piyasa" };
+        borsaSubMenus { "borsaTryMenu", "borsaUsdMenu" }, serbest { "Alış", "Satış" },
+        sources { "Harem", "Piyasa" };
     for (const char *how : { "ShowMenu", "Press", "Space", "Return" }) {
-        QTest::addRow("Borsa Istanbul by %s", how) << "borsaAction" << how << borsa;
-        QTest::addRow("source drop-down by %s", how) << "sourceDropDown" << how << sources;
+        QTest::addRow("Borsa Istanbul by %s", how)
+            << "borsaAction" << how << borsa << borsaSubMenus;
+        QTest::addRow("source drop-down by %s", how)
+            << "sourceDropDown" << how << sources << QStringList {};
     }
     QTest::newRow("Serbest Piyasa by ShowMenu") << "serbestAction"
-                                                << "ShowMenu" << serbest;
+                                                << "ShowMenu" << serbest << QStringList {};
 }
 
 void TestMainPage::menuButtonsOpenTheirMenus()
@@ -1521,6 +1557,7 @@ void TestMainPage::menuButtonsOpenTheirMenus()
     QFETCH(QString, button);
     QFETCH(QString, how);
     QFETCH(QStringList, entries);
+    QFETCH(QStringList, subMenus);
 
     auto *target = m_page->findChild<MenuButton *>(button);
     QVERIFY(target);
@@ -1538,6 +1575,12 @@ void TestMainPage::menuButtonsOpenTheirMenus()
     for (int i = 0; i < menu->childCount(); ++i)
         names << menu->child(i)->text(QAccessible::Name);
     QCOMPARE(names, entries);
+    QStringList subMenuNames;
+    for (const QAction *entry : target->menu()->actions()) {
+        if (entry->menu())
+            subMenuNames << entry->menu()->objectName();
+    }
+    QCOMPARE(subMenuNames, subMenus);
 
     QVERIFY(feed(haremChunk));
     if (how == "Space" || how == "Return")

@@ -17,6 +17,7 @@
 #include "app/widgets/toggle_switch.h"
 #include "core/feeds/feed_sources.h"
 #include "core/feeds/tick_data_parser.h"
+#include "core/model/cards/card_kinds.h"
 #include "core/model/cards/price_formulas.h"
 #include "core/view_models/auth_view_model.h"
 #include "core/view_models/main_view_model.h"
@@ -54,9 +55,9 @@ QByteArray readAll(const QString &path)
 // USD buy card with FARK and MSRF.
 DaySetup morningBoard()
 {
-    SavedCard exchangeTry {
-        .cardKind = ExchangeTryCard, .isBuy = false, .isManual1 = true, .isManual4 = true
-    };
+    SavedCard exchangeTry { .cardKind = ExchangeTryCard,
+        .isBuy = false,
+        .switches = { .isManual1 = true, .isManual4 = true } };
     exchangeTry.texts[0] = QStringLiteral("2500.5");
     exchangeTry.texts[2] = QStringLiteral("999");
     exchangeTry.texts[3] = QStringLiteral("12");
@@ -214,8 +215,7 @@ void TestRestore::cardsComeBackAndComputeFromTypedTexts()
         BorsaIstanbul expected;
         expected.cardKind = card.cardKind;
         expected.isBuy = card.isBuy;
-        expected.isManual1 = card.isManual1;
-        expected.isManual4 = card.isManual4;
+        static_cast<CardSwitches &>(expected) = card.switches;
         for (const int number : dealerHolders(expected))
             textHolders(expected)[number - 1]->setText(card.texts[number - 1].value_or(QString()));
         QCOMPARE(calculateAll(expected, quotes).status, CalcOutcome::Computed);
@@ -337,7 +337,7 @@ void TestRestore::dealerChangesAreWrittenOnceTicksNever()
     if (change == Change::MoveCard)
         QCOMPARE(load.setup.cards.first().cardKind, ExchangeUsdCard);
     if (change == Change::FlipSwitch)
-        QVERIFY(load.setup.cards.first().isManual5);
+        QVERIFY(load.setup.cards.first().switches.isManual5);
     if (change == Change::TypeText)
         QCOMPARE(load.setup.cards.first().texts[1], u"12.5");
     if (change == Change::ChooseSource)

@@ -81,14 +81,13 @@ DaySetup richSetup()
     DaySetup setup;
     SavedCard exchangeTry { .cardKind = ExchangeTryCard,
         .isBuy = false,
-        .isManual1 = true,
-        .isManual4 = true,
-        .isManual6 = true };
+        .switches = { .isManual1 = true, .isManual4 = true, .isManual6 = true } };
     exchangeTry.texts = { QStringLiteral("2500.1234"), std::nullopt, std::nullopt,
         QStringLiteral("-12"), std::nullopt, QStringLiteral("") };
     SavedCard freeMarket { .cardKind = FreeMarketCard };
     freeMarket.texts[1] = QStringLiteral("1,5");
-    SavedCard exchangeUsd { .cardKind = ExchangeUsdCard, .isManual2 = true, .isManual5 = true };
+    SavedCard exchangeUsd { .cardKind = ExchangeUsdCard,
+        .switches = { .isManual2 = true, .isManual5 = true } };
     exchangeUsd.texts[3] = QString(maxSavedTextLength, u'9');
     setup.cards = { exchangeTry, freeMarket, exchangeUsd, freeMarket };
     setup.tickPort = 64061;
@@ -130,6 +129,51 @@ private slots:
         // The write left nothing beside the file.
         QCOMPARE(QFileInfo(m_path).dir().entryList(QDir::Files | QDir::Hidden),
             QStringList { QStringLiteral("day-setup.json") });
+    }
+
+    // A file as Kıymet has written it so far: each switch under its own key, each text under its
+    // holder's. Every switch is on in a different set of cards, so no two keys can be mixed up.
+    void fileAsWrittenBeforeIsRead()
+    {
+        QVERIFY(writeAll(m_path, R"({"version": 1, "cards": [
+            {"cardKind": 0, "isBuy": false, "isManual1": true, "isManual2": false,
+             "isManual4": true, "isManual5": false, "isManual6": false,
+             "texts": {"text1": "2500.5", "text4": "-12"}},
+            {"cardKind": 0, "isBuy": true, "isManual1": false, "isManual2": true,
+             "isManual4": true, "isManual5": false, "isManual6": true,
+             "texts": {"text2": "32,5", "text6": ""}},
+            {"cardKind": 3, "isBuy": true, "isManual1": false, "isManual2": true,
+             "isManual4": false, "isManual5": true, "isManual6": false,
+             "texts": {"text4": "150", "text5": "2340"}},
+            {"cardKind": 1, "isBuy": false, "isManual1": false, "isManual2": false,
+             "isManual4": false, "isManual5": false, "isManual6": false,
+             "texts": {"text2": "1,5"}}],
+            "tickPort": 64061, "window": {"x": -1200, "y": 30, "width": 1024, "height": 500}})"));
+
+        SavedCard first { .cardKind = ExchangeTryCard,
+            .isBuy = false,
+            .switches = { .isManual1 = true, .isManual4 = true } };
+        first.texts[0] = QStringLiteral("2500.5");
+        first.texts[3] = QStringLiteral("-12");
+        SavedCard second { .cardKind = ExchangeTryCard,
+            .switches = { .isManual2 = true, .isManual4 = true, .isManual6 = true } };
+        second.texts[1] = QStringLiteral("32,5");
+        second.texts[5] = u""_s;
+        SavedCard third { .cardKind = ExchangeUsdCard,
+            .switches = { .isManual2 = true, .isManual5 = true } };
+        third.texts[3] = QStringLiteral("150");
+        third.texts[4] = QStringLiteral("2340");
+        SavedCard fourth { .cardKind = FreeMarketCard, .isBuy = false };
+        fourth.texts[1] = QStringLiteral("1,5");
+
+        const DaySetupLoad load = loadDaySetup(m_path, someMoment);
+        QCOMPARE(load.outcome, DaySetupLoad::Read);
+        QCOMPARE(load.setup.cards.size(), 4);
+        const SavedCard expected[] = { first, second, third, fourth };
+        for (qsizetype i = 0; i < 4; ++i)
+            QVERIFY2(load.setup.cards[i] == expected[i], qPrintable(QString::number(i + 1)));
+        QCOMPARE(load.setup.tickPort, 64061);
+        QCOMPARE(load.setup.window, QRect(-1200, 30, 1024, 500));
     }
 
     void missingFileIsAnEmptyStart()
@@ -313,7 +357,7 @@ private slots:
         // Texts a computation may leave in a box the dealer types into, and more cards than a
         // file may hold: the file keeps what it can, and the next start reads it.
         DaySetup setup;
-        SavedCard card { .cardKind = ExchangeTryCard, .isManual1 = true };
+        SavedCard card { .cardKind = ExchangeTryCard, .switches = { .isManual1 = true } };
         card.texts[0] = QStringLiteral("Infinity");
         card.texts[3] = QString(maxSavedTextLength + 1, u'5');
         card.texts[4] = QStringLiteral("7");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/model/cards/card_kinds.h"
 #include "core/model/cards/price_formulas.h"
 
 #include <QSignalSpy>
@@ -31,18 +32,14 @@ std::unique_ptr<BorsaIstanbul> makeCard(
     auto card = std::make_unique<BorsaIstanbul>();
     card->cardKind = kind;
     card->isBuy = isBuy;
-    card->isManual1 = manual.contains(u"isManual1");
-    card->isManual2 = manual.contains(u"isManual2");
-    card->isManual4 = manual.contains(u"isManual4");
-    card->isManual5 = manual.contains(u"isManual5");
-    card->isManual6 = manual.contains(u"isManual6");
-    TextHolder *holders[]
-        = { &card->text1, &card->text2, &card->text3, &card->text4, &card->text5, &card->text6 };
-    for (int i = 0; i < 6; ++i)
-        holders[i]->setText(texts.value(i));
+    for (const SwitchFlag &flag : switchFlags::all)
+        card.get()->*flag.member = manual.contains(flag.name);
+    for (int i = 0; TextHolder * holder : textHolders(*card))
+        holder->setText(texts.value(i++));
     return card;
 }
 
+// By the fields' own names, so that holder n is textn whatever textHolders says.
 QStringList textsOf(const BorsaIstanbul &card)
 {
     return { card.text1.text(), card.text2.text(), card.text3.text(), card.text4.text(),
@@ -358,8 +355,7 @@ private slots:
         const QStringList settled = textsOf(*card);
 
         QList<QSignalSpy *> spies;
-        for (TextHolder *holder :
-            { &card->text1, &card->text2, &card->text3, &card->text4, &card->text5, &card->text6 })
+        for (TextHolder *holder : textHolders(*card))
             spies.append(new QSignalSpy(holder, &TextHolder::textChanged));
         QCOMPARE(calculateAll(*card, quotes).status, CalcOutcome::Computed);
         QCOMPARE(textsOf(*card), settled);

@@ -48,11 +48,12 @@ std::optional<QString> SuspiciousMarks::mark(QStringView code) const
     return std::nullopt;
 }
 
-std::optional<QString> SuspiciousMarks::newestMark(std::span<const QStringView> codes) const
+std::optional<QString> SuspiciousMarks::newestMark(std::span<const StoreSymbol> symbols) const
 {
     std::optional<QString> newest;
     Clock::TimePoint newestAt {};
-    for (QStringView code : codes) {
+    for (const StoreSymbol symbol : symbols) {
+        const QString code = storeCode(symbol);
         const std::optional<QString> time = mark(code);
         if (!time)
             continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/feeds/feed_sources.h"
 #include "core/model/price_model/quote_store.h"
 
 #include <QList>
@@ -34,8 +35,8 @@ public:
     void note();
     // The time of the last suspicious quote of `code` while its mark holds.
     std::optional<QString> mark(QStringView code) const;
-    // The mark of the code among `codes` that was suspicious most recently.
-    std::optional<QString> newestMark(std::span<const QStringView> codes) const;
+    // The mark of the symbol among `symbols` that was suspicious most recently.
+    std::optional<QString> newestMark(std::span<const StoreSymbol> symbols) const;
 
 signals:
     // A mark ran out: the screen shows it gone.

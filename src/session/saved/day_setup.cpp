@@ -3,7 +3,7 @@
 #include "session/saved/day_setup.h"
 
 #include "core/logging.h"
-#include "core/model/cards/borsa_istanbul.h"
+#include "core/model/cards/card_kinds.h"
 #include "session/preferences/preference_store.h"
 
 #include <QDateTime>
@@ -30,18 +30,6 @@ constexpr qint64 maxFileBytes = 1024 * 1024;
 // far across, and a larger one would overflow the window's geometry).
 constexpr qint64 maxNumber = 1'000'000;
 
-struct FlagKey {
-    QLatin1StringView key;
-    bool SavedCard::*member;
-};
-constexpr FlagKey flagKeys[] = {
-    { QLatin1StringView("isManual1"), &SavedCard::isManual1 },
-    { QLatin1StringView("isManual2"), &SavedCard::isManual2 },
-    { QLatin1StringView("isManual4"), &SavedCard::isManual4 },
-    { QLatin1StringView("isManual5"), &SavedCard::isManual5 },
-    { QLatin1StringView("isManual6"), &SavedCard::isManual6 },
-};
-
 QString holderKey(size_t index)
 {
     return QStringLiteral("text%1").arg(index + 1);
@@ -67,11 +55,6 @@ bool isSavedText(const QString &text)
     });
 }
 
-bool isCardKind(qint64 kind)
-{
-    return kind == ExchangeTryCard || kind == FreeMarketCard || kind == ExchangeUsdCard;
-}
-
 std::optional<SavedCard> readCard(const QJsonValue &value, QString &problem)
 {
     if (!value.isObject()) {
@@ -81,7 +64,7 @@ std::optional<SavedCard> readCard(const QJsonValue &value, QString &problem)
     const QJsonObject object = value.toObject();
     SavedCard card;
     const std::optional<qint64> kind = wholeNumber(object.value(u"cardKind"));
-    if (!kind || !isCardKind(*kind)) {
+    if (!kind || !findCardKind(*kind)) {
         problem = QStringLiteral("has an unknown card kind");
         return std::nullopt;
     }
@@ -92,13 +75,13 @@ std::optional<SavedCard> readCard(const QJsonValue &value, QString &problem)
         return std::nullopt;
     }
     card.isBuy = isBuy.toBool();
-    for (const auto &[key, member] : flagKeys) {
-        const QJsonValue flag = object.value(key);
+    for (const auto &[member, name] : switchFlags::all) {
+        const QJsonValue flag = object.value(name);
         if (!flag.isBool()) {
-            problem = QStringLiteral("has no switch %1").arg(key);
+            problem = QStringLiteral("has no switch %1").arg(name);
             return std::nullopt;
         }
-        card.*member = flag.toBool();
+        card.switches.*member = flag.toBool();
     }
     const QJsonValue texts = object.value(u"texts");
     if (!texts.isObject()) {
@@ -206,8 +189,8 @@ QByteArray toJson(const DaySetup &setup)
         }
         QJsonObject object { { QStringLiteral("cardKind"), card.cardKind },
             { QStringLiteral("isBuy"), card.isBuy }, { QStringLiteral("texts"), texts } };
-        for (const auto &[key, member] : flagKeys)
-            object.insert(key, card.*member);
+        for (const auto &[member, name] : switchFlags::all)
+            object.insert(name, card.switches.*member);
         cards.append(object);
     }
     QJsonObject root { { QStringLiteral("version"), formatVersion },

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/model/cards/borsa_istanbul.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,8 +25,7 @@ namespace kiymet {
 struct SavedCard {
     qint64 cardKind = 0;
     bool isBuy = true;
-    bool isManual1 = false, isManual2 = false, isManual4 = false, isManual5 = false,
-         isManual6 = false;
+    CardSwitches switches {};
     std::array<std::optional<QString>, 6> texts {};
     bool operator==(const SavedCard &) const = default;
 };

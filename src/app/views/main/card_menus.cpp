@@ -5,7 +5,7 @@
 #include "app/theme/assets.h"
 #include "app/views/main/main_page_state.h"
 #include "app/widgets/menu_button.h"
-#include "core/model/cards/borsa_istanbul.h"
+#include "core/model/cards/card_kinds.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -26,21 +26,26 @@ CardMenus::CardMenus(
     m_borsa->setObjectName(QStringLiteral("borsaMenu"));
     m_serbest->setObjectName(QStringLiteral("serbestMenu"));
 
-    QMenu *tryMenu = m_borsa->addMenu(QStringLiteral("KMP ALTIN- STANDART(TRY)"));
-    tryMenu->setObjectName(QStringLiteral("borsaTryMenu"));
-    addEntries(tryMenu, ExchangeTryCard, false);
-    QMenu *usdMenu = m_borsa->addMenu(QStringLiteral("KMP ALTIN- STANDART(USD)"));
-    usdMenu->setObjectName(QStringLiteral("borsaUsdMenu"));
-    addEntries(usdMenu, ExchangeUsdCard, false);
-    addEntries(m_serbest, FreeMarketCard, true);
+    for (const CardKindInfo &kind : cardKinds()) {
+        switch (kind.menu) {
+        case CardMenu::Serbest:
+            addEntries(m_serbest, kind.kind, true);
+            break;
+        case CardMenu::Borsa: {
+            QMenu *subMenu = m_borsa->addMenu(kind.name.toString());
+            subMenu->setObjectName(kind.subMenuName);
+            addEntries(subMenu, kind.kind, false);
+            break;
+        }
+        }
+    }
 }
 
 void CardMenus::addEntries(QMenu *menu, qint64 cardKind, bool withIcons)
 {
     for (const bool isBuy : { true, false }) {
-        QAction *entry
-            = menu->addAction(isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış"), this,
-                [this, cardKind, isBuy] { emit cardCreated(m_state.createCard(cardKind, isBuy)); });
+        QAction *entry = menu->addAction(sideName(isBuy).toString(), this,
+            [this, cardKind, isBuy] { emit cardCreated(m_state.createCard(cardKind, isBuy)); });
         if (withIcons)
             entry->setIcon(
                 QIcon(isBuy ? assetPath(u"icons/buy.svg") : assetPath(u"icons/sell.svg")));

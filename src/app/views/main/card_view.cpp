@@ -12,7 +12,7 @@
 #include "app/widgets/stale_age_label.h"
 #include "app/widgets/toggle_switch.h"
 #include "app/widgets/wrap_grid.h"
-#include "core/model/cards/borsa_istanbul.h"
+#include "core/model/cards/card_kinds.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,118 +21,18 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <array>
-#include <vector>
-
 namespace kiymet {
 
 namespace {
-
-// A record flag together with its name: the name is the objectName of the switch showing it.
-struct Flag {
-    bool BorsaIstanbul::*member = nullptr;
-    const char *name = nullptr;
-};
-constexpr Flag manual1 { &BorsaIstanbul::isManual1, "isManual1" };
-constexpr Flag manual2 { &BorsaIstanbul::isManual2, "isManual2" };
-constexpr Flag manual4 { &BorsaIstanbul::isManual4, "isManual4" };
-constexpr Flag manual5 { &BorsaIstanbul::isManual5, "isManual5" };
-constexpr Flag manual6 { &BorsaIstanbul::isManual6, "isManual6" };
-
-enum class Editable { Never, Always, WhileOn, WhileOff }; // WhileOn/Off: of the row's flag
-
-enum class SwitchAction {
-    None,
-    InvertPair, // ignores the position, turns isManual2 and isManual5 over together
-    InvertOwn, // ignores the position, turns the row's own flag over
-    SetAndRebuildAll, // sets the row's flag to the position, then rebuilds the whole screen
-};
-
-constexpr const char *digits = "[0-9.,]+";
-constexpr const char *signedDigits = "[0-9.,-]+";
-
-struct BoxRow {
-    const char *caption;
-    const char *placeholder;
-    int holder; // 1..6: text1..text6
-    Editable editable;
-    Flag flag; // the flag the editable rule and the switch refer to
-    const char *filter;
-    SwitchAction switchAction = SwitchAction::None;
-};
-
-} // namespace
-
-struct CardLayout {
-    const char *name; // as the creation menu names the card, for screen readers
-    QRgb tint;
-    std::vector<BoxRow> rows;
-};
-
-namespace {
-
-const CardLayout freeMarketLayout { "Serbest Piyasa", palette::freeMarketTint,
-    {
-        { "SPOT ONS * 31.99", "SPOT ONS", 1, Editable::Never, {}, digits },
-        { "FARK", "FARK", 2, Editable::WhileOff, manual2, signedDigits },
-        { "PİYASA FİYATI", "FARKLI XAUUSD", 3, Editable::Never, {}, digits },
-        { "FARKLI ONS", "FARKLI ONS", 4, Editable::Never, {}, digits },
-        { "ONS FARK", "ONS FARK", 5, Editable::WhileOn, manual5, signedDigits,
-            SwitchAction::InvertPair },
-    } };
-
-const CardLayout exchangeUsdLayout { "KMP ALTIN- STANDART(USD)", palette::exchangeUsdTint,
-    {
-        { "ONS", "ONS", 3, Editable::Never, {}, digits },
-        { "FARK", "FARK", 2, Editable::WhileOff, manual5, digits },
-        { "MSRF", "MSRF", 4, Editable::Always, {}, signedDigits },
-        { "MSRF+ONS", "MSRF + ONS", 5, Editable::WhileOn, manual5, digits,
-            SwitchAction::InvertPair },
-    } };
-
-const CardLayout exchangeTryLayout { "KMP ALTIN- STANDART(TRY)", palette::exchangeTryTint,
-    {
-        { "XAUTRY", "XAUTRY", 1, Editable::WhileOn, manual1, digits,
-            SwitchAction::SetAndRebuildAll },
-        { "USDTRY", "USDTRY", 2, Editable::WhileOn, manual2, digits, SwitchAction::InvertOwn },
-        { "XAUUSD", "XAUUSD", 3, Editable::Never, {}, digits },
-        { "MSRF", "MSRF", 4, Editable::WhileOn, manual4, signedDigits, SwitchAction::InvertOwn },
-        { "MASRAF + ONS", "MASRAF + ONS", 5, Editable::WhileOn, manual5, digits },
-        { "ONS FARK", "ONS FARK", 6, Editable::WhileOn, manual6, digits, SwitchAction::InvertOwn },
-    } };
-
-const CardLayout &layoutFor(qint64 cardKind)
-{
-    switch (cardKind) {
-    case FreeMarketCard:
-        return freeMarketLayout;
-    case ExchangeUsdCard:
-        return exchangeUsdLayout;
-    default:
-        return exchangeTryLayout;
-    }
-}
 
 TextHolder &holder(BorsaIstanbul &card, int number)
 {
     return *textHolders(card)[static_cast<size_t>(number - 1)];
 }
 
-bool isEditable(const BoxRow &row, const BorsaIstanbul &card)
-{
-    switch (row.editable) {
-    case Editable::Never:
-        return false;
-    case Editable::Always:
-        return true;
-    case Editable::WhileOn:
-        return card.*row.flag.member;
-    case Editable::WhileOff:
-        return !(card.*row.flag.member);
-    }
-    return false;
-}
+// The theme's colour of each CardTint, in the enum's order.
+constexpr QRgb tintColors[]
+    = { palette::freeMarketTint, palette::exchangeUsdTint, palette::exchangeTryTint };
 
 constexpr int panelRadius = 8;
 
@@ -149,15 +49,17 @@ QString staleTextColor()
 CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *parent)
     : QFrame(parent)
     , m_state(state)
-    , m_layout(layoutFor(entry.cardKind))
+    // Cards are only made of the table's kinds: by the menus, and from a day's setup that was
+    // checked against the table.
+    , m_kind(*findCardKind(entry.cardKind))
     , m_key(entry.key)
     , m_cardId(entry.cardId)
     , m_suspiciousMark(new QLabel(this))
     , m_staleAge(new StaleAgeLabel(this))
 {
     setObjectName(QStringLiteral("cardView"));
-    const QString side = entry.isBuy ? QStringLiteral("Alış") : QStringLiteral("Satış");
-    setAccessibleName(QString::fromUtf8(m_layout.name) % u' ' % side);
+    const QString side = sideName(entry.isBuy).toString();
+    setAccessibleName(m_kind.name.toString() % u' ' % side);
     setAttribute(Qt::WA_StyledBackground, false);
     // The boxes paint their own frames (NumberBox::paintEvent); the sheet keeps the frames'
     // widths, so that the text sits where it always has, and the thicker frame of an unreadable
@@ -177,9 +79,9 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     grid->setSpacing(12, 10);
 
     BorsaIstanbul &card = record();
-    for (int column = 0; column < int(m_layout.rows.size()); ++column) {
-        const BoxRow &row = m_layout.rows[size_t(column)];
-        const QString caption = QString::fromUtf8(row.caption);
+    for (int column = 0; column < int(m_kind.boxes.size()); ++column) {
+        const CardBox &row = m_kind.boxes[size_t(column)];
+        const QString caption = row.caption.toString();
 
         auto *head = new QHBoxLayout;
         head->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +94,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
         Box box;
         if (row.switchAction != SwitchAction::None) {
             box.toggle = new ToggleSwitch(caption, this);
-            box.toggle->setObjectName(QString::fromLatin1(row.flag.name));
+            box.toggle->setObjectName(row.flag.name);
             // toggled, not clicked: the accessibility action "Toggle" flips the switch without a
             // click. Flips from code are made with the switch's signals blocked.
             connect(box.toggle, &ToggleSwitch::toggled, this,
@@ -201,9 +103,9 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
         }
         head->addStretch(); // the switch stays beside its caption however wide the box is
 
-        box.edit = new NumberBox(holder(card, row.holder), QString::fromLatin1(row.filter), this);
+        box.edit = new NumberBox(holder(card, row.holder), row.filter, this);
         box.edit->setObjectName(QStringLiteral("text%1").arg(row.holder));
-        box.edit->setPlaceholderText(QString::fromUtf8(row.placeholder));
+        box.edit->setPlaceholderText(row.placeholder.toString());
         box.edit->setAccessibleName(caption);
 
         auto *cell = new QVBoxLayout;
@@ -247,22 +149,8 @@ BorsaIstanbul &CardView::record() const
 
 void CardView::flip(int column, bool position)
 {
-    const BoxRow &row = m_layout.rows[size_t(column)];
-    BorsaIstanbul &card = record();
-    switch (row.switchAction) {
-    case SwitchAction::None:
-        break;
-    case SwitchAction::InvertPair:
-        card.isManual2 = !card.isManual2;
-        card.isManual5 = !card.isManual5;
-        break;
-    case SwitchAction::InvertOwn:
-        card.*row.flag.member = !(card.*row.flag.member);
-        break;
-    case SwitchAction::SetAndRebuildAll:
-        card.*row.flag.member = position;
-        break;
-    }
+    const CardBox &row = m_kind.boxes[size_t(column)];
+    applySwitch(row, record(), position);
     sync(); // the local rebuild: this card alone, at once
     if (row.switchAction == SwitchAction::SetAndRebuildAll)
         m_state.setAllState();
@@ -279,8 +167,8 @@ void CardView::sync()
     const NumberBox::Mark computedMark = unreadable ? NumberBox::Mark::NotComputed
         : m_state.isStale()                         ? NumberBox::Mark::Stale
                                                     : NumberBox::Mark::None;
-    for (size_t i = 0; i < m_layout.rows.size(); ++i) {
-        const BoxRow &row = m_layout.rows[i];
+    for (size_t i = 0; i < m_kind.boxes.size(); ++i) {
+        const CardBox &row = m_kind.boxes[i];
         const Box &box = m_boxes[qsizetype(i)];
         const bool editable = isEditable(row, card);
         // Read-only, not disabled: a computed price can still be selected and copied.
@@ -303,8 +191,7 @@ void CardView::syncMarks()
 {
     m_staleAge->showAge(m_state.staleAge());
 
-    const std::optional<QString> suspicious
-        = m_state.suspiciousMarks().newestMark(quoteCodesOf(record().cardKind));
+    const std::optional<QString> suspicious = m_state.suspiciousMarks().newestMark(m_kind.quotes);
     if (suspicious) {
         const QString why = suspiciousSince(*suspicious);
         if (m_suspiciousMark->toolTip() != why) {
@@ -380,7 +267,7 @@ void CardView::setOutOfSight(bool outOfSight)
 void CardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    QColor tint(m_layout.tint);
+    QColor tint(tintColors[int(m_kind.tint)]);
     // A tick repaints single boxes, which lie inside the panel's straight part: a plain fill there
     // gives the same pixels as the rounded panel at a fraction of the cost.
     const QRect straight = rect().adjusted(panelRadius, panelRadius, -panelRadius, -panelRadius);
@@ -401,16 +288,6 @@ void CardView::paintEvent(QPaintEvent *event)
     }
     painter.drawRoundedRect(panel, panelRadius, panelRadius);
     paintFocusRing(painter, *this, panelRadius);
-}
-
-QList<int> dealerHolders(const BorsaIstanbul &card)
-{
-    QList<int> holders;
-    for (const BoxRow &row : layoutFor(card.cardKind).rows) {
-        if (isEditable(row, card))
-            holders.append(row.holder);
-    }
-    return holders;
 }
 
 } // namespace kiymet

@@ -14,14 +14,14 @@ class NumberBox;
 class StaleAgeLabel;
 class ToggleSwitch;
 struct BorsaIstanbul;
+struct CardKindInfo;
 struct CardViewEntry;
-struct CardLayout;
 
 // One calculation card on screen: a tinted panel with a row of captioned boxes bound to the
 // record's text holders (wrapped onto further rows where the card is too narrow for one), the
 // switches that choose which boxes the dealer types into, and the side mark. The same view serves
-// all six layouts; the layout's table says what each box is. The view holds no value: it finds its
-// record by cardId on every sync.
+// every kind and side; the card table (card_kinds.h) says what each box is. The view holds no
+// value: it finds its record by cardId on every sync.
 class CardView : public QFrame {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private:
     void flip(int row, bool position);
 
     MainPageState &m_state;
-    const CardLayout &m_layout;
+    const CardKindInfo &m_kind;
     quint64 m_key;
     qint64 m_cardId;
     QList<Box> m_boxes;
@@ -74,9 +74,5 @@ private:
     bool m_lifted = false;
     bool m_outOfSight = false;
 };
-
-// The holders of `card` that the dealer types into under its switches (1..6: text1..text6), as
-// its layout says: what the day's setup keeps of a card's texts.
-QList<int> dealerHolders(const BorsaIstanbul &card);
 
 } // namespace kiymet

@@ -2,38 +2,21 @@
 
 #include "app/views/main/saved_board.h"
 
-#include "app/views/main/card_view.h"
 #include "app/views/main/main_page_state.h"
 #include "core/feeds/feed_sources.h"
+#include "core/model/cards/card_kinds.h"
 #include "session/saved/day_setup.h"
 
 #include <algorithm>
 
 namespace kiymet {
 
-namespace {
-
-struct FlagPair {
-    bool SavedCard::*saved;
-    bool BorsaIstanbul::*record;
-};
-constexpr FlagPair flags[] = {
-    { &SavedCard::isManual1, &BorsaIstanbul::isManual1 },
-    { &SavedCard::isManual2, &BorsaIstanbul::isManual2 },
-    { &SavedCard::isManual4, &BorsaIstanbul::isManual4 },
-    { &SavedCard::isManual5, &BorsaIstanbul::isManual5 },
-    { &SavedCard::isManual6, &BorsaIstanbul::isManual6 },
-};
-
-} // namespace
-
 void restoreBoard(MainPageState &state, const DaySetup &setup)
 {
     for (const SavedCard &saved : setup.cards) {
         state.createCard(saved.cardKind, saved.isBuy);
         BorsaIstanbul &card = state.card(state.cardCounter() - 1);
-        for (const auto &[savedFlag, recordFlag] : flags)
-            card.*recordFlag = saved.*savedFlag;
+        static_cast<CardSwitches &>(card) = saved.switches;
         const auto holders = textHolders(card);
         for (const int number : dealerHolders(card)) {
             if (const std::optional<QString> &text = saved.texts[size_t(number - 1)])
@@ -51,9 +34,7 @@ void captureBoard(const MainPageState &state, DaySetup &setup)
     setup.cards.clear();
     for (const CardViewEntry &entry : state.cardViewsProvider()) {
         const BorsaIstanbul &card = state.cards()[entry.cardId];
-        SavedCard saved { .cardKind = card.cardKind, .isBuy = card.isBuy };
-        for (const auto &[savedFlag, recordFlag] : flags)
-            saved.*savedFlag = card.*recordFlag;
+        SavedCard saved { .cardKind = card.cardKind, .isBuy = card.isBuy, .switches = card };
         const auto holders = textHolders(card);
         for (const int number : dealerHolders(card))
             saved.texts[size_t(number - 1)] = holders[size_t(number - 1)]->text();

@@ -2,6 +2,7 @@
 
 #include "core/model/cards/price_formulas.h"
 
+#include "core/model/cards/card_kinds.h"
 #include "core/model/number_rules.h"
 
 #include <QVarLengthArray>
@@ -16,10 +17,10 @@ constexpr double gramsPerOunce = 31.99;
 constexpr double pureShare = 0.995;
 constexpr double perThousand = 1000;
 
-// One computation of one card. Values live only as text, so every step reads the holders
-// again and a value written earlier is read back with the decimals it was written with. The
-// first text that cannot be read stops the card; `stopped` names its holder.
-class CardRun {
+// One computation of one card, whose holders `Role` names. Values live only as text, so every
+// step reads the holders again and a value written earlier is read back with the decimals it was
+// written with. The first text that cannot be read stops the card; `stopped` names its holder.
+template<typename Role> class CardRun {
 public:
     explicit CardRun(BorsaIstanbul &card)
         : m_holders(textHolders(card))
@@ -30,53 +31,50 @@ public:
             holder->startFromTyped();
     }
 
-    TextHolder &holder(int number) { return *m_holders[number - 1]; }
+    TextHolder &holder(Role role) { return *m_holders[int(role) - 1]; }
 
-    // Reads holder `number` (1..6) into `value`; false stops the card there.
-    bool read(int number, double &value)
+    // Reads the holder of `role` into `value`; false stops the card there.
+    bool read(Role role, double &value)
     {
-        const std::optional<double> read = readNumber(holder(number).text());
-        return accept(number, read, value);
+        const std::optional<double> read = readNumber(holder(role).text());
+        return accept(role, read, value);
     }
 
     // Like read, but every "." removed first: a three-decimal text reads as 1000 times its
     // value, and "Infinity" and "NaN" read unchanged.
-    bool readWithoutPoints(int number, double &value)
+    bool readWithoutPoints(Role role, double &value)
     {
-        const QString text = holder(number).text();
+        const QString text = holder(role).text();
         QVarLengthArray<QChar, 64> digits;
         for (const QChar c : text) {
             if (c != u'.')
                 digits.append(c);
         }
-        return accept(number, readNumber(QStringView(digits.data(), digits.size())), value);
+        return accept(role, readNumber(QStringView(digits.data(), digits.size())), value);
     }
 
-    bool readWhole(int number, qint64 &value)
+    bool readWhole(Role role, qint64 &value)
     {
-        const std::optional<qint64> read = readWholeNumber(holder(number).text());
-        return accept(number, read, value);
+        const std::optional<qint64> read = readWholeNumber(holder(role).text());
+        return accept(role, read, value);
     }
 
     // Writes only a changed text, so an unchanged box costs no allocation and no signal.
-    void write(int number, const NumberText &text)
+    void write(Role role, const NumberText &text)
     {
-        TextHolder &target = holder(number);
+        TextHolder &target = holder(role);
         if (target.text() != text.view())
             target.setText(text.view());
     }
-    void write(int number, double value, int decimals)
-    {
-        write(number, fixedText(value, decimals));
-    }
+    void write(Role role, double value, int decimals) { write(role, fixedText(value, decimals)); }
 
     CalcOutcome stopped() const { return { CalcOutcome::Unreadable, m_stoppedAt }; }
 
 private:
-    template<typename T> bool accept(int number, const std::optional<T> &read, T &value)
+    template<typename T> bool accept(Role role, const std::optional<T> &read, T &value)
     {
         if (!read) {
-            m_stoppedAt = number;
+            m_stoppedAt = int(role);
             return false;
         }
         value = *read;
@@ -87,150 +85,142 @@ private:
     int m_stoppedAt = 0;
 };
 
-double quotePrice(const PriceModel &quote, bool isBuy)
-{
-    return isBuy ? quote.ask : quote.bid;
-}
-
 CalcOutcome exchangeTry(BorsaIstanbul &card, double gauTry, double usdTry, double ons)
 {
-    CardRun run(card);
+    using enum ExchangeTryHolder;
+    CardRun<ExchangeTryHolder> run(card);
     if (!card.isManual1)
-        run.write(1, gauTry, 4);
+        run.write(XauTry, gauTry, 4);
     if (!card.isManual2)
-        run.write(2, usdTry, 4);
+        run.write(UsdTry, usdTry, 4);
 
     double xauTry = 0, usd = 0;
-    if (!run.read(1, xauTry) || !run.read(2, usd))
+    if (!run.read(XauTry, xauTry) || !run.read(UsdTry, usd))
         return run.stopped();
-    run.write(3, xauTry * pureShare / usd, 3);
+    run.write(XauUsd, xauTry * pureShare / usd, 3);
 
     qint64 expenseWhole = 0;
-    if (!run.readWhole(4, expenseWhole))
+    if (!run.readWhole(Expense, expenseWhole))
         return run.stopped();
     if (!card.isManual4)
-        run.write(4, wholeText(expenseWhole));
+        run.write(Expense, wholeText(expenseWhole));
 
     double expense = 0, xauUsdThousandfold = 0;
-    if (!run.read(4, expense) || !run.readWithoutPoints(3, xauUsdThousandfold))
+    if (!run.read(Expense, expense) || !run.readWithoutPoints(XauUsd, xauUsdThousandfold))
         return run.stopped();
     if (!card.isManual5)
-        run.write(5, (expense + xauUsdThousandfold) / gramsPerOunce, 4);
+        run.write(ExpenseAndOns, (expense + xauUsdThousandfold) / gramsPerOunce, 4);
 
     double expenseAndOns = 0;
-    if (!run.read(5, expenseAndOns))
+    if (!run.read(ExpenseAndOns, expenseAndOns))
         return run.stopped();
     if (card.isManual6 && !card.isManual4) {
         double onsDifference = 0, expenseNow = 0, usdNow = 0;
-        if (!run.read(6, onsDifference) || !run.read(4, expenseNow) || !run.read(2, usdNow))
+        if (!run.read(OnsDifference, onsDifference) || !run.read(Expense, expenseNow)
+            || !run.read(UsdTry, usdNow))
             return run.stopped();
-        run.write(1,
+        run.write(XauTry,
             (((ons + onsDifference) * gramsPerOunce - expenseNow) * usdNow) / pureShare
                 / perThousand,
             4);
     } else {
-        run.write(6, expenseAndOns - ons, 4);
+        run.write(OnsDifference, expenseAndOns - ons, 4);
     }
     return { CalcOutcome::Computed };
 }
 
 CalcOutcome freeMarket(BorsaIstanbul &card, double ons)
 {
-    CardRun run(card);
-    run.write(1, ons * gramsPerOunce, 4);
-    stripInnerMinus(card.text2);
+    using enum FreeMarketHolder;
+    CardRun<FreeMarketHolder> run(card);
+    run.write(Spot, ons * gramsPerOunce, 4);
+    stripInnerMinus(run.holder(Difference));
 
     double spot = 0, difference = 0;
-    if (!run.read(1, spot) || !run.read(2, difference))
+    if (!run.read(Spot, spot) || !run.read(Difference, difference))
         return run.stopped();
-    run.write(3, spot + difference, 4);
+    run.write(MarketPrice, spot + difference, 4);
 
     double marketPrice = 0;
-    if (!run.read(3, marketPrice))
+    if (!run.read(MarketPrice, marketPrice))
         return run.stopped();
-    run.write(4, marketPrice / gramsPerOunce, 4);
+    run.write(DifferentOns, marketPrice / gramsPerOunce, 4);
 
     if (card.isManual5) {
-        stripInnerMinus(card.text5);
+        stripInnerMinus(run.holder(OnsDifference));
         double onsDifference = 0, spotNow = 0;
-        if (!run.read(5, onsDifference) || !run.read(1, spotNow))
+        if (!run.read(OnsDifference, onsDifference) || !run.read(Spot, spotNow))
             return run.stopped();
-        run.write(2, (onsDifference + ons) * gramsPerOunce - spotNow, 2);
+        run.write(Difference, (onsDifference + ons) * gramsPerOunce - spotNow, 2);
     } else {
         double differentOns = 0;
-        if (!run.read(4, differentOns))
+        if (!run.read(DifferentOns, differentOns))
             return run.stopped();
-        run.write(5, differentOns - ons, 4);
+        run.write(OnsDifference, differentOns - ons, 4);
     }
     return { CalcOutcome::Computed };
 }
 
 CalcOutcome exchangeUsd(BorsaIstanbul &card, double ons)
 {
-    CardRun run(card);
-    run.write(3, ons, 3);
+    using enum ExchangeUsdHolder;
+    CardRun<ExchangeUsdHolder> run(card);
+    run.write(Ons, ons, 3);
 
     double difference = 0;
-    if (!run.read(2, difference))
+    if (!run.read(Difference, difference))
         return run.stopped();
     if (!card.isManual4)
-        run.write(2, difference, 0);
+        run.write(Difference, difference, 0);
 
     double expense = 0;
-    if (!run.read(4, expense))
+    if (!run.read(Expense, expense))
         return run.stopped();
     if (!card.isManual4)
-        run.write(4, expense, 0);
+        run.write(Expense, expense, 0);
 
     if (!card.isManual5) {
         double expenseNow = 0, differenceNow = 0, onsText = 0;
-        if (!run.read(4, expenseNow) || !run.read(2, differenceNow) || !run.read(3, onsText))
+        if (!run.read(Expense, expenseNow) || !run.read(Difference, differenceNow)
+            || !run.read(Ons, onsText))
             return run.stopped();
-        run.write(5, expenseNow / gramsPerOunce + differenceNow + onsText, 4);
+        run.write(ExpenseAndOns, expenseNow / gramsPerOunce + differenceNow + onsText, 4);
     } else {
         double total = 0, expenseNow = 0;
-        if (!run.read(5, total) || !run.read(4, expenseNow))
+        if (!run.read(ExpenseAndOns, total) || !run.read(Expense, expenseNow))
             return run.stopped();
-        run.write(2, total - ons - expenseNow / gramsPerOunce, 2);
+        run.write(Difference, total - ons - expenseNow / gramsPerOunce, 2);
     }
     return { CalcOutcome::Computed };
 }
 
 } // namespace
 
-std::span<const QStringView> quoteCodesOf(qint64 cardKind)
-{
-    static constexpr QStringView exchangeTryCodes[] = { u"GAUTRY", u"USDTRY", u"ONS" };
-    static constexpr QStringView ounceOnly[] = { u"ONS" };
-    switch (cardKind) {
-    case ExchangeTryCard:
-        return exchangeTryCodes;
-    case FreeMarketCard:
-    case ExchangeUsdCard:
-        return ounceOnly;
-    }
-    return {};
-}
-
 CalcOutcome calculateAll(BorsaIstanbul &card, const QuoteStore &quotes)
 {
-    const std::span<const QStringView> codes = quoteCodesOf(card.cardKind);
-    if (codes.empty())
+    const CardKindInfo *kind = findCardKind(card.cardKind);
+    if (!kind)
         return { CalcOutcome::UnknownKind };
-    for (const QStringView code : codes) {
-        if (!quotes.findQuote(code))
+    // The side of each quote the card works with: the ask price for a buy card, else the bid.
+    std::array<double, 4> prices {}; // by StoreSymbol
+    for (const StoreSymbol symbol : kind->quotes) {
+        const PriceModel *quote = quotes.findQuote(storeCode(symbol));
+        if (!quote)
             return { CalcOutcome::MissingQuote };
+        prices[size_t(symbol)] = card.isBuy ? quote->ask : quote->bid;
     }
-    const auto price
-        = [&](QStringView code) { return quotePrice(*quotes.findQuote(code), card.isBuy); };
+    const auto price = [&prices](StoreSymbol symbol) { return prices[size_t(symbol)]; };
+
+    using enum StoreSymbol;
     switch (card.cardKind) {
     case ExchangeTryCard:
-        return exchangeTry(card, price(u"GAUTRY"), price(u"USDTRY"), price(u"ONS"));
+        return exchangeTry(card, price(GauTry), price(UsdTry), price(Ons));
     case FreeMarketCard:
-        return freeMarket(card, price(u"ONS"));
-    default:
-        return exchangeUsd(card, price(u"ONS"));
+        return freeMarket(card, price(Ons));
+    case ExchangeUsdCard:
+        return exchangeUsd(card, price(Ons));
     }
+    return { CalcOutcome::UnknownKind }; // a kind of the table without formula steps
 }
 
 } // namespace kiymet
