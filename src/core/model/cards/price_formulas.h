@@ -9,7 +9,7 @@ namespace kiymet {
 
 struct CalcOutcome {
     enum Status {
-        Computed, // the steps ran; the screen should be rebuilt
+        Computed, // every step ran; the holders have the new texts
         MissingQuote, // a quote the kind needs has not arrived; nothing was written
         Unreadable, // `holder` (1..6) could not be read; steps before it kept their writes
         UnknownKind, // no kind of the card table (card_kinds.h); nothing was written
