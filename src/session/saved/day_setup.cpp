@@ -2,18 +2,12 @@
 
 #include "session/saved/day_setup.h"
 
-#include "core/logging.h"
 #include "core/model/cards/card_kinds.h"
-#include "session/preferences/preference_store.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -206,20 +200,6 @@ QByteArray toJson(const DaySetup &setup)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-// "day-setup.json" → "day-setup.unreadable-2026-12-16T14-05-09.json", with "-2", "-3"… after the
-// time when that name is taken.
-QString setAsidePath(const QString &path, const QDateTime &now)
-{
-    const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName() + u".unreadable-"
-        + now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")));
-    const QString suffix = info.suffix().isEmpty() ? QString() : QString(u'.' + info.suffix());
-    QString aside = stem + suffix;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = stem + u'-' + QString::number(n) + suffix;
-    return aside;
-}
-
 } // namespace
 
 QString daySetupFilePath()
@@ -230,68 +210,34 @@ QString daySetupFilePath()
 
 DaySetupLoad loadDaySetup(const QString &path, const QDateTime &now)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    QString problem;
-    if (file.size() > maxFileBytes) {
-        problem = QStringLiteral("it is larger than %1 bytes").arg(maxFileBytes);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("it cannot be opened (%1)").arg(file.errorString());
-    } else if (std::optional<DaySetup> setup = readSetup(file.readAll(), problem)) {
-        return { DaySetupLoad::Read, std::move(*setup), {}, {} };
-    }
-    file.close();
-
-    const QString aside = setAsidePath(path, now);
-    if (!QFile::rename(path, aside)) {
-        qCWarning(lcUi).noquote() << QStringLiteral(
-            "the day's setup in %1 cannot be read, as %2; it cannot be set aside either, so it is "
-            "left as it is and this run keeps no setup")
-                                         .arg(QDir::toNativeSeparators(path), problem);
-        return { DaySetupLoad::LeftInPlace, {}, problem, {} };
-    }
-    qCWarning(lcUi).noquote() << QStringLiteral(
-        "the day's setup in %1 cannot be read, as %2; it was set aside as %3")
-                                     .arg(QDir::toNativeSeparators(path), problem,
-                                         QDir::toNativeSeparators(aside));
-    return { DaySetupLoad::SetAside, {}, problem, aside };
+    DaySetupLoad load;
+    const SavedFileKind kind { QStringLiteral("the day's setup"), maxFileBytes,
+        [&load](const QByteArray &bytes, QString &problem) {
+            std::optional<DaySetup> setup = readSetup(bytes, problem);
+            if (setup)
+                load.setup = std::move(*setup);
+            return setup.has_value();
+        } };
+    static_cast<SavedFileLoad &>(load) = loadSavedFile(path, now, kind);
+    return load;
 }
 
 bool saveDaySetup(const QString &path, const DaySetup &setup)
 {
-    const auto failed = [&path](const QString &why) {
-        qCWarning(lcUi).noquote() << QStringLiteral(
-            "the day's setup could not be written to %1 (%2)")
-                                         .arg(QDir::toNativeSeparators(path), why);
-        return false;
-    };
-    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
-        return failed(QStringLiteral("its folder cannot be made"));
-    // QSaveFile writes a temporary file beside the old one, syncs it to the disk and renames it
-    // over the old one only once it is whole: a crash or a full disk leaves the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    file.write(toJson(setup));
-    if (!file.commit())
-        return failed(file.errorString());
-    return true;
+    return writeSavedFile(path, toJson(setup), QStringLiteral("the day's setup"));
 }
 
 DaySetupKeeper::DaySetupKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
-    , m_path(path)
-    , m_writeTimer(clock->createTimer())
+    , m_writer(path, QStringLiteral("the day's setup"), [this] { return toJson(m_setup); },
+          std::move(clock))
 {
     DaySetupLoad load = loadDaySetup(path, QDateTime::currentDateTime());
     m_setup = load.setup;
-    m_writable = load.outcome != DaySetupLoad::LeftInPlace;
-    if (load.outcome == DaySetupLoad::SetAside || load.outcome == DaySetupLoad::LeftInPlace)
+    m_writer.setWritable(load.outcome != SavedFileLoad::LeftInPlace);
+    if (load.unreadable())
         m_unreadable = std::move(load);
-    m_writeTimer->setSingleShot(true);
-    m_writeTimer->setInterval(writeDelay);
-    connect(m_writeTimer.get(), &ClockTimer::timeout, this, &DaySetupKeeper::flush);
+    connect(&m_writer, &SavedFileWriter::written, this, &DaySetupKeeper::written);
 }
 
 DaySetupKeeper::~DaySetupKeeper()
@@ -311,23 +257,7 @@ void DaySetupKeeper::change(const std::function<void(DaySetup &)> &edit)
     if (next == m_setup)
         return;
     m_setup = std::move(next);
-    if (!m_writable)
-        return;
-    m_pending = true;
-    // Not restarted by later changes: a dealer who keeps typing still has the setup written once
-    // a second.
-    if (!m_writeTimer->isActive())
-        m_writeTimer->start();
-}
-
-void DaySetupKeeper::flush()
-{
-    m_writeTimer->stop();
-    if (!m_pending)
-        return;
-    const bool ok = saveDaySetup(m_path, m_setup);
-    m_pending = !ok; // tried again at the next change, or at the end of the run
-    emit written(ok);
+    m_writer.changed();
 }
 
 } // namespace kiymet

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/model/cards/borsa_istanbul.h"
+#include "session/saved/saved_file.h"
 
 #include <QDateTime>
 #include <QList>
@@ -43,18 +44,9 @@ struct DaySetup {
 inline constexpr int maxSavedCards = 500;
 inline constexpr int maxSavedTextLength = 64;
 
-// What reading the file at start found.
-struct DaySetupLoad {
-    enum Outcome {
-        Missing, // no file: an empty start
-        Read,
-        SetAside, // unreadable; moved to `setAsidePath`
-        LeftInPlace, // unreadable and could not be moved: it must not be written over
-    };
-    Outcome outcome = Missing;
-    DaySetup setup; // empty unless Read
-    QString problem; // why the file could not be read
-    QString setAsidePath;
+// What reading the file at start found; `setup` is empty unless it was read.
+struct DaySetupLoad : SavedFileLoad {
+    DaySetup setup;
 };
 
 // The file of the day's setup, beside the preferences in the user's data folder.
@@ -74,9 +66,7 @@ class DaySetupKeeper : public QObject {
     Q_OBJECT
 
 public:
-    // Changes within this time of the first one go out in one write: a dealer typing a price
-    // writes once, not once per character.
-    static constexpr std::chrono::milliseconds writeDelay { 1000 };
+    static constexpr std::chrono::milliseconds writeDelay = SavedFileWriter::writeDelay;
 
     DaySetupKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent = nullptr);
     // Writes a change still waiting: the run ends.
@@ -90,19 +80,16 @@ public:
     // Applies `edit` to the setup; a real change is written within writeDelay.
     void change(const std::function<void(DaySetup &)> &edit);
     // Writes a change still waiting, now.
-    void flush();
+    void flush() { m_writer.flush(); }
 
 signals:
     // A write was attempted; `ok` says whether it reached the disk.
     void written(bool ok);
 
 private:
-    QString m_path;
     DaySetup m_setup;
     std::optional<DaySetupLoad> m_unreadable;
-    std::unique_ptr<ClockTimer> m_writeTimer;
-    bool m_writable = true;
-    bool m_pending = false;
+    SavedFileWriter m_writer;
 };
 
 } // namespace kiymet

@@ -2,7 +2,6 @@
 
 #include "app/views/main/card_view.h"
 
-#include "app/theme/assets.h"
 #include "app/theme/fluent_theme.h"
 #include "app/theme/marks.h"
 #include "app/theme/text_style.h"
@@ -10,12 +9,12 @@
 #include "app/views/main/number_box.h"
 #include "app/widgets/paint_helpers.h"
 #include "app/widgets/stale_age_label.h"
+#include "app/widgets/suspicious_mark.h"
 #include "app/widgets/toggle_switch.h"
 #include "app/widgets/wrap_grid.h"
 #include "core/model/cards/card_kinds.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -54,7 +53,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     , m_kind(*findCardKind(entry.cardKind))
     , m_key(entry.key)
     , m_cardId(entry.cardId)
-    , m_suspiciousMark(new QLabel(this))
+    , m_suspiciousMark(new SuspiciousMark(this))
     , m_staleAge(new StaleAgeLabel(this))
 {
     setObjectName(QStringLiteral("cardView"));
@@ -124,11 +123,6 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     sideMark->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 700 }).font());
     m_staleAge->setFont(fixedTextStyle({ .fontSize = 11, .fontWeight = 600 }).font());
     m_staleAge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_suspiciousMark->setObjectName(QStringLiteral("suspiciousMark"));
-    m_suspiciousMark->setPixmap(
-        QIcon(assetPath(u"icons/suspicious.svg")).pixmap(QSize(14, 14), devicePixelRatioF()));
-    m_suspiciousMark->setAccessibleName(suspiciousPriceText);
-    m_suspiciousMark->hide();
     auto *marks = new QHBoxLayout;
     marks->setContentsMargins(0, 0, 0, 0);
     marks->setSpacing(6);
@@ -191,15 +185,7 @@ void CardView::syncMarks()
 {
     m_staleAge->showAge(m_state.staleAge());
 
-    const std::optional<QString> suspicious = m_state.suspiciousMarks().newestMark(m_kind.quotes);
-    if (suspicious) {
-        const QString why = suspiciousSince(*suspicious);
-        if (m_suspiciousMark->toolTip() != why) {
-            m_suspiciousMark->setToolTip(why);
-            m_suspiciousMark->setAccessibleDescription(why);
-        }
-    }
-    m_suspiciousMark->setVisible(suspicious.has_value());
+    m_suspiciousMark->showMark(m_state.suspiciousMarks().newestMark(m_kind.quotes));
 }
 
 QList<QWidget *> CardView::focusChain() const

@@ -12,6 +12,7 @@ namespace kiymet {
 class MainPageState;
 class NumberBox;
 class StaleAgeLabel;
+class SuspiciousMark;
 class ToggleSwitch;
 struct BorsaIstanbul;
 struct CardKindInfo;
@@ -69,7 +70,7 @@ private:
     quint64 m_key;
     qint64 m_cardId;
     QList<Box> m_boxes;
-    QLabel *m_suspiciousMark;
+    SuspiciousMark *m_suspiciousMark;
     StaleAgeLabel *m_staleAge;
     bool m_lifted = false;
     bool m_outOfSight = false;

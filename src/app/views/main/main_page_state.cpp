@@ -7,17 +7,21 @@
 
 namespace kiymet {
 
-MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options, QObject *parent)
+MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
+    const QList<Product> &products, QObject *parent)
     : QObject(parent)
     , m_account(account)
     , m_feed(account, m_quotes, options)
     , m_clock(options.clock)
     , m_suspiciousMarks(m_quotes, options.clock)
+    , m_products(products)
 {
     connect(&m_feed, &QuoteFeed::quotesStored, this, [this] {
         setState([this] {
             m_suspiciousMarks.note();
             m_cards.recompute(m_quotes);
+            static const QString gauTry = storeCode(StoreSymbol::GauTry);
+            m_products.recompute(m_quotes.findQuote(gauTry));
         });
     });
     connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
@@ -45,6 +49,21 @@ void MainPageState::setState(const std::function<void()> &change)
             emit rebuild();
         },
         Qt::QueuedConnection);
+}
+
+void MainPageState::selectPane(int pane)
+{
+    if (pane == m_selectedPane || (pane != CardsPane && pane != ProductsPane))
+        return;
+    setState([this, pane] { m_selectedPane = pane; });
+}
+
+QString MainPageState::productsUnpriceable() const
+{
+    if (tickPort() == FxPort && m_account.fxGauTryPlace.text().isEmpty())
+        return QStringLiteral("Bu hesabın FX sunucusu gram altın (GAUTRY) fiyatı yayınlamıyor; "
+                              "ürün fiyatları hesaplanamaz.");
+    return {};
 }
 
 void MainPageState::createDDItems()

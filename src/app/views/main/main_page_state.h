@@ -6,6 +6,7 @@
 #include "session/cards/card_board.h"
 #include "session/feeds/quote_feed.h"
 #include "session/feeds/suspicious_marks.h"
+#include "session/products/product_board.h"
 
 #include <QList>
 #include <QObject>
@@ -35,8 +36,9 @@ class MainPageState : public QObject {
     Q_OBJECT
 
 public:
-    explicit MainPageState(
-        MainViewModel &account, const FeedOptions &options = {}, QObject *parent = nullptr);
+    // The product board starts from `products` (the saved ones, else the defaults).
+    explicit MainPageState(MainViewModel &account, const FeedOptions &options = {},
+        const QList<Product> &products = defaultProducts(), QObject *parent = nullptr);
 
     // Creates the source menu and starts the feed; call once, after the view has connected to
     // `rebuild`.
@@ -72,8 +74,10 @@ public:
     bool isConnected() const { return m_feed.isConnected(); }
     const QuoteStore &priceListProvider() const { return m_quotes; }
     const QList<SourceMenuItem> &sourceMenuItems() const { return m_sourceMenuItems; }
-    // The selected item of the navigation pane: the card list is the only one.
-    int selectedPaneIndexProvider() const { return 0; }
+    // The selected item of the navigation pane: which body the content area shows.
+    enum Pane { CardsPane = 0, ProductsPane = 1 };
+    int selectedPaneIndexProvider() const { return m_selectedPane; }
+    void selectPane(int pane);
     // Every time and timer of the main screen.
     Clock &clock() const { return *m_clock; }
 
@@ -96,6 +100,12 @@ public:
     // The record a view shows.
     BorsaIstanbul &card(qint64 cardId) { return m_cards[cardId]; }
 
+    // The counter's products, priced from the gram-gold quote at every chunk.
+    ProductBoard &products() { return m_products; }
+    // Why the board can never show a price on this feed (an FX server that publishes no gram
+    // gold), for the dealer to read; empty when it can.
+    QString productsUnpriceable() const;
+
 signals:
     void rebuild();
     // The dealer changed what the day's setup keeps: made, moved or removed a card, flipped a
@@ -113,6 +123,8 @@ private:
     QuoteFeed m_feed;
     std::shared_ptr<Clock> m_clock;
     SuspiciousMarks m_suspiciousMarks;
+    ProductBoard m_products;
+    int m_selectedPane = CardsPane;
     bool m_rebuildScheduled = false;
     qint64 m_watchedCards = 0; // records whose typing announces setupChanged
 };

@@ -53,4 +53,37 @@ void PaneAction::paintEvent(QPaintEvent *)
     paintFocusRing(painter, *this, 4);
 }
 
+PaneItem::PaneItem(const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setCheckable(true);
+    setAutoExclusive(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 600 }).font());
+    setMinimumHeight(sizeHint().height());
+}
+
+void PaneItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const int light = isChecked() ? 24 : 0;
+    const int hover = underMouse() || isDown() ? 14 : 0;
+    if (light + hover > 0) {
+        painter.setBrush(QColor(255, 255, 255, light + hover));
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    if (isChecked()) {
+        // Fluent's selection mark: a short accent bar at the left edge.
+        painter.setBrush(QColor(palette::accent));
+        painter.drawRoundedRect(QRectF(0, height() / 2.0 - 8, 3, 16), 1.5, 1.5);
+    }
+    painter.setPen(QColor(palette::text));
+    painter.drawText(rect().adjusted(12, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    paintFocusRing(painter, *this, 4);
+}
+
 } // namespace kiymet

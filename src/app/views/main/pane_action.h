@@ -4,6 +4,8 @@
 
 #include "app/widgets/menu_button.h"
 
+#include <QAbstractButton>
+
 namespace kiymet {
 
 // A pane action: a tinted two-line label with the add mark at its right end. A tap on it opens
@@ -21,6 +23,20 @@ protected:
 
 private:
     QRgb m_tint;
+};
+
+// A selectable pane item: a one-line tile that shows its body in the content area while it is
+// selected, marked by the accent bar at its left. A click, Space and the accessibility action
+// "Press" select it.
+class PaneItem : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PaneItem(const QString &text, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return { 128, 34 }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace kiymet

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kiymet {
+
+class MainPageState;
+class NumberBox;
+class ProductEditor;
+class StaleAgeLabel;
+
+// One product on the board: its name and unit, and ALIŞ and SATIŞ in read-only boxes that can
+// be selected and copied. The row is a stop of Tab of its own, read as "Çeyrek Altın, alış
+// 4.985, satış 5.090"; Up and Down move between rows.
+class ProductRow : public QFrame {
+    Q_OBJECT
+
+public:
+    ProductRow(MainPageState &state, quint64 key, QWidget *parent = nullptr);
+
+    quint64 key() const { return m_key; }
+    NumberBox *buyBox() const { return m_buy; }
+    NumberBox *sellBox() const { return m_sell; }
+    // Name, unit, marks and the accessible name, from the board's row.
+    void sync(bool stale, const QString &unpriceable);
+    void setPriceWidth(int width);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void describe();
+
+    MainPageState &m_state;
+    quint64 m_key;
+    QLabel *m_name;
+    QLabel *m_unit;
+    NumberBox *m_buy;
+    NumberBox *m_sell;
+};
+
+// The counter's price board, the body of the pane's "Ürünler" item: one row per product with
+// its live ALIŞ and SATIŞ, the feed's age and the suspicious mark as on the cards, "Ürünleri
+// düzenle" (Ctrl+E), and the scale line "Tartı" that prices a weight of a per-gram product.
+// "Kopyala" (the context menu, and Ctrl+C on a price without a selection) copies a price as
+// shown. Rows are made once per product and kept across syncs, so focus and selection survive
+// every tick.
+class ProductBoardView : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit ProductBoardView(MainPageState &state, QWidget *parent = nullptr);
+    ~ProductBoardView() override;
+
+    // Makes rows for new products, drops those of removed ones, orders the rest as the board says
+    // and brings marks in line with the feed. True when the rows on screen changed or moved.
+    bool sync();
+    const QList<ProductRow *> &rows() const { return m_order; }
+    // Every control that takes the focus, in the order of the screen.
+    QList<QWidget *> focusChain() const;
+    // Gives the focus to the control last focused here, else to the first row.
+    void takeFocus(Qt::FocusReason reason);
+    // "Ürünleri düzenle": opens the editor (or brings it to the front) over the window.
+    void openEditor();
+    ProductEditor *editor() const { return m_editor; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void syncRows();
+    void syncScaleProducts();
+    void syncMarks();
+    void copyPrice(const NumberBox &box);
+    // Keeps the copy keys and the context menu of a price box here.
+    void watchPriceBox(NumberBox &box);
+
+    MainPageState &m_state;
+    QScrollArea *m_scroll;
+    QWidget *m_content;
+    QVBoxLayout *m_column;
+    QList<QLabel *> m_priceCaptions;
+    QHash<quint64, ProductRow *> m_rows;
+    QList<ProductRow *> m_order;
+    QLabel *m_suspiciousMark;
+    StaleAgeLabel *m_staleAge;
+    QPushButton *m_editButton;
+    NumberBox *m_weight;
+    QComboBox *m_scaleProduct;
+    NumberBox *m_buyTotal;
+    NumberBox *m_sellTotal;
+    QPointer<ProductEditor> m_editor;
+    QPointer<QWidget> m_lastFocus;
+    int m_priceWidth = 0;
+};
+
+} // namespace kiymet

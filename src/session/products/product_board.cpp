@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "session/products/product_board.h"
+
+#include "core/model/number_rules.h"
+
+namespace kiymet {
+
+ProductBoard::ProductBoard(const QList<Product> &products, QObject *parent)
+    : QObject(parent)
+{
+    reset(products);
+    connect(&m_scaleWeight, &TextHolder::typed, this, &ProductBoard::priceScale);
+}
+
+ProductBoard::~ProductBoard() = default;
+
+qsizetype ProductBoard::rowOf(quint64 key) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i]->key == key)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+QList<Product> ProductBoard::products() const
+{
+    QList<Product> products;
+    products.reserve(count());
+    for (const auto &row : m_rows)
+        products.append(row->product);
+    return products;
+}
+
+bool ProductBoard::add(const Product &product)
+{
+    if (count() >= maxProducts || productProblem(product))
+        return false;
+    auto row = std::make_unique<Row>();
+    row->key = m_nextKey++;
+    row->product = product;
+    price(*row);
+    m_rows.push_back(std::move(row));
+    keepScaleProduct();
+    emit productsChanged();
+    return true;
+}
+
+bool ProductBoard::replace(qsizetype row, const Product &product)
+{
+    if (row < 0 || row >= count() || productProblem(product))
+        return false;
+    Row &edited = *m_rows[size_t(row)];
+    if (edited.product == product)
+        return true;
+    edited.product = product;
+    price(edited);
+    keepScaleProduct();
+    priceScale();
+    emit productsChanged();
+    return true;
+}
+
+bool ProductBoard::remove(qsizetype row)
+{
+    if (row < 0 || row >= count())
+        return false;
+    emit rowAboutToBeRemoved(key(row));
+    m_rows.erase(m_rows.begin() + row);
+    keepScaleProduct();
+    priceScale();
+    emit productsChanged();
+    return true;
+}
+
+bool ProductBoard::move(qsizetype from, qsizetype to)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count())
+        return false;
+    if (from == to)
+        return true;
+    auto moved = std::move(m_rows[size_t(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + to, std::move(moved));
+    emit productsChanged();
+    return true;
+}
+
+void ProductBoard::reset(const QList<Product> &products)
+{
+    for (const auto &row : m_rows)
+        emit rowAboutToBeRemoved(row->key);
+    m_rows.clear();
+    for (const Product &product : products) {
+        if (count() >= maxProducts || productProblem(product))
+            continue;
+        auto row = std::make_unique<Row>();
+        row->key = m_nextKey++;
+        row->product = product;
+        price(*row);
+        m_rows.push_back(std::move(row));
+    }
+    keepScaleProduct();
+    priceScale();
+    emit productsChanged();
+}
+
+void ProductBoard::recompute(const PriceModel *gauTry)
+{
+    if (gauTry)
+        m_gauTry = *gauTry;
+    else
+        m_gauTry.reset();
+    for (const auto &row : m_rows)
+        price(*row);
+    priceScale();
+}
+
+void ProductBoard::price(Row &row)
+{
+    row.prices = m_gauTry ? priceProduct(row.product, *m_gauTry) : ProductPrices {};
+    row.buyText.setText(boardPriceText(row.prices.buy, row.product.stepKurus));
+    row.sellText.setText(boardPriceText(row.prices.sell, row.product.stepKurus));
+}
+
+void ProductBoard::setScaleProduct(quint64 key)
+{
+    const qsizetype row = rowOf(key);
+    if (row < 0 || product(row).unit != ProductUnit::Gram || key == m_scaleProduct)
+        return;
+    m_scaleProduct = key;
+    priceScale();
+}
+
+void ProductBoard::keepScaleProduct()
+{
+    const qsizetype row = rowOf(m_scaleProduct);
+    if (row >= 0 && product(row).unit == ProductUnit::Gram)
+        return;
+    m_scaleProduct = 0;
+    for (const auto &candidate : m_rows) {
+        if (candidate->product.unit == ProductUnit::Gram) {
+            m_scaleProduct = candidate->key;
+            return;
+        }
+    }
+}
+
+void ProductBoard::priceScale()
+{
+    const QString typed = m_scaleWeight.text();
+    const std::optional<double> weight = readNumber(typed);
+    m_scaleUnreadable = !weight;
+    const qsizetype row = rowOf(m_scaleProduct);
+    // Nothing on the scale yet: no totals, rather than a price of nothing.
+    if (typed.isEmpty() && weight) {
+        m_scaleBuy.setText({});
+        m_scaleSell.setText({});
+        return;
+    }
+    ProductPrices totals;
+    if (weight && row >= 0 && m_gauTry)
+        totals = priceProduct(product(row), *m_gauTry, *weight);
+    const int step = row >= 0 ? product(row).stepKurus : 1;
+    m_scaleBuy.setText(boardPriceText(totals.buy, step));
+    m_scaleSell.setText(boardPriceText(totals.sell, step));
+}
+
+} // namespace kiymet

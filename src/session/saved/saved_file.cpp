@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "session/saved/saved_file.h"
+
+#include "core/logging.h"
+#include "session/preferences/preference_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kiymet {
+
+namespace {
+
+// "day-setup.json" → "day-setup.unreadable-2026-12-16T14-05-09.json", with "-2", "-3"… after the
+// time when that name is taken.
+QString setAsidePath(const QString &path, const QDateTime &now)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + u".unreadable-"
+        + now.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QString(u'.' + info.suffix());
+    QString aside = stem + suffix;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n) + suffix;
+    return aside;
+}
+
+} // namespace
+
+SavedFileLoad loadSavedFile(const QString &path, const QDateTime &now, const SavedFileKind &kind)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    QString problem;
+    if (file.size() > kind.maxBytes) {
+        problem = QStringLiteral("it is larger than %1 bytes").arg(kind.maxBytes);
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("it cannot be opened (%1)").arg(file.errorString());
+    } else if (kind.read(file.readAll(), problem)) {
+        return { SavedFileLoad::Read, {}, {} };
+    }
+    file.close();
+
+    const QString aside = setAsidePath(path, now);
+    if (!QFile::rename(path, aside)) {
+        qCWarning(lcUi).noquote() << QStringLiteral(
+            "%1 in %2 cannot be read, as %3; it cannot be set aside either, so it is left as it "
+            "is and this run keeps none")
+                                         .arg(kind.what, QDir::toNativeSeparators(path), problem);
+        return { SavedFileLoad::LeftInPlace, problem, {} };
+    }
+    qCWarning(lcUi).noquote() << QStringLiteral("%1 in %2 cannot be read, as %3; it was set aside as %4")
+                                     .arg(kind.what, QDir::toNativeSeparators(path), problem,
+                                         QDir::toNativeSeparators(aside));
+    return { SavedFileLoad::SetAside, problem, aside };
+}
+
+bool writeSavedFile(const QString &path, const QByteArray &bytes, const QString &what)
+{
+    const auto failed = [&](const QString &why) {
+        qCWarning(lcUi).noquote() << QStringLiteral("%1 could not be written to %2 (%3)")
+                                         .arg(what, QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+        return failed(QStringLiteral("its folder cannot be made"));
+    // QSaveFile writes a uniquely named temporary file beside the old one, syncs it and renames
+    // it over the old one only once it is whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    file.write(bytes);
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
+}
+
+SavedFileWriter::SavedFileWriter(const QString &path, QString what,
+    std::function<QByteArray()> content, std::shared_ptr<Clock> clock, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_what(std::move(what))
+    , m_content(std::move(content))
+    , m_timer(clock->createTimer())
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(writeDelay);
+    connect(m_timer.get(), &ClockTimer::timeout, this, &SavedFileWriter::flush);
+}
+
+SavedFileWriter::~SavedFileWriter() = default;
+
+void SavedFileWriter::changed()
+{
+    if (!m_writable)
+        return;
+    m_pending = true;
+    // Not restarted by later changes: a dealer who keeps typing still has the file written once
+    // a second.
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void SavedFileWriter::flush()
+{
+    m_timer->stop();
+    if (!m_pending)
+        return;
+    const bool ok = writeSavedFile(m_path, m_content(), m_what);
+    m_pending = !ok; // tried again at the next change, or at the end of the run
+    emit written(ok);
+}
+
+} // namespace kiymet

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/clock.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace kiymet {
+
+// How reading a saved file at start went. Every file Kıymet keeps besides the access code is read
+// and written the same way: versioned JSON, written atomically, and never written over when it
+// cannot be read.
+struct SavedFileLoad {
+    enum Outcome {
+        Missing, // no file: a start from the defaults
+        Read,
+        SetAside, // unreadable; moved to `setAsidePath`
+        LeftInPlace, // unreadable and could not be moved: it must not be written over
+    };
+    Outcome outcome = Missing;
+    QString problem; // why the file could not be read
+    QString setAsidePath;
+
+    bool unreadable() const { return outcome == SetAside || outcome == LeftInPlace; }
+};
+
+// What one kind of saved file is, for reading and writing it.
+struct SavedFileKind {
+    QString what; // for the log: "the day's setup"
+    qint64 maxBytes; // anything larger is not ours, and not worth reading into memory
+    // Takes the file's bytes; false, with why in `problem`, when they cannot be read.
+    std::function<bool(const QByteArray &bytes, QString &problem)> read;
+};
+
+// Reads the file at `path` through `kind.read`. A file that cannot be read is renamed aside with
+// `now` in its name ("products.json" → "products.unreadable-2026-12-16T14-05-09.json"), so that
+// nothing writes over it, and the log says so.
+SavedFileLoad loadSavedFile(const QString &path, const QDateTime &now, const SavedFileKind &kind);
+// Writes `bytes` to `path` atomically: a temporary file beside it, synced to the disk and renamed
+// over the old one only once it is whole, so that a crash, a full disk or a second Kıymet writing
+// at the same moment never leaves half a file. False (and a log line) when it could not be
+// written; the old file is then left whole.
+bool writeSavedFile(const QString &path, const QByteArray &bytes, const QString &what);
+
+// Writes a run's saved file: at most once per writeDelay after a change, so that a dealer typing
+// a price writes once, not once per character, and at once on flush (the end of the run). Writes
+// nothing while not writable (a file that could not be read was left in place).
+class SavedFileWriter : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds writeDelay { 1000 };
+
+    SavedFileWriter(const QString &path, QString what, std::function<QByteArray()> content,
+        std::shared_ptr<Clock> clock, QObject *parent = nullptr);
+    ~SavedFileWriter() override;
+
+    void setWritable(bool writable) { m_writable = writable; }
+    const QString &path() const { return m_path; }
+    // The content changed: it is written within writeDelay.
+    void changed();
+    // Writes a change still waiting, now.
+    void flush();
+
+signals:
+    // A write was attempted; `ok` says whether it reached the disk.
+    void written(bool ok);
+
+private:
+    QString m_path;
+    QString m_what;
+    std::function<QByteArray()> m_content;
+    std::unique_ptr<ClockTimer> m_timer;
+    bool m_writable = true;
+    bool m_pending = false;
+};
+
+} // namespace kiymet
