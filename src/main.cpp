@@ -94,7 +94,9 @@ int main(int argc, char *argv[])
 
     kiymet::AppContext context(
         load.settings, kiymet::MainViewModel::instance(), kiymet::AuthViewModel::instance());
-    context.keepDaySetup(kiymet::daySetupFilePath(), std::make_shared<kiymet::SystemClock>());
+    const auto clock = std::make_shared<kiymet::SystemClock>();
+    context.keepDaySetup(kiymet::daySetupFilePath(), clock);
+    context.keepProducts(kiymet::productsFilePath(), clock);
     kiymet::AppFrame frame; // after the context: its screens hold on to it
     QObject::connect(&instance, &kiymet::SingleInstance::raiseRequested, &frame,
         [&frame] { kiymet::bringToFront(frame); });

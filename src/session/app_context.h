@@ -4,6 +4,7 @@
 
 #include "session/preferences/preference_store.h"
 #include "session/saved/day_setup.h"
+#include "session/saved/products_file.h"
 #include "session/services/auth_service.h"
 #include "session/settings/app_settings.h"
 
@@ -36,6 +37,12 @@ struct AppContext {
             daySetup = std::make_unique<DaySetupKeeper>(path, std::move(clock));
     }
 
+    // Reads the counter's products from `path` and keeps them there for the rest of the run.
+    void keepProducts(const QString &path, std::shared_ptr<Clock> clock)
+    {
+        products = std::make_unique<ProductsKeeper>(path, std::move(clock));
+    }
+
     const AppSettings settings;
     PreferenceStore preferences;
     AuthService authService;
@@ -43,6 +50,8 @@ struct AppContext {
     AuthViewModel &authViewModel;
     // The day's setup, once keepDaySetup has read it; none while the restore is off.
     std::unique_ptr<DaySetupKeeper> daySetup;
+    // The products, once keepProducts has read them; the defaults, unsaved, without.
+    std::unique_ptr<ProductsKeeper> products;
 };
 
 } // namespace kiymet

@@ -2,6 +2,8 @@
 
 #include "app/theme/fluent_theme.h"
 
+#include "app/theme/assets.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -78,15 +80,48 @@ QLineEdit#codeField {
 }
 QLineEdit#codeField:hover { background: %13; }
 QLineEdit#codeField:focus { border-bottom: 2px solid %4; padding-bottom: -1px; }
-QPushButton#signInButton, QPushButton#backToLoginButton {
+QPushButton#signInButton, QPushButton#backToLoginButton, QPushButton[accent="true"] {
     background: %4;
     color: %7;
     border: none;
     border-radius: 4px;
 }
-QPushButton#signInButton:hover, QPushButton#backToLoginButton:hover { background: %8; }
-QPushButton#signInButton:pressed, QPushButton#backToLoginButton:pressed { background: %9; }
-QPushButton#signInButton:focus, QPushButton#backToLoginButton:focus { border: 1px solid %7; }
+QPushButton[accent="true"] { padding: 6px 14px; }
+QPushButton#signInButton:hover, QPushButton#backToLoginButton:hover,
+QPushButton[accent="true"]:hover { background: %8; }
+QPushButton#signInButton:pressed, QPushButton#backToLoginButton:pressed,
+QPushButton[accent="true"]:pressed { background: %9; }
+QPushButton#signInButton:focus, QPushButton#backToLoginButton:focus,
+QPushButton[accent="true"]:focus { border: 1px solid %7; }
+QDialog QPushButton, QComboBox {
+    background: %1;
+    color: %6;
+    border: 1px solid %2;
+    border-radius: 4px;
+    padding: 5px 12px;
+}
+QDialog QPushButton:hover, QComboBox:hover { background: %5; }
+QDialog QPushButton:focus, QComboBox:focus { border: 1px solid %4; }
+QDialog QPushButton:disabled, QComboBox:disabled { color: %14; background: %5; }
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow { image: url(%15); width: 14px; height: 14px; }
+QComboBox QAbstractItemView {
+    background: %1;
+    color: %6;
+    border: 1px solid %2;
+    selection-background-color: %4;
+    selection-color: %7;
+}
+QListWidget {
+    background: %1;
+    color: %6;
+    border: 1px solid %2;
+    border-radius: 4px;
+    padding: 4px;
+}
+QListWidget::item { padding: 5px 6px; border-radius: 4px; }
+QListWidget::item:selected { background: %4; color: %7; }
+QListWidget:focus { border: 1px solid %4; }
 #infoBar {
     background: %10;
     border: 1px solid %11;
@@ -100,7 +135,7 @@ QPushButton#signInButton:focus, QPushButton#backToLoginButton:focus { border: 1p
             css(controlBackgroundDisabled), css(controlText), css(text), css(accentHover),
             css(accentPressed))
         .arg(css(warningBackground), css(warningBorder), css(darkFieldFill), css(darkFieldHover),
-            css(controlTextDisabled));
+            css(controlTextDisabled), assetPath(u"icons/chevron-dark.svg"));
 }
 
 } // namespace

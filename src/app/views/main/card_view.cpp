@@ -35,14 +35,6 @@ constexpr QRgb tintColors[]
 
 constexpr int panelRadius = 8;
 
-// A computed value whose prices are not live: the box's text faded as the header lines fade.
-QString staleTextColor()
-{
-    QColor color(palette::controlTextDisabled);
-    color.setAlphaF(palette::staleOpacity);
-    return color.name(QColor::HexArgb);
-}
-
 } // namespace
 
 CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *parent)
@@ -60,16 +52,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     const QString side = sideName(entry.isBuy).toString();
     setAccessibleName(m_kind.name.toString() % u' ' % side);
     setAttribute(Qt::WA_StyledBackground, false);
-    // The boxes paint their own frames (NumberBox::paintEvent); the sheet keeps the frames'
-    // widths, so that the text sits where it always has, and the thicker frame of an unreadable
-    // box takes from its padding, so that its text neither moves nor loses room.
-    setStyleSheet(QStringLiteral(
-        "QLabel { color: %1; }"
-        "QLineEdit, QLineEdit:focus, QLineEdit:read-only, QLineEdit:read-only:focus {"
-        " background: transparent; border-color: transparent; border-radius: 0px; }"
-        "QLineEdit[invalid=\"true\"] { border: 2px solid transparent; padding: 3px 9px; }"
-        "QLineEdit[stale=\"true\"] { color: %2; }")
-                      .arg(QColor(palette::text).name(), staleTextColor()));
+    setStyleSheet(NumberBox::hostStyleSheet());
 
     // Cells of caption and box in reading order, wrapped onto further rows where the card is too
     // narrow for one: no box is ever narrower than its text, and no card wider than the list.

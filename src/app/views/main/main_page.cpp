@@ -9,11 +9,13 @@
 #include "app/views/main/card_view.h"
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/pane_action.h"
+#include "app/views/main/product_board_view.h"
 #include "app/views/main/quote_header.h"
 #include "app/views/main/saved_board.h"
 #include "app/widgets/info_bar.h"
 #include "app/widgets/paint_helpers.h"
 #include "session/app_context.h"
+#include "session/saved/products_file.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -30,6 +33,8 @@ namespace kiymet {
 namespace {
 
 constexpr int paneWidth = 140;
+// The regions F6 goes through; Cards is the selected pane item's body.
+enum Region { Pane, Cards, Header, RegionCount };
 // Long enough to read a file name.
 constexpr std::chrono::milliseconds unreadableSetupNotice { 10000 };
 
@@ -47,22 +52,27 @@ FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 
 MainPage::MainPage(AppContext &context, QWidget *parent)
     : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),
-        context.daySetup.get(), parent)
+        context.daySetup.get(), context.products.get(), parent)
 {
     connect(m_header, &QuoteHeader::resetRequested, this,
         [&preferences = context.preferences] { preferences.clearPrefs(); });
 }
 
-MainPage::MainPage(
-    MainViewModel &account, const FeedOptions &options, DaySetupKeeper *daySetup, QWidget *parent)
+MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupKeeper *daySetup,
+    ProductsKeeper *products, QWidget *parent)
     : QWidget(parent)
-    , m_state(std::make_unique<MainPageState>(account, options))
+    , m_state(std::make_unique<MainPageState>(
+          account, options, products ? products->products() : defaultProducts()))
     , m_borsaAction(
           new PaneAction(QStringLiteral("Borsa\nİstanbul"), palette::exchangeTryTint, this))
     , m_serbestAction(
           new PaneAction(QStringLiteral("Serbest\nPiyasa"), palette::accentRedDark, this))
+    , m_cardsItem(new PaneItem(QStringLiteral("Kartlar"), this))
+    , m_productsItem(new PaneItem(QStringLiteral("Ürünler"), this))
     , m_pane(new QWidget(this))
+    , m_body(new QStackedWidget(this))
     , m_cards(new CardList(*m_state, this))
+    , m_board(new ProductBoardView(*m_state, this))
     , m_header(new QuoteHeader(*m_state, this))
     , m_headerScroll(new QScrollArea(m_pane))
 {
@@ -72,6 +82,25 @@ MainPage::MainPage(
     m_serbestAction->setObjectName(QStringLiteral("serbestAction"));
     m_menus = new CardMenus(*m_state, *m_borsaAction, *m_serbestAction, this);
     connect(m_menus, &CardMenus::cardCreated, m_cards, &CardList::reveal);
+    // A new card is seen at once: the card column comes back.
+    connect(m_menus, &CardMenus::cardCreated, this,
+        [this] { m_state->selectPane(MainPageState::CardsPane); });
+    m_cardsItem->setObjectName(QStringLiteral("cardsItem"));
+    m_cardsItem->setToolTip(QStringLiteral("Kartlar (Ctrl+1)"));
+    m_productsItem->setObjectName(QStringLiteral("productsItem"));
+    m_productsItem->setToolTip(QStringLiteral("Ürünler (Ctrl+2)"));
+    const auto selectOn = [this](PaneItem *item, int pane, Qt::Key key) {
+        connect(item, &QAbstractButton::clicked, this, [this, pane] { m_state->selectPane(pane); });
+        new QShortcut(QKeySequence(Qt::CTRL | key), this, this, [this, pane] {
+            m_state->selectPane(pane);
+            showSelectedBody();
+            focusRegion(Cards, Qt::ShortcutFocusReason);
+        });
+    };
+    selectOn(m_cardsItem, MainPageState::CardsPane, Qt::Key_1);
+    selectOn(m_productsItem, MainPageState::ProductsPane, Qt::Key_2);
+    m_body->addWidget(m_cards);
+    m_body->addWidget(m_board);
 
     // The header keeps to the foot of the pane; in a window too low for it, it scrolls, from its
     // top row with the refresh button, rather than running over the pane actions.
@@ -96,6 +125,12 @@ MainPage::MainPage(
     pane->setSpacing(6);
     pane->addWidget(m_borsaAction);
     pane->addWidget(m_serbestAction);
+    // Side by side, so that the quote header keeps its room at the window's default height.
+    auto *items = new QHBoxLayout;
+    items->setSpacing(4);
+    items->addWidget(m_cardsItem);
+    items->addWidget(m_productsItem);
+    pane->addLayout(items);
     pane->addWidget(m_headerScroll, 1);
     m_pane->setObjectName(QStringLiteral("navigationPane"));
     m_pane->setFixedWidth(paneWidth);
@@ -104,7 +139,7 @@ MainPage::MainPage(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_pane);
-    row->addWidget(m_cards, 1);
+    row->addWidget(m_body, 1);
 
     // Regions, as desktop programs have them: wherever the focus is, a box being typed in
     // included.
@@ -115,6 +150,8 @@ MainPage::MainPage(
     connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
     if (daySetup)
         restoreDaySetup(*daySetup); // before the start: the feed opens on the saved source
+    if (products)
+        keepProducts(*products);
     m_state->start();
     rebuild();
     orderFocusChain();
@@ -143,6 +180,27 @@ void MainPage::restoreDaySetup(DaySetupKeeper &daySetup)
     }
 }
 
+void MainPage::keepProducts(ProductsKeeper &products)
+{
+    ProductBoard &board = m_state->products();
+    connect(&board, &ProductBoard::productsChanged, &products,
+        [&products, &board] { products.setProducts(board.products()); });
+    if (const std::optional<ProductsLoad> unreadable = products.takeUnreadableNotice()) {
+        const QString content = unreadable->outcome == SavedFileLoad::SetAside
+            ? QStringLiteral("Dosya %1 adıyla kenara alındı; varsayılan ürünler kullanılıyor.")
+                  .arg(QFileInfo(unreadable->setAsidePath).fileName())
+            : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; varsayılan ürünler "
+                             "kullanılıyor, değişiklikler kaydedilmeyecek.");
+        QMetaObject::invokeMethod(
+            this,
+            [this, content] {
+                InfoBar::showWarning(*this, QStringLiteral("Ürünler açılamadı"), content,
+                    unreadableSetupNotice);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 MainPage::~MainPage()
 {
     // The widgets hold references into the state; they go before it, not after it in ~QWidget.
@@ -151,23 +209,42 @@ MainPage::~MainPage()
 
 void MainPage::rebuild()
 {
-    if (m_cards->sync())
+    bool reordered = m_cards->sync();
+    showSelectedBody();
+    // A board out of sight waits: its prices follow their holders, its rows and marks catch up
+    // when it is shown.
+    if (m_body->currentWidget() == m_board)
+        reordered = m_board->sync() || reordered;
+    if (reordered)
         orderFocusChain();
     m_header->sync();
 }
 
+void MainPage::showSelectedBody()
+{
+    const bool products = m_state->selectedPaneIndexProvider() == MainPageState::ProductsPane;
+    QWidget *body = products ? static_cast<QWidget *>(m_board) : m_cards;
+    m_cardsItem->setChecked(!products);
+    m_productsItem->setChecked(products);
+    if (m_body->currentWidget() == body)
+        return;
+    const bool hadFocus = m_body->currentWidget()->isAncestorOf(QApplication::focusWidget());
+    if (products && m_board->sync())
+        orderFocusChain();
+    m_body->setCurrentWidget(body);
+    if (hadFocus)
+        focusRegion(Cards, Qt::OtherFocusReason);
+}
+
 void MainPage::orderFocusChain()
 {
-    QList<QWidget *> chain { m_borsaAction, m_serbestAction, m_cards };
+    QList<QWidget *> chain { m_borsaAction, m_serbestAction, m_cardsItem, m_productsItem, m_cards };
     for (const CardView *view : m_cards->views())
         chain += view->focusChain();
+    chain += m_board->focusChain();
     chain += m_header->focusChain();
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
-}
-
-namespace {
-enum Region { Pane, Cards, Header, RegionCount };
 }
 
 void MainPage::focusNextRegion(bool forward)
@@ -186,7 +263,7 @@ int MainPage::regionOf(const QWidget *widget) const
 {
     if (m_headerScroll->isAncestorOf(widget)) // inside the pane, so asked first
         return Header;
-    if (m_cards->isAncestorOf(widget))
+    if (m_body->isAncestorOf(widget))
         return Cards;
     if (m_pane->isAncestorOf(widget))
         return Pane;
@@ -200,6 +277,10 @@ bool MainPage::focusRegion(int region, Qt::FocusReason reason)
         m_borsaAction->setFocus(reason);
         return true;
     case Cards:
+        if (m_body->currentWidget() == m_board) {
+            m_board->takeFocus(reason);
+            return true;
+        }
         return m_cards->focusCards(reason); // none without cards
     default: {
         QWidget *refresh = m_header->focusChain().constFirst();

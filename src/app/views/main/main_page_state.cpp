@@ -58,11 +58,13 @@ void MainPageState::selectPane(int pane)
     setState([this, pane] { m_selectedPane = pane; });
 }
 
-QString MainPageState::productsUnpriceable() const
+QString MainPageState::whyProductsHaveNoPrice() const
 {
     if (tickPort() == FxPort && m_account.fxGauTryPlace.text().isEmpty())
         return QStringLiteral("Bu hesabın FX sunucusu gram altın (GAUTRY) fiyatı yayınlamıyor; "
                               "ürün fiyatları hesaplanamaz.");
+    if (!m_quotes.findQuote(storeCode(StoreSymbol::GauTry)))
+        return QStringLiteral("Gram altın (GAUTRY) fiyatı henüz gelmedi.");
     return {};
 }
 

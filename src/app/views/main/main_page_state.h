@@ -102,9 +102,9 @@ public:
 
     // The counter's products, priced from the gram-gold quote at every chunk.
     ProductBoard &products() { return m_products; }
-    // Why the board can never show a price on this feed (an FX server that publishes no gram
-    // gold), for the dealer to read; empty when it can.
-    QString productsUnpriceable() const;
+    // Why the product board shows no prices, for the dealer to read: the FX server publishes no
+    // gram gold, or no gram-gold quote has come yet. Empty once there is one.
+    QString whyProductsHaveNoPrice() const;
 
 signals:
     void rebuild();

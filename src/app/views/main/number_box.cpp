@@ -147,6 +147,27 @@ QString RunFilter::keep(const QString &text, int *position) const
     return kept;
 }
 
+QString NumberBox::hostStyleSheet()
+{
+    // A computed value whose prices are not live: its text faded as the header lines fade.
+    QColor stale(palette::controlTextDisabled);
+    stale.setAlphaF(palette::staleOpacity);
+    QColor flatStale(palette::text);
+    flatStale.setAlphaF(palette::staleOpacity);
+    // The boxes paint their own frames (paintEvent); the sheet keeps the frames' widths, so that
+    // the text sits where it always has, and the thicker frame of an unreadable box takes from
+    // its padding, so that its text neither moves nor loses room.
+    return QStringLiteral(
+        "QLabel { color: %1; }"
+        "QLineEdit, QLineEdit:focus, QLineEdit:read-only, QLineEdit:read-only:focus {"
+        " background: transparent; border-color: transparent; border-radius: 0px; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid transparent; padding: 3px 9px; }"
+        "QLineEdit[stale=\"true\"] { color: %2; }"
+        "QLineEdit[flat=\"true\"] { color: %1; }"
+        "QLineEdit[flat=\"true\"][stale=\"true\"] { color: %3; }")
+        .arg(QColor(palette::text).name(), stale.name(QColor::HexArgb), flatStale.name(QColor::HexArgb));
+}
+
 NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent)
     : QLineEdit(parent)
     , m_holder(holder)
@@ -472,9 +493,22 @@ void NumberBox::setMark(Mark mark)
     setAccessibleDescription(why);
 }
 
+void NumberBox::setFlat(bool flat)
+{
+    if (flat == m_flat)
+        return;
+    m_flat = flat;
+    setStyleMark(*this, "flat", flat);
+    update();
+}
+
 NumberBox::PanelLook NumberBox::panelLook() const
 {
     using namespace palette;
+    if (m_flat) {
+        const QRgb edge = hasFocus() ? accent : m_mark == Mark::Invalid ? invalidInput : 0;
+        return { 0, edge, edge, edge ? 1 : 0, edge ? 1 : 0 };
+    }
     const bool editable = isEnabled() && !isReadOnly();
     const QRgb fill = editable ? controlBackground : controlBackgroundDisabled;
     if (m_mark == Mark::Invalid)

@@ -43,6 +43,10 @@ public:
     NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent = nullptr);
     ~NumberBox() override;
 
+    // The style sheet of a panel that holds number boxes (a card, the product board): white
+    // captions, and the boxes' text where NumberBox paints their frames.
+    static QString hostStyleSheet();
+
     // Wide enough for the widest text the box has had to show and for its placeholder: a box
     // never hides a digit, so a layout never makes it narrower than that.
     QSize minimumSizeHint() const override;
@@ -56,6 +60,9 @@ public:
     void setMark(Mark mark);
     Mark mark() const { return m_mark; }
     bool isInvalid() const { return m_mark == Mark::Invalid; }
+    // A flat box has no panel but its focus frame, and light text: a price on a board, read from
+    // afar, rather than a field of a form.
+    void setFlat(bool flat);
     // A box scrolled out of sight keeps only the holder's latest text and lays it out once it is
     // back in sight or takes focus: laying out text is most of the cost of a tick, and most boxes
     // of a long list are out of sight.
@@ -110,6 +117,7 @@ private:
     bool m_holding = false;
     bool m_showing = false; // the holder's text is being shown
     bool m_outOfSight = false;
+    bool m_flat = false;
     Mark m_mark = Mark::None;
     const NumeralWidths *m_numerals = nullptr; // of the box's font
     mutable int m_frameWidth = -1; // textFrameWidth; -1: not measured yet

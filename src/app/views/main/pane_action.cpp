@@ -61,7 +61,7 @@ PaneItem::PaneItem(const QString &text, QWidget *parent)
     setCheckable(true);
     setAutoExclusive(true);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 600 }).font());
+    setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
     setMinimumHeight(sizeHint().height());
 }
 
@@ -77,12 +77,12 @@ void PaneItem::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
     if (isChecked()) {
-        // Fluent's selection mark: a short accent bar at the left edge.
+        // Fluent's selection mark of a horizontal item: a short accent bar under its text.
         painter.setBrush(QColor(palette::accent));
-        painter.drawRoundedRect(QRectF(0, height() / 2.0 - 8, 3, 16), 1.5, 1.5);
+        painter.drawRoundedRect(QRectF(width() / 2.0 - 8, height() - 4, 16, 3), 1.5, 1.5);
     }
-    painter.setPen(QColor(palette::text));
-    painter.drawText(rect().adjusted(12, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.setPen(QColor(isChecked() ? palette::text : palette::mutedText));
+    painter.drawText(rect().adjusted(2, 0, -2, -2), Qt::AlignCenter, text());
     paintFocusRing(painter, *this, 4);
 }
 

@@ -25,15 +25,15 @@ private:
     QRgb m_tint;
 };
 
-// A selectable pane item: a one-line tile that shows its body in the content area while it is
-// selected, marked by the accent bar at its left. A click, Space and the accessibility action
-// "Press" select it.
+// A selectable pane item: a one-line tile, half the pane wide, that shows its body in the content
+// area while it is selected, marked by the accent bar under its text. A click, Space and the
+// accessibility action "Press" select it.
 class PaneItem : public QAbstractButton {
     Q_OBJECT
 
 public:
     PaneItem(const QString &text, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return { 128, 34 }; }
+    QSize sizeHint() const override { return { 62, 30 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -19,10 +20,11 @@ class MainPageState;
 class NumberBox;
 class ProductEditor;
 class StaleAgeLabel;
+class SuspiciousMark;
 
 // One product on the board: its name and unit, and ALIŞ and SATIŞ in read-only boxes that can
 // be selected and copied. The row is a stop of Tab of its own, read as "Çeyrek Altın, alış
-// 4.985, satış 5.090"; Up and Down move between rows.
+// 4.985, satış 5.090"; Up and Down move between rows. Its tooltip says why it has no price.
 class ProductRow : public QFrame {
     Q_OBJECT
 
@@ -33,11 +35,10 @@ public:
     NumberBox *buyBox() const { return m_buy; }
     NumberBox *sellBox() const { return m_sell; }
     // Name, unit, marks and the accessible name, from the board's row.
-    void sync(bool stale, const QString &unpriceable);
+    void sync(bool stale, const QString &whyNoPrice);
     void setPriceWidth(int width);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -74,7 +75,7 @@ public:
     void takeFocus(Qt::FocusReason reason);
     // "Ürünleri düzenle": opens the editor (or brings it to the front) over the window.
     void openEditor();
-    ProductEditor *editor() const { return m_editor; }
+    ProductEditor *editor() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,6 +85,8 @@ private:
     void syncRows();
     void syncScaleProducts();
     void syncMarks();
+    // The column captions over the rows' columns.
+    void alignCaptions();
     void copyPrice(const NumberBox &box);
     // Keeps the copy keys and the context menu of a price box here.
     void watchPriceBox(NumberBox &box);
@@ -92,10 +95,11 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_content;
     QVBoxLayout *m_column;
+    QHBoxLayout *m_heads;
     QList<QLabel *> m_priceCaptions;
     QHash<quint64, ProductRow *> m_rows;
     QList<ProductRow *> m_order;
-    QLabel *m_suspiciousMark;
+    SuspiciousMark *m_suspiciousMark;
     StaleAgeLabel *m_staleAge;
     QPushButton *m_editButton;
     NumberBox *m_weight;

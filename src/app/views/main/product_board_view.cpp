@@ -1,0 +1,471 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/views/main/product_board_view.h"
+
+#include "app/theme/fluent_theme.h"
+#include "app/theme/text_style.h"
+#include "app/views/main/main_page_state.h"
+#include "app/views/main/number_box.h"
+#include "app/views/main/product_editor.h"
+#include "app/widgets/paint_helpers.h"
+#include "app/widgets/stale_age_label.h"
+#include "app/widgets/suspicious_mark.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace kiymet {
+
+namespace {
+
+constexpr int unitWidth = 44;
+constexpr int rowSpacing = 12;
+constexpr QMargins rowMargins(10, 3, 6, 3);
+// How far a right-aligned price's last digit lies inside its box: padding, frame and caret.
+constexpr int priceTextInset = 14;
+// The same filter as the card boxes: digits and the two separators.
+const QString weightFilter = QStringLiteral("[0-9.,]+");
+const QString buyCaption = QStringLiteral("ALIŞ");
+const QString sellCaption = QStringLiteral("SATIŞ");
+
+QFont priceFont()
+{
+    return fixedTextStyle({ .fontSize = 16, .fontWeight = 600 }).font();
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
+    return label;
+}
+
+NumberBox *priceBox(TextHolder &holder, const QString &name, QWidget *parent)
+{
+    auto *box = new NumberBox(holder, weightFilter, parent);
+    box->setReadOnly(true);
+    box->setFlat(true);
+    box->setFont(priceFont());
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setAccessibleName(name);
+    return box;
+}
+
+} // namespace
+
+ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
+    : QFrame(parent)
+    , m_state(state)
+    , m_key(key)
+    , m_name(new QLabel(this))
+    , m_unit(new QLabel(this))
+{
+    ProductBoard &board = state.products();
+    const qsizetype row = board.rowOf(key);
+    m_buy = priceBox(board.buyText(row), buyCaption, this);
+    m_buy->setObjectName(QStringLiteral("buyPrice"));
+    m_sell = priceBox(board.sellText(row), sellCaption, this);
+    m_sell->setObjectName(QStringLiteral("sellPrice"));
+    setObjectName(QStringLiteral("productRow"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_name->setFont(fixedTextStyle({ .fontSize = 15, .fontWeight = 600 }).font());
+    m_name->setMinimumWidth(80);
+    m_unit->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 500 }).font());
+    m_unit->setFixedWidth(unitWidth);
+    m_unit->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::mutedText).name()));
+
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(rowMargins);
+    line->setSpacing(rowSpacing);
+    line->addWidget(m_name, 1);
+    line->addWidget(m_unit);
+    line->addWidget(m_buy);
+    line->addWidget(m_sell);
+    // The row reads its prices as they change.
+    connect(m_buy, &QLineEdit::textChanged, this, &ProductRow::describe);
+    connect(m_sell, &QLineEdit::textChanged, this, &ProductRow::describe);
+}
+
+void ProductRow::sync(bool stale, const QString &whyNoPrice)
+{
+    const ProductBoard &board = m_state.products();
+    const Product &product = board.product(board.rowOf(m_key));
+    if (m_name->text() != product.name) {
+        m_name->setText(product.name);
+        describe();
+    }
+    m_unit->setText(unitName(product.unit).toString());
+    for (NumberBox *box : { m_buy, m_sell })
+        box->setMark(stale ? NumberBox::Mark::Stale : NumberBox::Mark::None);
+    // Over the boxes too: a box without a tooltip of its own leaves it to the row.
+    setToolTip(whyNoPrice);
+    setAccessibleDescription(whyNoPrice);
+}
+
+void ProductRow::describe()
+{
+    const ProductBoard &board = m_state.products();
+    const qsizetype row = board.rowOf(m_key);
+    if (row < 0)
+        return;
+    setAccessibleName(QStringLiteral("%1, alış %2, satış %3")
+                          .arg(board.product(row).name, m_buy->text(), m_sell->text()));
+}
+
+void ProductRow::setPriceWidth(int width)
+{
+    m_buy->setFixedWidth(width);
+    m_sell->setFixedWidth(width);
+}
+
+void ProductRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, hasFocus() ? 22 : 10));
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    paintFocusRing(painter, *this, 4);
+}
+
+ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
+    : QFrame(parent)
+    , m_state(state)
+    , m_scroll(new QScrollArea(this))
+    , m_content(new QWidget)
+    , m_column(new QVBoxLayout(m_content))
+    , m_suspiciousMark(new SuspiciousMark(this))
+    , m_staleAge(new StaleAgeLabel(this))
+    , m_editButton(new QPushButton(QStringLiteral("Ürünleri düzenle"), this))
+{
+    ProductBoard &board = state.products();
+    setObjectName(QStringLiteral("productBoard"));
+    setAccessibleName(QStringLiteral("Ürünler"));
+    setStyleSheet(NumberBox::hostStyleSheet());
+
+    auto *title = new QLabel(QStringLiteral("Ürünler"), this);
+    title->setFont(fixedTextStyle({ .fontSize = 18, .fontWeight = 700 }).font());
+    m_staleAge->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
+    m_staleAge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_editButton->setObjectName(QStringLiteral("editProductsButton"));
+    m_editButton->setProperty("accent", true);
+    m_editButton->setToolTip(QStringLiteral("Ürünleri düzenle (Ctrl+E)"));
+    m_editButton->setAutoDefault(false);
+    connect(m_editButton, &QPushButton::clicked, this, &ProductBoardView::openEditor);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(m_suspiciousMark);
+    top->addWidget(m_staleAge);
+    top->addWidget(m_editButton);
+
+    // Column captions over the rows' columns.
+    auto *heads = m_heads = new QHBoxLayout;
+    heads->setSpacing(rowSpacing);
+    heads->addWidget(caption(QStringLiteral("ÜRÜN"), this), 1);
+    QLabel *unit = caption(QStringLiteral("BİRİM"), this);
+    unit->setFixedWidth(unitWidth);
+    heads->addWidget(unit);
+    for (const QString &text : { buyCaption, sellCaption }) {
+        QLabel *head = caption(text, this);
+        head->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        head->setIndent(priceTextInset); // over the price's digits, not its box's edge
+        heads->addWidget(head);
+        m_priceCaptions.append(head);
+    }
+
+    m_scroll->setObjectName(QStringLiteral("productRows"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_content);
+    m_content->setAutoFillBackground(false);
+    m_column->setContentsMargins(0, 0, 8, 0);
+    m_column->setSpacing(4);
+    m_column->addStretch();
+    useThinScrollBar(*m_scroll);
+    // The captions keep over their columns whether the scroll bar takes its room or not.
+    m_scroll->verticalScrollBar()->installEventFilter(this);
+    alignCaptions();
+
+    // The scale line: a weight of one per-gram product, priced as that product.
+    m_weight = new NumberBox(board.scaleWeight(), weightFilter, this);
+    m_weight->setObjectName(QStringLiteral("scaleWeight"));
+    m_weight->setAccessibleName(QStringLiteral("GRAM"));
+    m_weight->setPlaceholderText(QStringLiteral("0.00"));
+    m_weight->setFont(priceFont());
+    m_scaleProduct = new QComboBox(this);
+    m_scaleProduct->setObjectName(QStringLiteral("scaleProduct"));
+    m_scaleProduct->setAccessibleName(QStringLiteral("Tartılan ürün"));
+    // The totals are fields of the scale's line, not prices of the board: boxes like the weight's.
+    m_buyTotal = priceBox(board.scaleBuyTotal(), QStringLiteral("ALIŞ TUTARI"), this);
+    m_buyTotal->setObjectName(QStringLiteral("scaleBuyTotal"));
+    m_sellTotal = priceBox(board.scaleSellTotal(), QStringLiteral("SATIŞ TUTARI"), this);
+    m_sellTotal->setObjectName(QStringLiteral("scaleSellTotal"));
+    for (NumberBox *total : { m_buyTotal, m_sellTotal })
+        total->setFlat(false);
+    m_scaleProduct->setMinimumHeight(m_weight->sizeHint().height());
+    connect(m_scaleProduct, &QComboBox::activated, this, [this](int index) {
+        m_state.products().setScaleProduct(m_scaleProduct->itemData(index).toULongLong());
+    });
+    connect(&board.scaleWeight(), &TextHolder::typed, this, [this] {
+        m_weight->setMark(m_state.products().scaleWeightUnreadable() ? NumberBox::Mark::Invalid
+                                                                     : NumberBox::Mark::None);
+    });
+    auto *scale = new QHBoxLayout;
+    scale->setSpacing(rowSpacing);
+    auto *scaleTitle = new QLabel(QStringLiteral("Tartı"), this);
+    scaleTitle->setFont(fixedTextStyle({ .fontSize = 15, .fontWeight = 700 }).font());
+    scale->addWidget(scaleTitle, 0, Qt::AlignBottom);
+    const auto cell = [this, scale](const QString &text, QWidget *field, int stretch = 0) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addWidget(caption(text, this));
+        column->addWidget(field);
+        scale->addLayout(column, stretch);
+    };
+    cell(QStringLiteral("GRAM"), m_weight, 1);
+    cell(QStringLiteral("ÜRÜN"), m_scaleProduct, 1);
+    cell(QStringLiteral("ALIŞ TUTARI"), m_buyTotal, 1);
+    cell(QStringLiteral("SATIŞ TUTARI"), m_sellTotal, 1);
+
+    auto *rule = new QFrame(this);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(QColor(palette::hairline).name()));
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(16, 12, 12, 12);
+    page->setSpacing(8);
+    page->addLayout(top);
+    page->addLayout(heads);
+    page->addWidget(m_scroll, 1);
+    page->addWidget(rule);
+    page->addLayout(scale);
+
+    for (NumberBox *box : { m_buyTotal, m_sellTotal })
+        watchPriceBox(*box);
+    // Wherever the focus is in the window, while the board is shown.
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this, this, &ProductBoardView::openEditor,
+        Qt::WindowShortcut);
+    // A row goes at once with its holders: its boxes must not outlive them.
+    connect(&board, &ProductBoard::rowAboutToBeRemoved, this, [this](quint64 key) {
+        if (ProductRow *row = m_rows.take(key)) {
+            m_order.removeOne(row);
+            delete row;
+        }
+    });
+    // The menu key reaches a focused box as a context-menu event; Shift+F10 is the same key on
+    // keyboards without one.
+    new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this, this, [this] {
+        if (QWidget *focus = QApplication::focusWidget()) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, mapFromGlobal(focus->mapToGlobal(
+                                                                    focus->rect().center())),
+                focus->mapToGlobal(focus->rect().center()));
+            contextMenuEvent(&menu);
+        }
+    }, Qt::WidgetWithChildrenShortcut);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now) && now != m_editButton)
+            m_lastFocus = now;
+    });
+    sync();
+}
+
+ProductBoardView::~ProductBoardView() = default;
+
+bool ProductBoardView::sync()
+{
+    const ProductBoard &board = m_state.products();
+    QList<ProductRow *> order;
+    order.reserve(board.count());
+    bool made = false;
+    for (qsizetype i = 0; i < board.count(); ++i) {
+        ProductRow *&row = m_rows[board.key(i)];
+        if (!row) {
+            row = new ProductRow(m_state, board.key(i), m_content);
+            row->installEventFilter(this);
+            watchPriceBox(*row->buyBox());
+            watchPriceBox(*row->sellBox());
+            made = true;
+        }
+        order.append(row);
+    }
+    const bool changed = made || order != m_order;
+    if (changed) {
+        // Taking a widget out of a layout and putting it back keeps its focus and selection.
+        for (ProductRow *row : std::as_const(m_order))
+            m_column->removeWidget(row);
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            m_column->insertWidget(int(i), order[i]);
+            order[i]->show();
+        }
+        m_order = order;
+        syncScaleProducts();
+    }
+
+    const bool stale = m_state.isStale();
+    const QString whyNoPrice = m_state.whyProductsHaveNoPrice();
+    // Every price column as wide as its widest price, so the columns line up.
+    int width = QFontMetrics(priceFont()).horizontalAdvance(QStringLiteral("00.000,00")) + 28;
+    for (ProductRow *row : std::as_const(m_order)) {
+        row->sync(stale, whyNoPrice);
+        width = std::max({ width, row->buyBox()->minimumSizeHint().width(),
+            row->sellBox()->minimumSizeHint().width() });
+    }
+    if (width != m_priceWidth) {
+        m_priceWidth = width;
+        for (ProductRow *row : std::as_const(m_order))
+            row->setPriceWidth(width);
+        for (QLabel *head : std::as_const(m_priceCaptions))
+            head->setFixedWidth(width);
+    } else if (made) {
+        for (ProductRow *row : std::as_const(m_order))
+            row->setPriceWidth(width);
+    }
+    for (NumberBox *box : { m_buyTotal, m_sellTotal })
+        box->setMark(stale ? NumberBox::Mark::Stale : NumberBox::Mark::None);
+    syncMarks();
+    return changed;
+}
+
+void ProductBoardView::syncScaleProducts()
+{
+    const ProductBoard &board = m_state.products();
+    const QSignalBlocker quiet(m_scaleProduct);
+    m_scaleProduct->clear();
+    for (qsizetype i = 0; i < board.count(); ++i) {
+        if (board.product(i).unit == ProductUnit::Gram)
+            m_scaleProduct->addItem(board.product(i).name, board.key(i));
+    }
+    m_scaleProduct->setCurrentIndex(m_scaleProduct->findData(board.scaleProduct()));
+}
+
+void ProductBoardView::syncMarks()
+{
+    m_staleAge->showAge(m_state.staleAge());
+    m_suspiciousMark->showMark(m_state.suspiciousMarks().newestMark(
+        std::array { StoreSymbol::GauTry }));
+}
+
+QList<QWidget *> ProductBoardView::focusChain() const
+{
+    QList<QWidget *> chain { m_editButton };
+    for (const ProductRow *row : m_order)
+        chain << const_cast<ProductRow *>(row) << row->buyBox() << row->sellBox();
+    chain << m_weight << m_scaleProduct << m_buyTotal << m_sellTotal;
+    return chain;
+}
+
+void ProductBoardView::takeFocus(Qt::FocusReason reason)
+{
+    QWidget *target = m_lastFocus;
+    if (!target)
+        target = m_order.isEmpty() ? static_cast<QWidget *>(m_editButton) : m_order.first();
+    if (m_content->isAncestorOf(target))
+        m_scroll->ensureWidgetVisible(target, 0, 0);
+    target->setFocus(reason);
+}
+
+void ProductBoardView::openEditor()
+{
+    if (!m_editor) {
+        // A child of the window, not of the board: the board's style sheet is for its boxes.
+        m_editor = new ProductEditor(m_state.products(), window());
+        m_editor->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
+}
+
+void ProductBoardView::alignCaptions()
+{
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int barRoom = bar->isVisibleTo(m_scroll) ? bar->sizeHint().width() : 0;
+    m_heads->setContentsMargins(rowMargins.left(), 0,
+        rowMargins.right() + m_column->contentsMargins().right() + barRoom, 0);
+}
+
+ProductEditor *ProductBoardView::editor() const
+{
+    return m_editor;
+}
+
+void ProductBoardView::watchPriceBox(NumberBox &box)
+{
+    box.installEventFilter(this);
+}
+
+bool ProductBoardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->verticalScrollBar()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        alignCaptions();
+    auto *row = qobject_cast<ProductRow *>(watched);
+    if (row && event->type() == QEvent::KeyPress) {
+        // Up and Down go from row to row, as in a list.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const qsizetype next = m_order.indexOf(row)
+            + (key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0);
+        if (key->modifiers() == Qt::NoModifier && next != m_order.indexOf(row)) {
+            if (next >= 0 && next < m_order.size()) {
+                m_scroll->ensureWidgetVisible(m_order[next], 0, 0);
+                m_order[next]->setFocus(Qt::OtherFocusReason);
+            }
+            return true;
+        }
+    }
+    auto *box = qobject_cast<NumberBox *>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        // Ctrl+C on a price copies it whole, as shown, unless part of it is selected.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy) && !box->hasSelectedText()) {
+            copyPrice(*box);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void ProductBoardView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A price box passes its context menu on (NumberBox offers none of its own).
+    auto *box = qobject_cast<NumberBox *>(childAt(event->pos()));
+    if (!box && event->reason() == QContextMenuEvent::Keyboard)
+        box = qobject_cast<NumberBox *>(QApplication::focusWidget());
+    if (!box || box == m_weight) {
+        event->ignore();
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(QStringLiteral("Kopyala"), this,
+        [this, box = QPointer(box)] {
+            if (box)
+                copyPrice(*box);
+        });
+    copy->setEnabled(!box->text().isEmpty());
+    menu->popup(event->globalPos());
+}
+
+void ProductBoardView::copyPrice(const NumberBox &box)
+{
+    QGuiApplication::clipboard()->setText(box.text());
+}
+
+} // namespace kiymet
