@@ -42,7 +42,9 @@ bool ProductBoard::add(const Product &product)
     row->product = product;
     price(*row);
     m_rows.push_back(std::move(row));
+    // On a board that had no per-gram row, the scale now has a product to price its weight as.
     keepScaleProduct();
+    priceScale();
     emit productsChanged();
     return true;
 }
