@@ -1621,8 +1621,8 @@ void TestMainPage::everyControlIsNamedAndTakesTheFocus()
         QVERIFY2(QTest::qWaitFor([widget] { return widget->hasFocus(); }), what);
         QVERIFY2(iface->state().focused, what);
     }
-    // Pane actions, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down.
-    QCOMPARE(focusable, 2 + 15 + 6 + 2);
+    // Pane actions and items, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down.
+    QCOMPARE(focusable, 2 + 2 + 15 + 6 + 2);
 }
 
 void TestMainPage::textFromAssistiveTechnologyReachesTheHolder_data()
@@ -1809,7 +1809,7 @@ void TestMainPage::tabFollowsTheScreen()
     CardView *freeMarket = create({ FreeMarketCard, true });
     CardView *exchangeTry = create({ ExchangeTryCard, true });
     QVERIFY(freeMarket && exchangeTry);
-    const QStringList pane { "borsaAction", "serbestAction" };
+    const QStringList pane { "borsaAction", "serbestAction", "cardsItem", "productsItem" };
     const QStringList freeMarketChain { "text1", "text2", "text3", "text4", "isManual5", "text5" };
     const QStringList exchangeTryChain { "isManual1", "text1", "isManual2", "text2", "text3",
         "isManual4", "text4", "text5", "isManual6", "text6" };

@@ -38,6 +38,13 @@ enum Region { Pane, Cards, Header, RegionCount };
 // Long enough to read a file name.
 constexpr std::chrono::milliseconds unreadableSetupNotice { 10000 };
 
+// Only the body shown sets the window's minimum size: a stack of pages asks for the largest.
+void hideFromLayout(QWidget &page, bool hidden)
+{
+    const QSizePolicy::Policy policy = hidden ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+    page.setSizePolicy(policy, policy);
+}
+
 FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 {
     FeedOptions options;
@@ -90,7 +97,10 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupK
     m_productsItem->setObjectName(QStringLiteral("productsItem"));
     m_productsItem->setToolTip(QStringLiteral("Ürünler (Ctrl+2)"));
     const auto selectOn = [this](PaneItem *item, int pane, Qt::Key key) {
-        connect(item, &QAbstractButton::clicked, this, [this, pane] { m_state->selectPane(pane); });
+        connect(item, &QAbstractButton::clicked, this, [this, pane] {
+            m_state->selectPane(pane);
+            showSelectedBody(); // a click on the selected item leaves it selected
+        });
         new QShortcut(QKeySequence(Qt::CTRL | key), this, this, [this, pane] {
             m_state->selectPane(pane);
             showSelectedBody();
@@ -101,6 +111,7 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupK
     selectOn(m_productsItem, MainPageState::ProductsPane, Qt::Key_2);
     m_body->addWidget(m_cards);
     m_body->addWidget(m_board);
+    hideFromLayout(*m_board, true);
 
     // The header keeps to the foot of the pane; in a window too low for it, it scrolls, from its
     // top row with the refresh button, rather than running over the pane actions.
@@ -121,8 +132,10 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupK
     useThinScrollBar(*m_headerScroll);
 
     auto *pane = new QVBoxLayout(m_pane);
-    pane->setContentsMargins(6, 8, 6, 0);
-    pane->setSpacing(6);
+    // Tight, so that the quote header keeps its room at the window's default height, prices of
+    // six integer digits and the age of stale prices included.
+    pane->setContentsMargins(6, 6, 6, 0);
+    pane->setSpacing(4);
     pane->addWidget(m_borsaAction);
     pane->addWidget(m_serbestAction);
     // Side by side, so that the quote header keeps its room at the window's default height.
@@ -232,6 +245,8 @@ void MainPage::showSelectedBody()
     if (products && m_board->sync())
         orderFocusChain();
     m_body->setCurrentWidget(body);
+    hideFromLayout(*m_body->widget(products ? 0 : 1), true);
+    hideFromLayout(*body, false);
     if (hadFocus)
         focusRegion(Cards, Qt::OtherFocusReason);
 }

@@ -58,8 +58,9 @@ PaneItem::PaneItem(const QString &text, QWidget *parent)
 {
     setText(text);
     setAccessibleName(text);
+    // Checkable, for screen readers to hear which is selected; not auto-exclusive, so that both
+    // are stops of Tab. The screen keeps exactly one checked.
     setCheckable(true);
-    setAutoExclusive(true);
     setFocusPolicy(Qt::StrongFocus);
     setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
     setMinimumHeight(sizeHint().height());

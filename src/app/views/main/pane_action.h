@@ -15,7 +15,7 @@ class PaneAction : public MenuButton {
 
 public:
     PaneAction(const QString &text, QRgb tint, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return { 128, 52 }; }
+    QSize sizeHint() const override { return { 128, 42 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,7 +33,7 @@ class PaneItem : public QAbstractButton {
 
 public:
     PaneItem(const QString &text, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return { 62, 30 }; }
+    QSize sizeHint() const override { return { 62, 26 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
