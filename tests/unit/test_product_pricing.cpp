@@ -50,8 +50,10 @@ void TestProductPricing::boardPriceRounds_data()
     for (const int step : priceSteps) {
         const QByteArray name = stepText(step).toLatin1();
         const QString exact = step == 1 ? u"2.250,00"_s : step == 10 ? u"2.250,0"_s : u"2.250"_s;
-        QTest::addRow("exact %s down", name.constData()) << 3000.0 << 0.75 << step << down << 1.0 << exact;
-        QTest::addRow("exact %s up", name.constData()) << 3000.0 << 0.75 << step << up << 1.0 << exact;
+        QTest::addRow("exact %s down", name.constData())
+            << 3000.0 << 0.75 << step << down << 1.0 << exact;
+        QTest::addRow("exact %s up", name.constData())
+            << 3000.0 << 0.75 << step << up << 1.0 << exact;
     }
     // One kuruş either side of 2250 lira (the quote's last digit moves the price by 0.0075).
     QTest::newRow("just above, 0.01 down") << 3000.02 << 0.75 << 1 << down << 1.0 << "2.250,01";
@@ -72,7 +74,8 @@ void TestProductPricing::boardPriceRounds_data()
 
     // Regressions of binary arithmetic: 3000.04 × 0.75 is 2250.0299999999997 as doubles, and
     // 3000 × 1.6079 is 4823.700000000001; exact steps must not lose or gain one.
-    QTest::newRow("binary below an exact kuruş") << 3000.04 << 0.75 << 1 << down << 1.0 << "2.250,03";
+    QTest::newRow("binary below an exact kuruş")
+        << 3000.04 << 0.75 << 1 << down << 1.0 << "2.250,03";
     QTest::newRow("binary above an exact step") << 3000.0 << 1.6079 << 10 << up << 1.0 << "4.823,7";
     QTest::newRow("binary above an exact kuruş") << 3000.32 << 0.75 << 1 << up << 1.0 << "2.250,24";
 
@@ -92,8 +95,8 @@ void TestProductPricing::boardPriceRounds_data()
     QTest::newRow("step not offered") << 3000.0 << 0.75 << 2 << down << 1.0 << "—";
 
     // Very large quotes: whole while they fit, no price beyond a quadrillion lira.
-    QTest::newRow("very large quote") << 1e12 << 1000.0 << 1000 << up << 1.0
-                                      << "1.000.000.000.000.000";
+    QTest::newRow("very large quote")
+        << 1e12 << 1000.0 << 1000 << up << 1.0 << "1.000.000.000.000.000";
     QTest::newRow("too large quote") << 1e13 << 1000.0 << 1 << up << 1.0 << "—";
     QTest::newRow("far too large quote") << 1e300 << 1.0 << 1 << down << 1.0 << "—";
     // Three factors of 17 digits each are past exact arithmetic, and past anything typed.
@@ -128,11 +131,16 @@ void TestProductPricing::groupsTurkishAtEachStep_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("down");
     QTest::addColumn<QString>("up");
-    QTest::newRow("0.01") << 1 << "1.234.567,89" << "1.234.567,90";
-    QTest::newRow("0.1") << 10 << "1.234.567,8" << "1.234.567,9";
-    QTest::newRow("1") << 100 << "1.234.567" << "1.234.568";
-    QTest::newRow("5") << 500 << "1.234.565" << "1.234.570";
-    QTest::newRow("10") << 1000 << "1.234.560" << "1.234.570";
+    QTest::newRow("0.01") << 1 << "1.234.567,89"
+                          << "1.234.567,90";
+    QTest::newRow("0.1") << 10 << "1.234.567,8"
+                         << "1.234.567,9";
+    QTest::newRow("1") << 100 << "1.234.567"
+                       << "1.234.568";
+    QTest::newRow("5") << 500 << "1.234.565"
+                       << "1.234.570";
+    QTest::newRow("10") << 1000 << "1.234.560"
+                        << "1.234.570";
 }
 
 void TestProductPricing::groupsTurkishAtEachStep()
@@ -220,7 +228,8 @@ void TestProductPricing::productProblems_data()
     QTest::newRow("coefficient 0") << with([](Product &p) { p.buyCoefficient = 0; }) << false;
     QTest::newRow("negative coefficient")
         << with([](Product &p) { p.buyCoefficient = -1; }) << false;
-    QTest::newRow("coefficient NaN") << with([](Product &p) { p.buyCoefficient = notANumber; }) << false;
+    QTest::newRow("coefficient NaN")
+        << with([](Product &p) { p.buyCoefficient = notANumber; }) << false;
     QTest::newRow("sell below buy, on purpose")
         << with([](Product &p) { p.sellCoefficient = 1.5; }) << true;
     QTest::newRow("step 2 kuruş") << with([](Product &p) { p.stepKurus = 2; }) << false;

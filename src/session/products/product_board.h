@@ -23,7 +23,8 @@ class ProductBoard : public QObject {
     Q_OBJECT
 
 public:
-    explicit ProductBoard(const QList<Product> &products = defaultProducts(), QObject *parent = nullptr);
+    explicit ProductBoard(
+        const QList<Product> &products = defaultProducts(), QObject *parent = nullptr);
     ~ProductBoard() override;
 
     qsizetype count() const { return qsizetype(m_rows.size()); }

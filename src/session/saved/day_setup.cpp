@@ -229,7 +229,8 @@ bool saveDaySetup(const QString &path, const DaySetup &setup)
 
 DaySetupKeeper::DaySetupKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
-    , m_writer(path, QStringLiteral("the day's setup"), [this] { return toJson(m_setup); },
+    , m_writer(
+          path, QStringLiteral("the day's setup"), [this] { return toJson(m_setup); },
           std::move(clock))
 {
     DaySetupLoad load = loadDaySetup(path, QDateTime::currentDateTime());

@@ -167,7 +167,8 @@ bool saveProducts(const QString &path, const QList<Product> &products)
 
 ProductsKeeper::ProductsKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
-    , m_writer(path, what, [this] { return toJson(m_products); }, std::move(clock))
+    , m_writer(
+          path, what, [this] { return toJson(m_products); }, std::move(clock))
 {
     ProductsLoad load = loadProducts(path, QDateTime::currentDateTime());
     m_products = load.products;

@@ -53,7 +53,8 @@ SavedFileLoad loadSavedFile(const QString &path, const QDateTime &now, const Sav
                                          .arg(kind.what, QDir::toNativeSeparators(path), problem);
         return { SavedFileLoad::LeftInPlace, problem, {} };
     }
-    qCWarning(lcUi).noquote() << QStringLiteral("%1 in %2 cannot be read, as %3; it was set aside as %4")
+    qCWarning(lcUi).noquote() << QStringLiteral(
+        "%1 in %2 cannot be read, as %3; it was set aside as %4")
                                      .arg(kind.what, QDir::toNativeSeparators(path), problem,
                                          QDir::toNativeSeparators(aside));
     return { SavedFileLoad::SetAside, problem, aside };

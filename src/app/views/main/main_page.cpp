@@ -182,14 +182,7 @@ void MainPage::restoreDaySetup(DaySetupKeeper &daySetup)
                   .arg(QFileInfo(unreadable->setAsidePath).fileName())
             : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; bu oturumun düzeni "
                              "kaydedilmeyecek.");
-        // Once the screen is in its window.
-        QMetaObject::invokeMethod(
-            this,
-            [this, content] {
-                InfoBar::showWarning(*this, QStringLiteral("Önceki düzen açılamadı"), content,
-                    unreadableSetupNotice);
-            },
-            Qt::QueuedConnection);
+        tellAtStart(QStringLiteral("Önceki düzen açılamadı"), content);
     }
 }
 
@@ -204,14 +197,28 @@ void MainPage::keepProducts(ProductsKeeper &products)
                   .arg(QFileInfo(unreadable->setAsidePath).fileName())
             : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; varsayılan ürünler "
                              "kullanılıyor, değişiklikler kaydedilmeyecek.");
-        QMetaObject::invokeMethod(
-            this,
-            [this, content] {
-                InfoBar::showWarning(*this, QStringLiteral("Ürünler açılamadı"), content,
-                    unreadableSetupNotice);
-            },
-            Qt::QueuedConnection);
+        tellAtStart(QStringLiteral("Ürünler açılamadı"), content);
     }
+}
+
+void MainPage::tellAtStart(const QString &title, const QString &content)
+{
+    m_notices.append({ title, content });
+    if (m_notices.size() == 1) // once the screen is in its window
+        QMetaObject::invokeMethod(this, &MainPage::showNextNotice, Qt::QueuedConnection);
+}
+
+void MainPage::showNextNotice()
+{
+    if (m_notices.isEmpty())
+        return;
+    const auto [title, content] = m_notices.constFirst();
+    InfoBar *bar = InfoBar::showWarning(*this, title, content, unreadableSetupNotice);
+    // One bar at a time: they would lie over each other.
+    connect(bar, &InfoBar::closed, this, [this] {
+        m_notices.removeFirst();
+        showNextNotice();
+    });
 }
 
 MainPage::~MainPage()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class QScrollArea;
 class QStackedWidget;
@@ -66,6 +67,10 @@ private:
     void keepProducts(ProductsKeeper &products);
     // The selected pane item's body; its focus goes along when it had the focus.
     void showSelectedBody();
+    // What the dealer must read as the screen opens (a saved file that could not be read), one
+    // info bar after the other.
+    void tellAtStart(const QString &title, const QString &content);
+    void showNextNotice();
     // The next region (F6) or the one before (Shift+F6) that can take the focus, round the end.
     void focusNextRegion(bool forward);
     // -1 for a widget outside the regions.
@@ -84,6 +89,7 @@ private:
     CardMenus *m_menus = nullptr;
     QuoteHeader *m_header;
     QScrollArea *m_headerScroll;
+    QList<std::pair<QString, QString>> m_notices; // title and text; the first is shown
 };
 
 // Replaces `current` with the run's main screen, as a sign-in ends.

@@ -26,6 +26,8 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
     });
     connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
     connect(&m_feed, &QuoteFeed::lost, this, [this] { setState(); });
+    // The dealer's edits show on the board at once.
+    connect(&m_products, &ProductBoard::productsChanged, this, [this] { setState(); });
     connect(&m_feed, &QuoteFeed::stateChanged, this, [this] { setState(); });
 }
 

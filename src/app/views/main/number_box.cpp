@@ -165,7 +165,8 @@ QString NumberBox::hostStyleSheet()
         "QLineEdit[stale=\"true\"] { color: %2; }"
         "QLineEdit[flat=\"true\"] { color: %1; }"
         "QLineEdit[flat=\"true\"][stale=\"true\"] { color: %3; }")
-        .arg(QColor(palette::text).name(), stale.name(QColor::HexArgb), flatStale.name(QColor::HexArgb));
+        .arg(QColor(palette::text).name(), stale.name(QColor::HexArgb),
+            flatStale.name(QColor::HexArgb));
 }
 
 NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *parent)

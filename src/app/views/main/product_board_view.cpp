@@ -271,14 +271,17 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
     });
     // The menu key reaches a focused box as a context-menu event; Shift+F10 is the same key on
     // keyboards without one.
-    new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this, this, [this] {
-        if (QWidget *focus = QApplication::focusWidget()) {
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, mapFromGlobal(focus->mapToGlobal(
-                                                                    focus->rect().center())),
-                focus->mapToGlobal(focus->rect().center()));
-            contextMenuEvent(&menu);
-        }
-    }, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(
+        QKeySequence(Qt::SHIFT | Qt::Key_F10), this, this,
+        [this] {
+            if (QWidget *focus = QApplication::focusWidget()) {
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard,
+                    mapFromGlobal(focus->mapToGlobal(focus->rect().center())),
+                    focus->mapToGlobal(focus->rect().center()));
+                contextMenuEvent(&menu);
+            }
+        },
+        Qt::WidgetWithChildrenShortcut);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && isAncestorOf(now) && now != m_editButton)
             m_lastFocus = now;
@@ -358,8 +361,8 @@ void ProductBoardView::syncScaleProducts()
 void ProductBoardView::syncMarks()
 {
     m_staleAge->showAge(m_state.staleAge());
-    m_suspiciousMark->showMark(m_state.suspiciousMarks().newestMark(
-        std::array { StoreSymbol::GauTry }));
+    m_suspiciousMark->showMark(
+        m_state.suspiciousMarks().newestMark(std::array { StoreSymbol::GauTry }));
 }
 
 QList<QWidget *> ProductBoardView::focusChain() const
@@ -421,7 +424,9 @@ bool ProductBoardView::eventFilter(QObject *watched, QEvent *event)
         // Up and Down go from row to row, as in a list.
         auto *key = static_cast<QKeyEvent *>(event);
         const qsizetype next = m_order.indexOf(row)
-            + (key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0);
+            + (key->key() == Qt::Key_Up          ? -1
+                    : key->key() == Qt::Key_Down ? 1
+                                                 : 0);
         if (key->modifiers() == Qt::NoModifier && next != m_order.indexOf(row)) {
             if (next >= 0 && next < m_order.size()) {
                 m_scroll->ensureWidgetVisible(m_order[next], 0, 0);
@@ -454,11 +459,10 @@ void ProductBoardView::contextMenuEvent(QContextMenuEvent *event)
     }
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *copy = menu->addAction(QStringLiteral("Kopyala"), this,
-        [this, box = QPointer(box)] {
-            if (box)
-                copyPrice(*box);
-        });
+    QAction *copy = menu->addAction(QStringLiteral("Kopyala"), this, [this, box = QPointer(box)] {
+        if (box)
+            copyPrice(*box);
+    });
     copy->setEnabled(!box->text().isEmpty());
     menu->popup(event->globalPos());
 }

@@ -57,8 +57,7 @@ std::optional<double> readCoefficient(const QString &text, QString &problem)
         return std::nullopt;
     }
     if (!isCoefficient(*value)) {
-        problem = QStringLiteral("Katsayı 0'dan büyük ve en çok %1 olmalı")
-                      .arg(maxCoefficient);
+        problem = QStringLiteral("Katsayı 0'dan büyük ve en çok %1 olmalı").arg(maxCoefficient);
         return std::nullopt;
     }
     problem.clear();
@@ -95,11 +94,12 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
     setObjectName(QStringLiteral("productEditor"));
     setWindowTitle(QStringLiteral("Ürünleri düzenle"));
     setAccessibleName(windowTitle());
-    setStyleSheet(QStringLiteral("QLabel { color: %1; }"
-                                 "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 3px 9px; }"
-                                 "QLineEdit[warning=\"true\"] { border: 2px solid %3; padding: 3px 9px; }")
-                      .arg(QColor(palette::text).name(), QColor(palette::invalidInput).name(),
-                          QColor(palette::suspiciousQuote).name()));
+    setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }"
+                       "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 3px 9px; }"
+                       "QLineEdit[warning=\"true\"] { border: 2px solid %3; padding: 3px 9px; }")
+            .arg(QColor(palette::text).name(), QColor(palette::invalidInput).name(),
+                QColor(palette::suspiciousQuote).name()));
 
     m_list->setObjectName(QStringLiteral("productList"));
     m_list->setAccessibleName(QStringLiteral("Ürünler"));
@@ -145,9 +145,10 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
     form->addRow(QStringLiteral("Satış katsayısı"), m_sell);
     form->addRow(QString(), m_sellProblem);
     form->addRow(QStringLiteral("Yuvarlama adımı"), m_step);
-    auto *hint = new QLabel(QStringLiteral("ALIŞ = GAUTRY alış × alış katsayısı, aşağı yuvarlanır.\n"
-                                           "SATIŞ = GAUTRY satış × satış katsayısı, yukarı yuvarlanır."),
-        this);
+    auto *hint
+        = new QLabel(QStringLiteral("ALIŞ = GAUTRY alış × alış katsayısı, aşağı yuvarlanır.\n"
+                                    "SATIŞ = GAUTRY satış × satış katsayısı, yukarı yuvarlanır."),
+            this);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::mutedText).name()));
     hint->setWordWrap(true);
 
@@ -197,8 +198,7 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), this, [this] { moveSelected(-1); });
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), this, [this] { moveSelected(+1); });
-    connect(&m_board, &ProductBoard::productsChanged, this,
-        [this] { syncFromBoard(m_applying); });
+    connect(&m_board, &ProductBoard::productsChanged, this, [this] { syncFromBoard(m_applying); });
 
     syncFromBoard(false);
     m_list->setCurrentRow(0);
@@ -223,7 +223,8 @@ void ProductEditor::syncFromBoard(bool keepFields)
                 item->setText(m_board.product(i).name);
         }
         if (selectedRow() < 0 && m_board.count() > 0) { // removed: the next one, else the last
-            const qsizetype near = std::clamp<qsizetype>(m_list->currentRow(), 0, m_board.count() - 1);
+            const qsizetype near
+                = std::clamp<qsizetype>(m_list->currentRow(), 0, m_board.count() - 1);
             m_selected = m_board.key(near);
         }
         m_list->setCurrentRow(int(selectedRow()));
@@ -236,8 +237,8 @@ void ProductEditor::syncFromBoard(bool keepFields)
 void ProductEditor::showSelected()
 {
     const qsizetype row = selectedRow();
-    for (QWidget *field : std::initializer_list<QWidget *> { m_name, m_unit, m_buy, m_sell, m_step,
-             m_remove, m_up, m_down })
+    for (QWidget *field : std::initializer_list<QWidget *> {
+             m_name, m_unit, m_buy, m_sell, m_step, m_remove, m_up, m_down })
         field->setEnabled(row >= 0);
     const Product product = row >= 0 ? m_board.product(row) : Product {};
     m_name->setText(product.name);
@@ -326,8 +327,8 @@ void ProductEditor::moveSelected(int step)
 void ProductEditor::ask(const QString &title, const QString &question, const QString &yesText,
     const std::function<void()> &yes)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, title, question,
-        QMessageBox::Yes | QMessageBox::Cancel, this);
+    auto *box = new QMessageBox(
+        QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("confirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->button(QMessageBox::Yes)->setText(yesText);

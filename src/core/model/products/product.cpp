@@ -54,11 +54,8 @@ QList<Product> defaultProducts()
         return Product { QString::fromUtf8(name), ProductUnit::Piece, fineGold, fineGold, 100 };
     };
     return {
-        gram("24 Ayar Gram", 0.9950),
-        gram("22 Ayar Bilezik", 0.9160),
-        gram("18 Ayar", 0.7500),
-        gram("14 Ayar", 0.5850),
-        coin("Çeyrek Altın", 1.6079), // 1.754 g × 0.9167
+        gram("24 Ayar Gram", 0.9950), gram("22 Ayar Bilezik", 0.9160), gram("18 Ayar", 0.7500),
+        gram("14 Ayar", 0.5850), coin("Çeyrek Altın", 1.6079), // 1.754 g × 0.9167
         coin("Yarım Altın", 3.2158), // 3.508 g
         coin("Tam Altın", 6.4316), // 7.016 g
         coin("Ata Altın", 6.6149), // 7.216 g

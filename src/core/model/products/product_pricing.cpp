@@ -101,7 +101,8 @@ std::optional<qint64> boardPrice(
 
 ProductPrices priceProduct(const Product &product, const PriceModel &gauTry, double amount)
 {
-    return { boardPrice(gauTry.bid, product.buyCoefficient, product.stepKurus, Rounding::Down, amount),
+    return { boardPrice(
+                 gauTry.bid, product.buyCoefficient, product.stepKurus, Rounding::Down, amount),
         boardPrice(gauTry.ask, product.sellCoefficient, product.stepKurus, Rounding::Up, amount) };
 }
 
