@@ -33,7 +33,7 @@ QList<Product> ProductBoard::products() const
     return products;
 }
 
-bool ProductBoard::add(const Product &product)
+bool ProductBoard::append(const Product &product)
 {
     if (count() >= maxProducts || productProblem(product))
         return false;
@@ -42,6 +42,13 @@ bool ProductBoard::add(const Product &product)
     row->product = product;
     price(*row);
     m_rows.push_back(std::move(row));
+    return true;
+}
+
+bool ProductBoard::add(const Product &product)
+{
+    if (!append(product))
+        return false;
     // On a board that had no per-gram row, the scale now has a product to price its weight as.
     keepScaleProduct();
     priceScale();
@@ -94,15 +101,8 @@ void ProductBoard::reset(const QList<Product> &products)
     for (const auto &row : m_rows)
         emit rowAboutToBeRemoved(row->key);
     m_rows.clear();
-    for (const Product &product : products) {
-        if (count() >= maxProducts || productProblem(product))
-            continue;
-        auto row = std::make_unique<Row>();
-        row->key = m_nextKey++;
-        row->product = product;
-        price(*row);
-        m_rows.push_back(std::move(row));
-    }
+    for (const Product &product : products)
+        append(product);
     keepScaleProduct();
     priceScale();
     emit productsChanged();

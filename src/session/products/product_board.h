@@ -76,6 +76,8 @@ private:
         TextHolder buyText, sellText;
     };
 
+    // A new row at the end, priced; false (and nothing added) when the rules refuse it.
+    bool append(const Product &product);
     void price(Row &row);
     void priceScale();
     // The scale's product, where it was removed or stopped being per gram: the first per-gram row.

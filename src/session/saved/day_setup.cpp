@@ -229,26 +229,19 @@ bool saveDaySetup(const QString &path, const DaySetup &setup)
 
 DaySetupKeeper::DaySetupKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
-    , m_writer(
+    , SavedFileKeeper(
           path, QStringLiteral("the day's setup"), [this] { return toJson(m_setup); },
           std::move(clock))
 {
     DaySetupLoad load = loadDaySetup(path, QDateTime::currentDateTime());
     m_setup = load.setup;
-    m_writer.setWritable(load.outcome != SavedFileLoad::LeftInPlace);
-    if (load.unreadable())
-        m_unreadable = std::move(load);
+    startFrom(std::move(load));
     connect(&m_writer, &SavedFileWriter::written, this, &DaySetupKeeper::written);
 }
 
 DaySetupKeeper::~DaySetupKeeper()
 {
     flush();
-}
-
-std::optional<DaySetupLoad> DaySetupKeeper::takeUnreadableNotice()
-{
-    return std::exchange(m_unreadable, std::nullopt);
 }
 
 void DaySetupKeeper::change(const std::function<void(DaySetup &)> &edit)

@@ -62,7 +62,7 @@ bool saveDaySetup(const QString &path, const DaySetup &setup);
 
 // The day's setup of a run: read once at start, then written back at most once a second after a
 // change, and at the end of the run. Never writes over a file it could not read.
-class DaySetupKeeper : public QObject {
+class DaySetupKeeper : public QObject, public SavedFileKeeper<DaySetupLoad> {
     Q_OBJECT
 
 public:
@@ -73,14 +73,8 @@ public:
     ~DaySetupKeeper() override;
 
     const DaySetup &setup() const { return m_setup; }
-    // How the file was found at start, handed out once: the dealer is told about an unreadable
-    // file once a run.
-    std::optional<DaySetupLoad> takeUnreadableNotice();
-
     // Applies `edit` to the setup; a real change is written within writeDelay.
     void change(const std::function<void(DaySetup &)> &edit);
-    // Writes a change still waiting, now.
-    void flush() { m_writer.flush(); }
 
 signals:
     // A write was attempted; `ok` says whether it reached the disk.
@@ -88,8 +82,6 @@ signals:
 
 private:
     DaySetup m_setup;
-    std::optional<DaySetupLoad> m_unreadable;
-    SavedFileWriter m_writer;
 };
 
 } // namespace kiymet

@@ -167,25 +167,18 @@ bool saveProducts(const QString &path, const QList<Product> &products)
 
 ProductsKeeper::ProductsKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
-    , m_writer(
+    , SavedFileKeeper(
           path, what, [this] { return toJson(m_products); }, std::move(clock))
 {
     ProductsLoad load = loadProducts(path, QDateTime::currentDateTime());
     m_products = load.products;
-    m_writer.setWritable(load.outcome != SavedFileLoad::LeftInPlace);
-    if (load.unreadable())
-        m_unreadable = std::move(load);
+    startFrom(std::move(load));
     connect(&m_writer, &SavedFileWriter::written, this, &ProductsKeeper::written);
 }
 
 ProductsKeeper::~ProductsKeeper()
 {
     flush();
-}
-
-std::optional<ProductsLoad> ProductsKeeper::takeUnreadableNotice()
-{
-    return std::exchange(m_unreadable, std::nullopt);
 }
 
 void ProductsKeeper::setProducts(const QList<Product> &products)

@@ -35,7 +35,7 @@ bool saveProducts(const QString &path, const QList<Product> &products);
 
 // The products of a run: read once at start, then written back at most once a second after an
 // edit, and at the end of the run. Never writes over a file it could not read.
-class ProductsKeeper : public QObject {
+class ProductsKeeper : public QObject, public SavedFileKeeper<ProductsLoad> {
     Q_OBJECT
 
 public:
@@ -44,12 +44,8 @@ public:
     ~ProductsKeeper() override;
 
     const QList<Product> &products() const { return m_products; }
-    // How the file was found at start, handed out once: the dealer is told once a run.
-    std::optional<ProductsLoad> takeUnreadableNotice();
-
     // A real change is written within SavedFileWriter::writeDelay.
     void setProducts(const QList<Product> &products);
-    void flush() { m_writer.flush(); }
 
 signals:
     // A write was attempted; `ok` says whether it reached the disk.
@@ -57,8 +53,6 @@ signals:
 
 private:
     QList<Product> m_products;
-    std::optional<ProductsLoad> m_unreadable;
-    SavedFileWriter m_writer;
 };
 
 } // namespace kiymet

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kiymet {
 
@@ -81,6 +83,37 @@ private:
     std::unique_ptr<ClockTimer> m_timer;
     bool m_writable = true;
     bool m_pending = false;
+};
+
+// What every keeper of a saved file does, whatever it keeps: it writes through its writer only
+// where the file could be read or set aside, and hands out an unreadable file's notice once. A
+// keeper derives from it after QObject, forwards the writer's `written`, and flushes in its own
+// destructor, while what `content` reads is still there.
+template<typename Load> class SavedFileKeeper {
+public:
+    // How the file was found at start, handed out once: the dealer is told once a run.
+    std::optional<Load> takeUnreadableNotice() { return std::exchange(m_unreadable, std::nullopt); }
+    // Writes a change still waiting, now.
+    void flush() { m_writer.flush(); }
+
+protected:
+    SavedFileKeeper(const QString &path, QString what, std::function<QByteArray()> content,
+        std::shared_ptr<Clock> clock)
+        : m_writer(path, std::move(what), std::move(content), std::move(clock))
+    {
+    }
+    // The file as it was read at start.
+    void startFrom(Load load)
+    {
+        m_writer.setWritable(load.outcome != SavedFileLoad::LeftInPlace);
+        if (load.unreadable())
+            m_unreadable = std::move(load);
+    }
+
+    SavedFileWriter m_writer;
+
+private:
+    std::optional<Load> m_unreadable;
 };
 
 } // namespace kiymet
