@@ -116,23 +116,10 @@ std::optional<QRect> readWindow(const QJsonValue &value)
 
 std::optional<DaySetup> readSetup(const QByteArray &bytes, QString &problem)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        problem = QStringLiteral("it is not JSON (%1 at byte %2)")
-                      .arg(error.errorString())
-                      .arg(error.offset);
+    const std::optional<QJsonObject> object = readVersionedObject(bytes, formatVersion, problem);
+    if (!object)
         return std::nullopt;
-    }
-    if (!document.isObject()) {
-        problem = QStringLiteral("it is not a JSON object");
-        return std::nullopt;
-    }
-    const QJsonObject root = document.object();
-    if (wholeNumber(root.value(u"version")) != formatVersion) {
-        problem = QStringLiteral("its version is not %1").arg(formatVersion);
-        return std::nullopt;
-    }
+    const QJsonObject &root = *object;
 
     DaySetup setup;
     const QJsonValue cards = root.value(u"cards");

@@ -81,23 +81,10 @@ std::optional<Product> readProduct(const QJsonValue &value, QString &problem)
 
 std::optional<QList<Product>> readProducts(const QByteArray &bytes, QString &problem)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        problem = QStringLiteral("it is not JSON (%1 at byte %2)")
-                      .arg(error.errorString())
-                      .arg(error.offset);
+    const std::optional<QJsonObject> object = readVersionedObject(bytes, formatVersion, problem);
+    if (!object)
         return std::nullopt;
-    }
-    if (!document.isObject()) {
-        problem = QStringLiteral("it is not a JSON object");
-        return std::nullopt;
-    }
-    const QJsonObject root = document.object();
-    if (root.value(u"version") != QJsonValue(formatVersion)) {
-        problem = QStringLiteral("its version is not %1").arg(formatVersion);
-        return std::nullopt;
-    }
+    const QJsonObject &root = *object;
     const QJsonValue list = root.value(u"products");
     if (!list.isArray()) {
         problem = QStringLiteral("it has no list of products");

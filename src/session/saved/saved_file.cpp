@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSaveFile>
 
 namespace kiymet {
@@ -58,6 +59,29 @@ SavedFileLoad loadSavedFile(const QString &path, const QDateTime &now, const Sav
                                      .arg(kind.what, QDir::toNativeSeparators(path), problem,
                                          QDir::toNativeSeparators(aside));
     return { SavedFileLoad::SetAside, problem, aside };
+}
+
+std::optional<QJsonObject> readVersionedObject(
+    const QByteArray &bytes, int version, QString &problem)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        problem = QStringLiteral("it is not JSON (%1 at byte %2)")
+                      .arg(error.errorString())
+                      .arg(error.offset);
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        problem = QStringLiteral("it is not a JSON object");
+        return std::nullopt;
+    }
+    const QJsonValue found = document.object().value(u"version");
+    if (!found.isDouble() || found.toDouble() != version) {
+        problem = QStringLiteral("its version is not %1").arg(version);
+        return std::nullopt;
+    }
+    return document.object();
 }
 
 bool writeSavedFile(const QString &path, const QByteArray &bytes, const QString &what)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,11 @@ struct SavedFileKind {
 // `now` in its name ("products.json" → "products.unreadable-2026-12-16T14-05-09.json"), so that
 // nothing writes over it, and the log says so.
 SavedFileLoad loadSavedFile(const QString &path, const QDateTime &now, const SavedFileKind &kind);
+// The top-level object of a saved file's bytes, when they are JSON, an object, and say they are of
+// `version`; nullopt, with why in `problem`, otherwise.
+std::optional<QJsonObject> readVersionedObject(
+    const QByteArray &bytes, int version, QString &problem);
+
 // Writes `bytes` to `path` atomically: a temporary file beside it, synced to the disk and renamed
 // over the old one only once it is whole, so that a crash, a full disk or a second Kıymet writing
 // at the same moment never leaves half a file. False (and a log line) when it could not be
