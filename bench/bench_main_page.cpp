@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One tick through the main screen: a Harem chunk written on a local socket → the state parses it
-// and recomputes 50 cards → the rebuild syncs every card view and the header → the window's next
-// repaint (the backing-store sync the toolkit runs on its own update request) ends. Run on a real
-// display (Xvfb with QT_QPA_PLATFORM=xcb) for honest paint costs.
+// and recomputes 50 cards and a board of 20 products → the rebuild syncs every card view, the
+// board and the header → the window's next repaint (the backing-store sync the toolkit runs on
+// its own update request) ends. Run on a real display (Xvfb with QT_QPA_PLATFORM=xcb) for honest
+// paint costs. chunkToRepaint/0 shows the card column, chunkToRepaint/1 the product board in its
+// place, side by side in one run.
 //
 //   bench_main_page [--chunks=N] [--idle=SECONDS] [benchmark flags]
 //
@@ -16,6 +18,7 @@
 #include "app/views/main/main_page.h"
 #include "app/views/main/main_page_state.h"
 #include "core/feeds/feed_sources.h"
+#include "core/model/products/product.h"
 #include "core/view_models/main_view_model.h"
 #include "support/source_ports.h"
 
@@ -87,13 +90,30 @@ QByteArray haremChunk(int step)
 {
     const double usd = 32.4 + (step % 100) * 0.0001;
     const double ons = 2330 + (step % 100) * 0.01;
+    // Gram gold moves a kuruş a chunk, so every product's price changes as a counter sees it.
+    const double gold = 2430 + (step % 100) * 0.01;
     return QStringLiteral("1;USDTRY;%1;%2;14:05:09\n2;USDKG;75,100.00;75,000.00;14:05:09\n"
-                          "3;ALTIN;2,437.50;2,430.00;14:05:09\n4;ONS;%3;%4;14:05:09\n")
+                          "3;ALTIN;%5;%6;14:05:09\n4;ONS;%3;%4;14:05:09\n")
         .arg(usd + 0.006, 0, 'f', 4)
         .arg(usd, 0, 'f', 4)
         .arg(ons + 0.6, 0, 'f', 2)
         .arg(ons, 0, 'f', 2)
+        .arg(gold + 7.5, 0, 'f', 2)
+        .arg(gold, 0, 'f', 2)
         .toLatin1();
+}
+
+// A counter's board of 20 products: the defaults and ten more rows of the dealer's own.
+QList<Product> twentyProducts()
+{
+    QList<Product> products = defaultProducts();
+    for (const Product &product : defaultProducts()) {
+        Product own = product;
+        own.name += QStringLiteral(" (eski)");
+        own.sellCoefficient *= 1.02;
+        products.append(own);
+    }
+    return products;
 }
 
 double percentile(std::vector<double> sorted, double fraction)
@@ -103,9 +123,10 @@ double percentile(std::vector<double> sorted, double fraction)
     return sorted[index];
 }
 
-// The main screen with 50 cards, fed through a local socket that stands in for the Harem feed.
+// The main screen with 50 cards and 20 products, fed through a local socket that stands in for the
+// Harem feed; the product board shown in place of the cards when asked for.
 struct Screen {
-    Screen()
+    explicit Screen(bool boardShown = false)
         : page(haremAccount(account), feedOptions(server))
     {
         page.resize(1200, 422);
@@ -113,6 +134,9 @@ struct Screen {
         const qint64 kinds[] = { FreeMarketCard, ExchangeUsdCard, ExchangeTryCard };
         for (int i = 0; i < 50; ++i)
             page.state().createCard(kinds[i % 3], i % 2 == 0);
+        page.state().products().reset(twentyProducts());
+        if (boardShown)
+            page.state().selectPane(MainPageState::ProductsPane);
         QObject::connect(&server, &QTcpServer::newConnection, &loop, [this] {
             feed = server.nextPendingConnection();
             loop.quit();
@@ -159,7 +183,7 @@ struct Screen {
 
 void chunkToRepaint(benchmark::State &run)
 {
-    Screen screen;
+    Screen screen(run.range(0) != 0);
     BenchApp *app = Screen::app();
     long textChanges = 0;
     for (QLineEdit *box : screen.page.findChildren<QLineEdit *>())
@@ -235,6 +259,9 @@ int main(int argc, char **argv)
     BenchApp app(argc, argv);
     applyFluentTheme(app);
     benchmark::RegisterBenchmark("chunkToRepaint", chunkToRepaint)
+        ->ArgName("board")
+        ->Arg(0)
+        ->Arg(1)
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime()
         ->Iterations(chunkCount);

@@ -406,10 +406,12 @@ void TestProductBoardView::pricesAreCopiedAsShown()
 void TestProductBoardView::editorAppliesAcceptedFieldsAtOnce()
 {
     QVERIFY(showBoard() && feed(haremChunk));
+    // Ctrl+E on a row edits that row's product.
+    row(u"Çeyrek Altın"_s)->setFocus();
     ProductEditor *editor = openEditor();
     QVERIFY(editor);
     auto *list = editorField<QListWidget>("productList");
-    list->setCurrentRow(4);
+    QCOMPARE(list->currentRow(), 4);
     auto *name = editorField<QLineEdit>("productName");
     auto *sellField = editorField<QLineEdit>("sellCoefficient");
     QCOMPARE(name->text(), u"Çeyrek Altın");
@@ -439,6 +441,11 @@ void TestProductBoardView::editorAppliesAcceptedFieldsAtOnce()
     QVERIFY(sellField->property("warning").toBool());
     QCOMPARE(sellField->toolTip(), u"Satış katsayısı alıştan düşük");
     QCOMPARE(m_page->state().products().product(4).buyCoefficient, 1.7);
+
+    // A value set through the accessibility bus applies as typing does.
+    accessible(buyField)->setText(QAccessible::Value, u"1.6"_s);
+    QCOMPARE(m_page->state().products().product(4).buyCoefficient, 1.6);
+    QVERIFY(!sellField->property("warning").toBool());
 
     // The name, renamed: the board and the list follow.
     name->setFocus();

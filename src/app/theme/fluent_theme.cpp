@@ -122,6 +122,7 @@ QListWidget {
 QListWidget::item { padding: 5px 6px; border-radius: 4px; }
 QListWidget::item:selected { background: %4; color: %7; }
 QListWidget:focus { border: 1px solid %4; }
+QListWidget { outline: 0; }
 #infoBar {
     background: %10;
     border: 1px solid %11;

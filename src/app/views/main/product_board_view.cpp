@@ -391,6 +391,11 @@ void ProductBoardView::openEditor()
         m_editor = new ProductEditor(m_state.products(), window());
         m_editor->setAttribute(Qt::WA_DeleteOnClose);
     }
+    // The product of the row last in hand, as the dealer would expect of Ctrl+E on it.
+    for (const ProductRow *row : std::as_const(m_order)) {
+        if (m_lastFocus && (row == m_lastFocus || row->isAncestorOf(m_lastFocus)))
+            m_editor->selectProduct(row->key());
+    }
     m_editor->show();
     m_editor->raise();
     m_editor->activateWindow();

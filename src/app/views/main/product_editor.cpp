@@ -186,10 +186,15 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
         [this](const QModelIndex &, int from, int, const QModelIndex &, int before) {
             m_board.move(from, before > from ? before - 1 : before);
         });
+    // Every change of a field, typed or set by assistive technology; not the editor's own.
+    const auto apply = [this] {
+        if (!m_showing)
+            applyFields();
+    };
     for (QLineEdit *field : { m_name, m_buy, m_sell })
-        connect(field, &QLineEdit::textEdited, this, &ProductEditor::applyFields);
+        connect(field, &QLineEdit::textChanged, this, apply);
     for (QComboBox *choice : { m_unit, m_step })
-        connect(choice, &QComboBox::activated, this, &ProductEditor::applyFields);
+        connect(choice, &QComboBox::currentIndexChanged, this, apply);
     connect(m_add, &QPushButton::clicked, this, &ProductEditor::addProduct);
     connect(m_remove, &QPushButton::clicked, this, &ProductEditor::confirmRemove);
     connect(m_up, &QPushButton::clicked, this, [this] { moveSelected(-1); });
@@ -202,6 +207,13 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
 
     syncFromBoard(false);
     m_list->setCurrentRow(0);
+}
+
+void ProductEditor::selectProduct(quint64 key)
+{
+    const qsizetype row = m_board.rowOf(key);
+    if (row >= 0)
+        m_list->setCurrentRow(int(row));
 }
 
 qsizetype ProductEditor::selectedRow() const
@@ -241,11 +253,13 @@ void ProductEditor::showSelected()
              m_name, m_unit, m_buy, m_sell, m_step, m_remove, m_up, m_down })
         field->setEnabled(row >= 0);
     const Product product = row >= 0 ? m_board.product(row) : Product {};
+    m_showing = true;
     m_name->setText(product.name);
     m_unit->setCurrentIndex(m_unit->findData(int(product.unit)));
     m_buy->setText(row >= 0 ? coefficientText(product.buyCoefficient) : QString());
     m_sell->setText(row >= 0 ? coefficientText(product.sellCoefficient) : QString());
     m_step->setCurrentIndex(m_step->findData(product.stepKurus));
+    m_showing = false;
     m_up->setEnabled(row > 0);
     m_down->setEnabled(row >= 0 && row + 1 < m_board.count());
     applyFields(); // no change to the board; shows the marks of what it holds

@@ -25,6 +25,9 @@ class ProductEditor : public QDialog {
 public:
     ProductEditor(ProductBoard &board, QWidget *parent = nullptr);
 
+    // Shows the product of `key` in the fields.
+    void selectProduct(quint64 key);
+
 private:
     // The list from the board, keeping the selected product; the fields too, unless `keepFields`
     // (the change came from them, and the dealer is typing there).
@@ -57,6 +60,7 @@ private:
     QPushButton *m_down;
     quint64 m_selected = 0; // the key of the selected product; 0: none
     bool m_applying = false; // the board changes because of the fields
+    bool m_showing = false; // the fields change because a product is shown
 };
 
 } // namespace kiymet
