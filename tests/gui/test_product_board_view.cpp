@@ -248,10 +248,19 @@ void TestProductBoardView::paneItemsAndKeysChooseTheBody()
     QVERIFY(productsItem->isChecked() && m_page->productBoard()->isVisible());
 
     // Ctrl+1 brings the cards back with the focus in them, Ctrl+2 the board, with ticks between.
+    // Cards unseen behind the board catch up with the market when they are shown again.
+    m_page->state().createCard(ExchangeTryCard, true);
     QVERIFY(feed(haremChunk));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
     QTRY_VERIFY(m_page->cardList()->isVisible());
     QVERIFY(cardsItem->isChecked());
+    auto *xauTry = m_page->cardList()->findChild<NumberBox *>(u"text1"_s);
+    QCOMPARE(xauTry->text(), u"2437.5000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(feed(haremChunkLater));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(m_page->cardList()->isVisible());
+    QCOMPARE(xauTry->text(), u"2438.5000");
     QVERIFY(feed(haremChunkLater));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::ControlModifier);
     QTRY_VERIFY(m_page->productBoard()->isVisible());
@@ -269,7 +278,7 @@ void TestProductBoardView::paneItemsAndKeysChooseTheBody()
     menu->actions().first()->trigger();
     menu->close();
     QTRY_VERIFY(m_page->cardList()->isVisible());
-    QCOMPARE(m_page->state().cardViewsProvider().size(), 1);
+    QCOMPARE(m_page->state().cardViewsProvider().size(), 2);
     QVERIFY(cardsItem->isChecked());
 }
 

@@ -190,6 +190,9 @@ bool CardList::outOfSight(const CardView *view) const
 {
     if (m_accessibilityActive)
         return false;
+    // Another body (the product board) is shown in the list's place: no card is seen.
+    if (!isVisibleTo(window()))
+        return true;
     const QRect seen(m_content->mapFrom(viewport(), QPoint()), viewport()->size());
     return viewport()->isVisible() && !view->geometry().intersects(seen);
 }
@@ -204,7 +207,8 @@ bool CardList::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == m_content || watched == viewport()) {
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show
+            || type == QEvent::Hide)
             updateSight();
         // The content was laid out anew (a card added, a box widened for its text): the page
         // learns of a new minimum width, and the window with it.
