@@ -385,6 +385,18 @@ void TestProductBoardView::scaleLineWeighsWhileTicksArrive()
     QTest::keyClick(weight, Qt::Key_Backspace);
     QCOMPARE(weight->mark(), NumberBox::Mark::None);
     QCOMPARE(buy->text(), u"27.500,93");
+
+    // The dealer's edits reach the drop-down: a product renamed, then sold by the piece.
+    ProductBoard &products = m_page->state().products();
+    Product bracelet = products.product(1);
+    bracelet.name = u"22 Ayar (hurda)"_s;
+    QVERIFY(products.replace(1, bracelet));
+    QCOMPARE(product->currentText(), u"22 Ayar (hurda)");
+    bracelet.unit = ProductUnit::Piece;
+    QVERIFY(products.replace(1, bracelet));
+    QCOMPARE(product->count(), 3);
+    QCOMPARE(product->currentText(), u"24 Ayar Gram"); // the first per-gram product
+    QCOMPARE(buy->text(), u"29.872,73"); // 2431 × 0.995 × 12.35 = 29872.736, now as 24 ayar
 }
 
 void TestProductBoardView::pricesAreCopiedAsShown()

@@ -149,6 +149,9 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
     , m_suspiciousMark(new SuspiciousMark(this))
     , m_staleAge(new StaleAgeLabel(this))
     , m_editButton(new QPushButton(QStringLiteral("Ürünleri düzenle"), this))
+    // Room for a price of five integer digits and its box's frame.
+    , m_leastPriceWidth(
+          QFontMetrics(priceFont()).horizontalAdvance(QStringLiteral("00.000,00")) + 28)
 {
     ProductBoard &board = state.products();
     setObjectName(QStringLiteral("productBoard"));
@@ -286,6 +289,10 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
         if (now && isAncestorOf(now) && now != m_editButton)
             m_lastFocus = now;
     });
+    // Names and units change by the dealer's edits only, never on a tick: a drop-down filled anew
+    // on every tick would close under the dealer's hand.
+    connect(&board, &ProductBoard::productsChanged, this, &ProductBoardView::syncScaleProducts);
+    syncScaleProducts();
     sync();
 }
 
@@ -318,13 +325,12 @@ bool ProductBoardView::sync()
             order[i]->show();
         }
         m_order = order;
-        syncScaleProducts();
     }
 
     const bool stale = m_state.isStale();
     const QString whyNoPrice = m_state.whyProductsHaveNoPrice();
     // Every price column as wide as its widest price, so the columns line up.
-    int width = QFontMetrics(priceFont()).horizontalAdvance(QStringLiteral("00.000,00")) + 28;
+    int width = m_leastPriceWidth;
     for (ProductRow *row : std::as_const(m_order)) {
         row->sync(stale, whyNoPrice);
         width = std::max({ width, row->buyBox()->minimumSizeHint().width(),

@@ -108,6 +108,7 @@ private:
     NumberBox *m_sellTotal;
     QPointer<ProductEditor> m_editor;
     QPointer<QWidget> m_lastFocus;
+    const int m_leastPriceWidth;
     int m_priceWidth = 0;
 };
 
