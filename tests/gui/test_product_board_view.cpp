@@ -66,6 +66,7 @@ private slots:
     void boardFollowsTheFeedAndReadsAsItShows();
     void paneItemsAndKeysChooseTheBody();
     void staleAndSuspiciousLooks();
+    void halfAScreenShowsEveryDigit();
     void fxAccountWithoutGramGoldSaysWhy();
     void scaleLineWeighsWhileTicksArrive();
     void pricesAreCopiedAsShown();
@@ -321,6 +322,32 @@ void TestProductBoardView::staleAndSuspiciousLooks()
     QTRY_VERIFY(board->isVisible());
     QCOMPARE(ceyrek->buyBox()->mark(), NumberBox::Mark::None);
     QVERIFY(!age->isVisible());
+}
+
+// Half a laptop screen, and gram gold a hundred times dearer: every price and total still shows
+// whole, and nothing of the board lies outside the window.
+void TestProductBoardView::halfAScreenShowsEveryDigit()
+{
+    m_page->resize(683, 740);
+    ProductBoardView *board = showBoard();
+    QVERIFY(board);
+    QVERIFY(feed("3;ALTIN;243,750.00;243,000.00;14:05:09\n"));
+    auto *weight = board->findChild<NumberBox *>(u"scaleWeight"_s);
+    weight->setFocus();
+    QTest::keyClicks(weight, u"1250.5"_s);
+    QVERIFY(feed("3;ALTIN;243,751.00;243,001.00;14:05:10\n"));
+    QCoreApplication::processEvents(); // the layout settles
+    QCOMPARE(row(u"Beşli Altın"_s)->sellBox()->text(), u"7.838.496"); // 243751 × 32.1578 up
+    const QRect page = m_page->rect();
+    for (NumberBox *box : board->findChildren<NumberBox *>()) {
+        const QByteArray what = (box->objectName() + u' ' + box->text()).toUtf8();
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) < box->contentsRect().width(),
+            what.constData());
+        if (box->parentWidget() == board) // the rows scroll; the scale line must fit
+            QVERIFY2(page.contains(QRect(box->mapTo(m_page.get(), QPoint()), box->size())),
+                what.constData());
+    }
+    QVERIFY(m_page->minimumSizeHint().width() <= 683);
 }
 
 void TestProductBoardView::fxAccountWithoutGramGoldSaysWhy()

@@ -10,11 +10,13 @@
 #include "app/widgets/paint_helpers.h"
 #include "app/widgets/stale_age_label.h"
 #include "app/widgets/suspicious_mark.h"
+#include "app/widgets/wrap_grid.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,10 +47,15 @@ QFont priceFont()
     return fixedTextStyle({ .fontSize = 16, .fontWeight = 600 }).font();
 }
 
+QFont captionFont()
+{
+    return fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font();
+}
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
+    label->setFont(captionFont());
     return label;
 }
 
@@ -230,22 +237,35 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
         m_weight->setMark(m_state.products().scaleWeightUnreadable() ? NumberBox::Mark::Invalid
                                                                      : NumberBox::Mark::None);
     });
-    auto *scale = new QHBoxLayout;
-    scale->setSpacing(rowSpacing);
-    auto *scaleTitle = new QLabel(QStringLiteral("Tartı"), this);
-    scaleTitle->setFont(fixedTextStyle({ .fontSize = 15, .fontWeight = 700 }).font());
-    scale->addWidget(scaleTitle, 0, Qt::AlignBottom);
-    const auto cell = [this, scale](const QString &text, QWidget *field, int stretch = 0) {
+    // The scale line wraps its fields onto a second row where the board is too narrow for one,
+    // so that no total is ever cut.
+    auto *scaleFields = new QWidget(this);
+    auto *grid = new WrapGrid(scaleFields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(rowSpacing, 8);
+    const auto cell = [this, grid](const QString &text, QWidget *field) {
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
         column->addWidget(caption(text, this));
         column->addWidget(field);
-        scale->addLayout(column, stretch);
+        grid->addCell(column);
     };
-    cell(QStringLiteral("GRAM"), m_weight, 1);
-    cell(QStringLiteral("ÜRÜN"), m_scaleProduct, 1);
-    cell(QStringLiteral("ALIŞ TUTARI"), m_buyTotal, 1);
-    cell(QStringLiteral("SATIŞ TUTARI"), m_sellTotal, 1);
+    cell(QStringLiteral("GRAM"), m_weight);
+    cell(QStringLiteral("ÜRÜN"), m_scaleProduct);
+    cell(QStringLiteral("ALIŞ TUTARI"), m_buyTotal);
+    cell(QStringLiteral("SATIŞ TUTARI"), m_sellTotal);
+    auto *scaleTitle = new QLabel(QStringLiteral("Tartı"), this);
+    scaleTitle->setFont(fixedTextStyle({ .fontSize = 15, .fontWeight = 700 }).font());
+    scaleTitle->setFixedHeight(m_weight->sizeHint().height());
+    auto *scale = new QGridLayout;
+    scale->setHorizontalSpacing(rowSpacing);
+    scale->setVerticalSpacing(4);
+    // Beside the first row's fields, under their captions' line.
+    scale->addWidget(scaleTitle, 1, 0);
+    scale->addWidget(scaleFields, 0, 1, 3, 1);
+    scale->setRowMinimumHeight(0, QFontMetrics(captionFont()).height());
+    scale->setRowStretch(2, 1);
+    scale->setColumnStretch(1, 1);
 
     auto *rule = new QFrame(this);
     rule->setFixedHeight(1);
