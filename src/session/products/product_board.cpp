@@ -4,6 +4,8 @@
 
 #include "core/model/number_rules.h"
 
+#include <algorithm>
+
 namespace kiymet {
 
 ProductBoard::ProductBoard(const QList<Product> &products, QObject *parent)
@@ -50,8 +52,7 @@ bool ProductBoard::add(const Product &product)
     if (!append(product))
         return false;
     // On a board that had no per-gram row, the scale now has a product to price its weight as.
-    keepScaleProduct();
-    priceScale();
+    followEdit();
     emit productsChanged();
     return true;
 }
@@ -65,8 +66,7 @@ bool ProductBoard::replace(qsizetype row, const Product &product)
         return true;
     edited.product = product;
     price(edited);
-    keepScaleProduct();
-    priceScale();
+    followEdit();
     emit productsChanged();
     return true;
 }
@@ -77,8 +77,7 @@ bool ProductBoard::remove(qsizetype row)
         return false;
     emit rowAboutToBeRemoved(key(row));
     m_rows.erase(m_rows.begin() + row);
-    keepScaleProduct();
-    priceScale();
+    followEdit();
     emit productsChanged();
     return true;
 }
@@ -103,8 +102,7 @@ void ProductBoard::reset(const QList<Product> &products)
     m_rows.clear();
     for (const Product &product : products)
         append(product);
-    keepScaleProduct();
-    priceScale();
+    followEdit();
     emit productsChanged();
 }
 
@@ -135,18 +133,15 @@ void ProductBoard::setScaleProduct(quint64 key)
     priceScale();
 }
 
-void ProductBoard::keepScaleProduct()
+void ProductBoard::followEdit()
 {
     const qsizetype row = rowOf(m_scaleProduct);
-    if (row >= 0 && product(row).unit == ProductUnit::Gram)
-        return;
-    m_scaleProduct = 0;
-    for (const auto &candidate : m_rows) {
-        if (candidate->product.unit == ProductUnit::Gram) {
-            m_scaleProduct = candidate->key;
-            return;
-        }
+    if (row < 0 || product(row).unit != ProductUnit::Gram) {
+        const auto perGram = std::find_if(m_rows.begin(), m_rows.end(),
+            [](const auto &candidate) { return candidate->product.unit == ProductUnit::Gram; });
+        m_scaleProduct = perGram != m_rows.end() ? (*perGram)->key : 0;
     }
+    priceScale();
 }
 
 void ProductBoard::priceScale()
@@ -156,7 +151,7 @@ void ProductBoard::priceScale()
     m_scaleUnreadable = !weight;
     const qsizetype row = rowOf(m_scaleProduct);
     // Nothing on the scale yet: no totals, rather than a price of nothing.
-    if (typed.isEmpty() && weight) {
+    if (typed.isEmpty()) {
         m_scaleBuy.setText({});
         m_scaleSell.setText({});
         return;

@@ -80,8 +80,9 @@ private:
     bool append(const Product &product);
     void price(Row &row);
     void priceScale();
-    // The scale's product, where it was removed or stopped being per gram: the first per-gram row.
-    void keepScaleProduct();
+    // After an edit: the scale's product, where it was removed or stopped being per gram, becomes
+    // the first per-gram row, and the totals follow.
+    void followEdit();
 
     std::vector<std::unique_ptr<Row>> m_rows;
     std::optional<PriceModel> m_gauTry;

@@ -230,10 +230,11 @@ MainPage::~MainPage()
 void MainPage::rebuild()
 {
     bool reordered = m_cards->sync();
-    showSelectedBody();
     // A board out of sight waits: its prices follow their holders, its rows and marks catch up
-    // when it is shown.
-    if (m_body->currentWidget() == m_board)
+    // when it is shown, which syncs it.
+    const bool boardShown = m_body->currentWidget() == m_board;
+    showSelectedBody();
+    if (boardShown)
         reordered = m_board->sync() || reordered;
     if (reordered)
         orderFocusChain();
@@ -249,11 +250,12 @@ void MainPage::showSelectedBody()
     if (m_body->currentWidget() == body)
         return;
     const bool hadFocus = m_body->currentWidget()->isAncestorOf(QApplication::focusWidget());
+    // Its rows and marks catch up before it is seen.
     if (products && m_board->sync())
         orderFocusChain();
     m_body->setCurrentWidget(body);
-    hideFromLayout(*m_body->widget(products ? 0 : 1), true);
-    hideFromLayout(*body, false);
+    hideFromLayout(*m_cards, products);
+    hideFromLayout(*m_board, !products);
     if (hadFocus)
         focusRegion(Cards, Qt::OtherFocusReason);
 }

@@ -7,6 +7,17 @@
 
 namespace kiymet {
 
+namespace {
+
+// The gram-gold quote every product is priced from.
+const QString &gauTryCode()
+{
+    static const QString code = storeCode(StoreSymbol::GauTry);
+    return code;
+}
+
+} // namespace
+
 MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
     const QList<Product> &products, QObject *parent)
     : QObject(parent)
@@ -20,8 +31,7 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
         setState([this] {
             m_suspiciousMarks.note();
             m_cards.recompute(m_quotes);
-            static const QString gauTry = storeCode(StoreSymbol::GauTry);
-            m_products.recompute(m_quotes.findQuote(gauTry));
+            m_products.recompute(m_quotes.findQuote(gauTryCode()));
         });
     });
     connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
@@ -65,7 +75,7 @@ QString MainPageState::whyProductsHaveNoPrice() const
     if (tickPort() == FxPort && m_account.fxGauTryPlace.text().isEmpty())
         return QStringLiteral("Bu hesabın FX sunucusu gram altın (GAUTRY) fiyatı yayınlamıyor; "
                               "ürün fiyatları hesaplanamaz.");
-    if (!m_quotes.findQuote(storeCode(StoreSymbol::GauTry)))
+    if (!m_quotes.findQuote(gauTryCode()))
         return QStringLiteral("Gram altın (GAUTRY) fiyatı henüz gelmedi.");
     return {};
 }

@@ -11,6 +11,7 @@
 #include "app/widgets/stale_age_label.h"
 #include "app/widgets/suspicious_mark.h"
 #include "app/widgets/wrap_grid.h"
+#include "core/model/cards/card_kinds.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,8 +38,6 @@ constexpr int rowSpacing = 12;
 constexpr QMargins rowMargins(10, 3, 6, 3);
 // How far a right-aligned price's last digit lies inside its box: padding, frame and caret.
 constexpr int priceTextInset = 14;
-// The same filter as the card boxes: digits and the two separators.
-const QString weightFilter = QStringLiteral("[0-9.,]+");
 const QString buyCaption = QStringLiteral("ALIŞ");
 const QString sellCaption = QStringLiteral("SATIŞ");
 
@@ -61,7 +60,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 NumberBox *priceBox(TextHolder &holder, const QString &name, QWidget *parent)
 {
-    auto *box = new NumberBox(holder, weightFilter, parent);
+    auto *box = new NumberBox(holder, QString(unsignedNumberFilter), parent);
     box->setReadOnly(true);
     box->setFlat(true);
     box->setFont(priceFont());
@@ -116,9 +115,12 @@ void ProductRow::sync(bool stale, const QString &whyNoPrice)
     m_unit->setText(unitName(product.unit).toString());
     for (NumberBox *box : { m_buy, m_sell })
         box->setMark(stale ? NumberBox::Mark::Stale : NumberBox::Mark::None);
-    // Over the boxes too: a box without a tooltip of its own leaves it to the row.
-    setToolTip(whyNoPrice);
-    setAccessibleDescription(whyNoPrice);
+    // Over the boxes too: a box without a tooltip of its own leaves it to the row. Set on a
+    // change only: this runs on every tick.
+    if (toolTip() != whyNoPrice) {
+        setToolTip(whyNoPrice);
+        setAccessibleDescription(whyNoPrice);
+    }
 }
 
 void ProductRow::describe()
@@ -214,7 +216,7 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
     alignCaptions();
 
     // The scale line: a weight of one per-gram product, priced as that product.
-    m_weight = new NumberBox(board.scaleWeight(), weightFilter, this);
+    m_weight = new NumberBox(board.scaleWeight(), QString(unsignedNumberFilter), this);
     m_weight->setObjectName(QStringLiteral("scaleWeight"));
     m_weight->setAccessibleName(QStringLiteral("GRAM"));
     m_weight->setPlaceholderText(QStringLiteral("0.00"));
@@ -356,15 +358,12 @@ bool ProductBoardView::sync()
         width = std::max({ width, row->buyBox()->minimumSizeHint().width(),
             row->sellBox()->minimumSizeHint().width() });
     }
-    if (width != m_priceWidth) {
+    if (width != m_priceWidth || made) {
         m_priceWidth = width;
         for (ProductRow *row : std::as_const(m_order))
             row->setPriceWidth(width);
         for (QLabel *head : std::as_const(m_priceCaptions))
             head->setFixedWidth(width);
-    } else if (made) {
-        for (ProductRow *row : std::as_const(m_order))
-            row->setPriceWidth(width);
     }
     for (NumberBox *box : { m_buyTotal, m_sellTotal })
         box->setMark(stale ? NumberBox::Mark::Stale : NumberBox::Mark::None);
@@ -394,8 +393,8 @@ void ProductBoardView::syncMarks()
 QList<QWidget *> ProductBoardView::focusChain() const
 {
     QList<QWidget *> chain { m_editButton };
-    for (const ProductRow *row : m_order)
-        chain << const_cast<ProductRow *>(row) << row->buyBox() << row->sellBox();
+    for (ProductRow *row : m_order)
+        chain << row << row->buyBox() << row->sellBox();
     chain << m_weight << m_scaleProduct << m_buyTotal << m_sellTotal;
     return chain;
 }
@@ -419,8 +418,10 @@ void ProductBoardView::openEditor()
     }
     // The product of the row last in hand, as the dealer would expect of Ctrl+E on it.
     for (const ProductRow *row : std::as_const(m_order)) {
-        if (m_lastFocus && (row == m_lastFocus || row->isAncestorOf(m_lastFocus)))
+        if (m_lastFocus && (row == m_lastFocus || row->isAncestorOf(m_lastFocus))) {
             m_editor->selectProduct(row->key());
+            break;
+        }
     }
     m_editor->show();
     m_editor->raise();

@@ -249,8 +249,8 @@ void ProductEditor::syncFromBoard(bool keepFields)
 void ProductEditor::showSelected()
 {
     const qsizetype row = selectedRow();
-    for (QWidget *field : std::initializer_list<QWidget *> {
-             m_name, m_unit, m_buy, m_sell, m_step, m_remove, m_up, m_down })
+    for (QWidget *field :
+        std::initializer_list<QWidget *> { m_name, m_unit, m_buy, m_sell, m_step, m_remove })
         field->setEnabled(row >= 0);
     const Product product = row >= 0 ? m_board.product(row) : Product {};
     m_showing = true;
@@ -277,19 +277,19 @@ void ProductEditor::applyFields()
         product.name = name;
     product.unit = ProductUnit(m_unit->currentData().toInt());
     product.stepKurus = m_step->currentData().toInt();
-    QString problem;
-    if (const std::optional<double> buy = readCoefficient(m_buy->text(), problem))
+    QString buyProblem, sellProblem;
+    if (const std::optional<double> buy = readCoefficient(m_buy->text(), buyProblem))
         product.buyCoefficient = *buy;
-    showProblem(*m_buyProblem, *m_buy, problem);
-    if (const std::optional<double> sell = readCoefficient(m_sell->text(), problem))
+    showProblem(*m_buyProblem, *m_buy, buyProblem);
+    if (const std::optional<double> sell = readCoefficient(m_sell->text(), sellProblem))
         product.sellCoefficient = *sell;
-    showProblem(*m_sellProblem, *m_sell, problem);
+    showProblem(*m_sellProblem, *m_sell, sellProblem);
 
     // Allowed, since a dealer may mean it, but never unseen.
     const bool lowSell = product.sellCoefficient < product.buyCoefficient;
-    setStyleMark(*m_sell, "warning", lowSell && m_sellProblem->isHidden());
+    setStyleMark(*m_sell, "warning", lowSell && sellProblem.isEmpty());
     m_sell->setToolTip(lowSell ? lowSellWarning : QString());
-    if (m_sellProblem->isHidden())
+    if (sellProblem.isEmpty())
         m_sell->setAccessibleDescription(lowSell ? lowSellWarning : QString());
 
     m_applying = true;

@@ -16,7 +16,7 @@ using Free = FreeMarketHolder;
 using Usd = ExchangeUsdHolder;
 namespace flag = switchFlags;
 
-constexpr QLatin1StringView digits("[0-9.,]+");
+constexpr QLatin1StringView digits = unsignedNumberFilter;
 constexpr QLatin1StringView signedDigits("[0-9.,-]+");
 
 template<typename Role> constexpr int holder(Role role)

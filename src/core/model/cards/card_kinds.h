@@ -14,6 +14,10 @@
 
 namespace kiymet {
 
+// What a number box keeps of what is typed into it: digits and the two separators. The card
+// boxes without a minus and the product board's weight share it.
+inline constexpr QLatin1StringView unsignedNumberFilter("[0-9.,]+");
+
 // A switch flag of a card with its name: the objectName of the switch that shows it, and its key
 // in the day's setup.
 struct SwitchFlag {
