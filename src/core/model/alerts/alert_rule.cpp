@@ -67,8 +67,8 @@ AlertStep stepAlert(const AlertRule &rule, const AlertState &state, double price
     }
     next.lastTrusted = price;
 
-    const bool paused = rule.repeat == AlertRule::Every && state.firedAt
-        && now - *state.firedAt < rule.pause;
+    const bool paused
+        = rule.repeat == AlertRule::Every && state.firedAt && now - *state.firedAt < rule.pause;
     const bool crossing = rule.condition == AlertRule::Move ? moved(rule, state.anchor, price)
                                                             : state.armed && beyond(rule, price);
     if (crossing && !paused) {
@@ -94,8 +94,7 @@ std::optional<QString> alertRuleProblem(const AlertRule &rule)
     if (rule.watch.kind == AlertWatch::Quote && !codes.contains(rule.watch.name))
         return QStringLiteral("Bilinmeyen fiyat: %1").arg(rule.watch.name);
     if (rule.watch.kind == AlertWatch::Product
-        && (rule.watch.name.trimmed().isEmpty()
-            || rule.watch.name.size() > maxProductNameLength))
+        && (rule.watch.name.trimmed().isEmpty() || rule.watch.name.size() > maxProductNameLength))
         return QStringLiteral("Ürün adı boş ya da çok uzun.");
     if (!std::isfinite(rule.level) || rule.level <= 0)
         return QStringLiteral("Seviye sıfırdan büyük bir sayı olmalı.");
