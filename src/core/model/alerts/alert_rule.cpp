@@ -87,27 +87,33 @@ AlertStep stepAlert(const AlertRule &rule, const AlertState &state, double price
     return step;
 }
 
-std::optional<QString> alertRuleProblem(const AlertRule &rule)
+std::optional<AlertRuleProblem> alertRuleProblem(const AlertRule &rule)
 {
     static const QStringList codes { QStringLiteral("USDTRY"), QStringLiteral("GAUUSD"),
         QStringLiteral("GAUTRY"), QStringLiteral("ONS") };
     if (rule.watch.kind == AlertWatch::Quote && !codes.contains(rule.watch.name))
-        return QStringLiteral("Bilinmeyen fiyat: %1").arg(rule.watch.name);
+        return AlertRuleProblem { AlertRuleProblem::Watch,
+            QStringLiteral("Bilinmeyen fiyat: %1").arg(rule.watch.name) };
     if (rule.watch.kind == AlertWatch::Product
         && (rule.watch.name.trimmed().isEmpty() || rule.watch.name.size() > maxProductNameLength))
-        return QStringLiteral("Ürün adı boş ya da çok uzun.");
+        return AlertRuleProblem { AlertRuleProblem::Watch,
+            QStringLiteral("Ürün adı boş ya da çok uzun.") };
     if (!std::isfinite(rule.level) || rule.level <= 0)
-        return QStringLiteral("Seviye sıfırdan büyük bir sayı olmalı.");
+        return AlertRuleProblem { AlertRuleProblem::Level,
+            QStringLiteral("Seviye sıfırdan büyük bir sayı olmalı.") };
     if (rule.condition == AlertRule::Move && rule.level > maxAlertMovePercent)
-        return QStringLiteral("Değişim en çok %100 olabilir.");
+        return AlertRuleProblem { AlertRuleProblem::Level,
+            QStringLiteral("Değişim en çok %100 olabilir.") };
     if (!std::isfinite(rule.bandPercent) || rule.bandPercent < 0
         || rule.bandPercent > maxAlertBandPercent)
-        return QStringLiteral("Bant %0 ile %10 arasında olmalı.");
+        return AlertRuleProblem { AlertRuleProblem::Band,
+            QStringLiteral("Bant %0 ile %10 arasında olmalı.") };
     if (rule.pause.count() < 0 || rule.pause > maxAlertPause)
-        return QStringLiteral("Bekleme 0 ile %1 saniye arasında olmalı.")
-            .arg(maxAlertPause.count());
+        return AlertRuleProblem { AlertRuleProblem::Pause,
+            QStringLiteral("Bekleme 0 ile %1 saniye arasında olmalı.").arg(maxAlertPause.count()) };
     if (rule.note.size() > maxAlertNoteLength)
-        return QStringLiteral("Not en çok %1 karakter olabilir.").arg(maxAlertNoteLength);
+        return AlertRuleProblem { AlertRuleProblem::Note,
+            QStringLiteral("Not en çok %1 karakter olabilir.").arg(maxAlertNoteLength) };
     return std::nullopt;
 }
 

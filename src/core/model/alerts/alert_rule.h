@@ -92,9 +92,15 @@ inline constexpr double maxAlertBandPercent = 10; // the problem texts name thes
 inline constexpr double maxAlertMovePercent = 100;
 inline constexpr std::chrono::seconds maxAlertPause { 24 * 3600 };
 
-// Why `rule` cannot be kept, for the dealer to read; nullopt when it can. A quote rule names one
-// of the four codes; a level is a positive finite price (a Move one above 0 and at most
-// maxAlertMovePercent); the band is 0 to maxAlertBandPercent; the pause 0 to maxAlertPause.
-std::optional<QString> alertRuleProblem(const AlertRule &rule);
+// Why a rule cannot be kept, for the dealer to read beside the field at fault.
+struct AlertRuleProblem {
+    enum Field { Watch, Level, Band, Pause, Note };
+    Field field;
+    QString text;
+};
+// Nullopt when `rule` can be kept. A quote rule names one of the four codes; a level is a positive
+// finite price (a Move one above 0 and at most maxAlertMovePercent); the band is 0 to
+// maxAlertBandPercent; the pause 0 to maxAlertPause.
+std::optional<AlertRuleProblem> alertRuleProblem(const AlertRule &rule);
 
 } // namespace kiymet
