@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "session/alerts/alert_book.h"
+
+#include "core/feeds/feed_sources.h"
+#include "core/model/number_rules.h"
+#include "core/model/products/product_pricing.h"
+#include "session/products/product_board.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace kiymet {
+
+namespace {
+
+const QString &gauTryCode()
+{
+    static const QString code = storeCode(StoreSymbol::GauTry);
+    return code;
+}
+
+// A product's price in lira as the board groups it, with kuruş only where there are some.
+QString productPriceText(double lira)
+{
+    const qint64 kurus = std::llround(lira * 100);
+    return formatBoardPrice(kurus, kurus % 100 == 0 ? 100 : 1);
+}
+
+QString levelText(const AlertRule &rule)
+{
+    if (rule.condition == AlertRule::Move)
+        return u'%' + QString::number(rule.level, 'g', 15).replace(u'.', u',');
+    return rule.watch.kind == AlertWatch::Product
+        ? productPriceText(rule.level)
+        : alertPriceText(rule.level, quoteDecimals(rule.watch.name));
+}
+
+QString priceText(const AlertWatch &watch, double price)
+{
+    return watch.kind == AlertWatch::Product ? productPriceText(price)
+                                             : alertPriceText(price, quoteDecimals(watch.name));
+}
+
+} // namespace
+
+QString alertWatchText(const AlertWatch &watch)
+{
+    if (watch.kind == AlertWatch::Product)
+        return watch.name
+            + (watch.side == AlertWatch::Buy ? QStringLiteral(" ALIŞ") : QStringLiteral(" SATIŞ"));
+    // The gold price in dollars is known by its trading name.
+    const QString code
+        = watch.name == storeCode(StoreSymbol::GauUsd) ? QStringLiteral("XAUUSD") : watch.name;
+    return code
+        + (watch.side == AlertWatch::Buy ? QStringLiteral(" alış") : QStringLiteral(" satış"));
+}
+
+QString alertConditionText(const AlertRule &rule)
+{
+    switch (rule.condition) {
+    case AlertRule::Above:
+        return levelText(rule) + u" üstüne çıkınca";
+    case AlertRule::Below:
+        return levelText(rule) + u" altına inince";
+    case AlertRule::Move:
+        break;
+    }
+    return levelText(rule) + u" değişince";
+}
+
+int quoteDecimals(QStringView code)
+{
+    return code == u"USDTRY" || code == u"GAUUSD" ? 4 : 2;
+}
+
+QString alertPriceText(double price, int decimals)
+{
+    return formatFixed(price, decimals).replace(u'.', u',');
+}
+
+AlertBook::AlertBook(std::shared_ptr<Clock> clock, const QList<AlertRule> &rules, QObject *parent)
+    : QObject(parent)
+    , m_clock(std::move(clock))
+{
+    for (const AlertRule &rule : rules) {
+        if (count() < maxAlertRules && !alertRuleProblem(rule))
+            m_rules.emplace_back(m_nextKey++, rule);
+    }
+}
+
+AlertBook::~AlertBook() = default;
+
+qsizetype AlertBook::rowOf(quint64 key) const
+{
+    for (qsizetype row = 0; row < count(); ++row) {
+        if (m_rules[size_t(row)].key == key)
+            return row;
+    }
+    return -1;
+}
+
+QList<AlertRule> AlertBook::rules() const
+{
+    QList<AlertRule> rules;
+    rules.reserve(count());
+    for (const Entry &entry : m_rules)
+        rules.append(entry.rule);
+    return rules;
+}
+
+AlertBook::Status AlertBook::status(qsizetype row) const
+{
+    const Entry &entry = m_rules[size_t(row)];
+    return entry.rule.enabled ? entry.status : Off;
+}
+
+bool AlertBook::add(const AlertRule &rule)
+{
+    if (count() >= maxAlertRules || alertRuleProblem(rule))
+        return false;
+    m_rules.emplace_back(m_nextKey++, rule);
+    emit rulesChanged();
+    return true;
+}
+
+bool AlertBook::replace(qsizetype row, const AlertRule &rule)
+{
+    if (row < 0 || row >= count() || alertRuleProblem(rule))
+        return false;
+    Entry &entry = m_rules[size_t(row)];
+    entry.rule = rule;
+    entry.state = {};
+    entry.status = NoPrice;
+    entry.productRow = -1;
+    emit rulesChanged();
+    return true;
+}
+
+bool AlertBook::remove(qsizetype row)
+{
+    if (row < 0 || row >= count())
+        return false;
+    m_rules.erase(m_rules.begin() + row);
+    emit rulesChanged();
+    return true;
+}
+
+bool AlertBook::setEnabled(qsizetype row, bool enabled)
+{
+    if (row < 0 || row >= count())
+        return false;
+    Entry &entry = m_rules[size_t(row)];
+    if (entry.rule.enabled == enabled)
+        return true;
+    entry.rule.enabled = enabled;
+    entry.state = {}; // switched back on, it is armed by its next price
+    emit rulesChanged();
+    return true;
+}
+
+void AlertBook::rearm()
+{
+    for (Entry &entry : m_rules) {
+        entry.state = {};
+        entry.status = NoPrice;
+    }
+}
+
+void AlertBook::evaluate(const QuoteStore &quotes, const ProductBoard &products, bool stale)
+{
+    if (m_rules.empty())
+        return;
+    const Clock::TimePoint now = m_clock->now();
+    const PriceModel *gauTry = quotes.findQuote(gauTryCode());
+    const bool gauTryTrusted = !stale && !quotes.isSuspicious(gauTryCode());
+    // A firing rule may switch itself off: announced once, after the pass.
+    bool switchedOff = false;
+    for (Entry &entry : m_rules) {
+        const AlertRule &rule = entry.rule;
+        if (!rule.enabled)
+            continue;
+        std::optional<double> price;
+        bool trusted = false;
+        const PriceModel *quote = nullptr;
+        if (rule.watch.kind == AlertWatch::Quote) {
+            quote = quotes.findQuote(rule.watch.name);
+            if (quote)
+                price = rule.watch.side == AlertWatch::Buy ? quote->bid : quote->ask;
+            trusted = !stale && !quotes.isSuspicious(rule.watch.name);
+        } else {
+            // Products move and are renamed; a rule follows its product by name.
+            qsizetype &row = entry.productRow;
+            if (row < 0 || row >= products.count()
+                || products.product(row).name != rule.watch.name) {
+                row = -1;
+                for (qsizetype i = 0; i < products.count(); ++i) {
+                    if (products.product(i).name == rule.watch.name) {
+                        row = i;
+                        break;
+                    }
+                }
+            }
+            if (row < 0) {
+                entry.status = NoProduct;
+                continue;
+            }
+            const ProductPrices &prices = products.prices(row);
+            const std::optional<qint64> kurus
+                = rule.watch.side == AlertWatch::Buy ? prices.buy : prices.sell;
+            if (kurus)
+                price = double(*kurus) / 100;
+            quote = gauTry;
+            trusted = gauTryTrusted;
+        }
+        if (!price) {
+            entry.status = NoPrice;
+            continue;
+        }
+        const bool rising = *price > entry.state.anchor;
+        const AlertStep step = stepAlert(rule, entry.state, *price, trusted, now);
+        entry.state = step.state;
+        if (step.fired)
+            fire(entry, step.acrossGap, *price, rising, quote ? quote->time : QString());
+        if (step.switchOff) {
+            entry.rule.enabled = false;
+            switchedOff = true;
+        }
+        const bool pausing = rule.repeat == AlertRule::Every && entry.state.firedAt
+            && now - *entry.state.firedAt < rule.pause;
+        entry.status = !trusted ? Muted : !entry.state.armed || pausing ? Waiting : Armed;
+    }
+    if (switchedOff)
+        emit rulesChanged();
+}
+
+void AlertBook::fire(
+    Entry &entry, bool acrossGap, double price, bool rising, const QString &quoteTime)
+{
+    const AlertRule &rule = entry.rule;
+    QString verb;
+    switch (rule.condition) {
+    case AlertRule::Above:
+        verb = QStringLiteral("üstüne çıktı");
+        break;
+    case AlertRule::Below:
+        verb = QStringLiteral("altına indi");
+        break;
+    case AlertRule::Move:
+        verb = rising ? QStringLiteral("yükseldi") : QStringLiteral("düştü");
+        break;
+    }
+    AlertFiring firing;
+    firing.ruleKey = entry.key;
+    firing.watch = rule.watch;
+    firing.at = QDateTime::currentDateTime();
+    firing.summary = alertWatchText(rule.watch) + u' ' + levelText(rule) + u' ' + verb;
+    firing.body = QStringLiteral("Fiyat %1").arg(priceText(rule.watch, price));
+    if (!quoteTime.isEmpty())
+        firing.body += QStringLiteral(", saat %1").arg(quoteTime);
+    firing.body += u'.';
+    if (acrossGap)
+        firing.body += QStringLiteral("\nSeviye, fiyatlar güncel değilken aşıldı.");
+    if (!rule.note.isEmpty())
+        firing.body += u'\n' + rule.note;
+    entry.lastFired = firing.at;
+
+    keepToday();
+    m_fired.append(firing);
+    const auto same = [&](const Unseen &mark) {
+        return mark.kind == rule.watch.kind && mark.name == rule.watch.name;
+    };
+    m_unseen.removeIf(same);
+    m_unseen.append({ rule.watch.kind, rule.watch.name, firing.summary, m_clock->now() });
+    emit fired(firing);
+}
+
+void AlertBook::keepToday()
+{
+    const QDate today = QDate::currentDate();
+    m_fired.removeIf([&](const AlertFiring &firing) { return firing.at.date() != today; });
+}
+
+std::optional<QString> AlertBook::unseen(AlertWatch::Kind kind, QStringView name) const
+{
+    for (const Unseen &mark : m_unseen) {
+        if (mark.kind == kind && mark.name == name)
+            return mark.summary;
+    }
+    return std::nullopt;
+}
+
+bool AlertBook::seen(AlertWatch::Kind kind, QStringView name)
+{
+    const Clock::TimePoint now = m_clock->now();
+    return m_unseen.removeIf([&](const Unseen &mark) {
+        return mark.kind == kind && mark.name == name && now - mark.firedAt >= seenAfter;
+    }) > 0;
+}
+
+} // namespace kiymet

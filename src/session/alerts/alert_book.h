@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/clock.h"
+#include "core/model/alerts/alert_rule.h"
+#include "core/model/price_model/quote_store.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kiymet {
+
+class ProductBoard;
+
+// One alert that fired, as the dealer is told it.
+struct AlertFiring {
+    quint64 ruleKey = 0;
+    AlertWatch watch;
+    QString summary; // "USDTRY satış 42,6000 üstüne çıktı"
+    QString body; // the price and the time of its quote, and the rule's note
+    QDateTime at;
+};
+
+// The dealer's alert rules with where each stands, stepped at every data chunk. Rules are not
+// tied to a source: a switch re-arms them all.
+class AlertBook : public QObject {
+    Q_OBJECT
+
+public:
+    // Where a rule stands, as the list shows it.
+    enum Status {
+        Armed, // a crossing fires it
+        Waiting, // it fired, and waits to come back past the level or for its pause
+        Off,
+        Muted, // its price is stale or suspicious now
+        NoProduct, // "ürün yok": the product it watches is not on the board
+        NoPrice, // no price yet
+    };
+
+    // Until a fired alert's mark has been in sight this long, it counts as unseen: the info bar
+    // tells it as long.
+    static constexpr std::chrono::milliseconds seenAfter { 10000 };
+
+    explicit AlertBook(std::shared_ptr<Clock> clock, const QList<AlertRule> &rules = {},
+        QObject *parent = nullptr);
+    ~AlertBook() override;
+
+    qsizetype count() const { return qsizetype(m_rules.size()); }
+    const AlertRule &rule(qsizetype row) const { return m_rules[size_t(row)].rule; }
+    // Tells rules apart while they are added and removed.
+    quint64 key(qsizetype row) const { return m_rules[size_t(row)].key; }
+    qsizetype rowOf(quint64 key) const; // -1 for none
+    QList<AlertRule> rules() const;
+    Status status(qsizetype row) const;
+    std::optional<QDateTime> lastFired(qsizetype row) const
+    {
+        return m_rules[size_t(row)].lastFired;
+    }
+
+    // The dealer's edits: each applies at once and announces rulesChanged; a rule that
+    // alertRuleProblem refuses, one too many, or a row that does not exist changes nothing and
+    // returns false. A changed rule starts afresh: its next price arms it.
+    bool add(const AlertRule &rule);
+    bool replace(qsizetype row, const AlertRule &rule);
+    bool remove(qsizetype row);
+    bool setEnabled(qsizetype row, bool enabled);
+
+    // Steps every rule that is on with its price now. `stale`: the feed is down or silent.
+    // Allocates nothing unless a rule fires.
+    void evaluate(const QuoteStore &quotes, const ProductBoard &products, bool stale);
+    // The source changed: every rule is armed afresh by its next price.
+    void rearm();
+
+    // The alerts fired today, oldest first.
+    const QList<AlertFiring> &firedToday() const { return m_fired; }
+
+    // A fired alert's mark on the price it watches: shown until the price was in sight of the
+    // dealer (the caller knows: its window active, the line or row on screen) at least seenAfter
+    // after it fired.
+    // The summary of the last alert on it while its mark shows.
+    std::optional<QString> unseen(AlertWatch::Kind kind, QStringView name) const;
+    // The price of `kind` and `name` is in sight now; false when that changed nothing.
+    bool seen(AlertWatch::Kind kind, QStringView name);
+
+signals:
+    void fired(const AlertFiring &firing);
+    // The rules changed: an edit, or a "bir kez" rule switched itself off. Never on a plain tick.
+    void rulesChanged();
+
+private:
+    struct Entry {
+        Entry(quint64 key, const AlertRule &rule)
+            : key(key)
+            , rule(rule)
+        {
+        }
+        quint64 key;
+        AlertRule rule;
+        AlertState state;
+        Status status = NoPrice;
+        std::optional<QDateTime> lastFired;
+        qsizetype productRow = -1; // where its product was last found on the board
+    };
+    struct Unseen {
+        AlertWatch::Kind kind;
+        QString name;
+        QString summary;
+        Clock::TimePoint firedAt;
+    };
+
+    // `rising`: the price is above where a Move rule measured from.
+    void fire(Entry &entry, bool acrossGap, double price, bool rising, const QString &quoteTime);
+    void keepToday();
+
+    std::shared_ptr<Clock> m_clock;
+    std::vector<Entry> m_rules;
+    QList<AlertFiring> m_fired;
+    QList<Unseen> m_unseen;
+    quint64 m_nextKey = 1;
+};
+
+// How a watched price reads: "USDTRY satış", "XAUUSD alış", "Çeyrek Altın SATIŞ".
+QString alertWatchText(const AlertWatch &watch);
+// The rule's condition as the form and the list say it: "42,6000 üstüne çıkınca", "%1 değişince".
+QString alertConditionText(const AlertRule &rule);
+// The decimals a quote's prices are shown with.
+int quoteDecimals(QStringView code);
+// A price as alerts show it, with a decimal comma: "42,6000".
+QString alertPriceText(double price, int decimals);
+
+} // namespace kiymet

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The dealer's alerts over real quotes and products: what fires and what it says, muted rules on
+// stale and suspicious prices, rules about products that are gone, a source switch, "bir kez"
+// switching itself off, and the marks of fired alerts until the dealer has seen them.
+#include "session/alerts/alert_book.h"
+#include "session/products/product_board.h"
+#include "support/manual_clock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kiymet;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+PriceModel quote(const QString &code, double bid, double ask, const QString &time = u"14:05:09"_s)
+{
+    PriceModel model;
+    model.code = code;
+    model.bid = bid;
+    model.ask = ask;
+    model.time = time;
+    return model;
+}
+
+AlertRule above(const AlertWatch &watch, double level, AlertRule::Repeat repeat = AlertRule::Every)
+{
+    AlertRule rule;
+    rule.watch = watch;
+    rule.level = level;
+    rule.repeat = repeat;
+    rule.bandPercent = 0;
+    rule.pause = 0s;
+    return rule;
+}
+
+const AlertWatch usdTrySell { AlertWatch::Quote, u"USDTRY"_s, AlertWatch::Sell };
+const Product ceyrek { u"Çeyrek Altın"_s, ProductUnit::Piece, 1.6079, 1.65, 100 };
+
+// A book with its quotes, products and clock.
+struct Desk {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    QuoteStore quotes;
+    ProductBoard products { { ceyrek } };
+    AlertBook alerts { clock };
+    QSignalSpy fired { &alerts, &AlertBook::fired };
+
+    // Stores `chunk` and steps the rules, as every data chunk does.
+    void chunk(const QList<PriceModel> &chunk, bool stale = false)
+    {
+        for (const PriceModel &each : chunk)
+            quotes.storeQuote(each);
+        products.recompute(quotes.findQuote(u"GAUTRY"));
+        alerts.evaluate(quotes, products, stale);
+    }
+    AlertFiring last() const { return fired.last().first().value<AlertFiring>(); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(kiymet::AlertFiring)
+
+class TestAlertBook : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<AlertFiring>(); }
+    void aCrossingTellsThePriceAndItsTime();
+    void staleAndSuspiciousPricesMuteTheRules();
+    void productRulesFollowTheBoardByName();
+    void aSourceSwitchRearmsWithoutFiring();
+    void onceSwitchesItselfOffAndIsSaved();
+    void theMarkStaysUntilSeen();
+    void editsTheRulesRefuseChangeNothing();
+};
+
+void TestAlertBook::aCrossingTellsThePriceAndItsTime()
+{
+    Desk desk;
+    AlertRule rule = above(usdTrySell, 42.6);
+    rule.note = u"Ahmet Bey'i ara"_s;
+    QVERIFY(desk.alerts.add(rule));
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    QCOMPARE(desk.alerts.status(0), AlertBook::Armed);
+    desk.chunk({ quote(u"USDTRY"_s, 42.55, 42.6012, u"14:06:10"_s) });
+    QCOMPARE(desk.fired.size(), 1);
+    const AlertFiring firing = desk.last();
+    QCOMPARE(firing.summary, u"USDTRY satış 42,6000 üstüne çıktı"_s);
+    QCOMPARE(firing.body, u"Fiyat 42,6012, saat 14:06:10.\nAhmet Bey'i ara"_s);
+    QCOMPARE(firing.ruleKey, desk.alerts.key(0));
+    QCOMPARE(desk.alerts.status(0), AlertBook::Waiting);
+    QVERIFY(desk.alerts.lastFired(0).has_value());
+    QCOMPARE(desk.alerts.firedToday().size(), 1);
+
+    // The gold price in dollars goes by its trading name; a move says which way.
+    AlertRule move = above({ AlertWatch::Quote, u"GAUUSD"_s, AlertWatch::Buy }, 1);
+    move.condition = AlertRule::Move;
+    QVERIFY(desk.alerts.add(move));
+    desk.chunk({ quote(u"GAUUSD"_s, 2400, 2401) });
+    desk.chunk({ quote(u"GAUUSD"_s, 2375, 2376) });
+    QCOMPARE(desk.fired.size(), 2);
+    QCOMPARE(desk.last().summary, u"XAUUSD alış %1 düştü"_s);
+}
+
+void TestAlertBook::staleAndSuspiciousPricesMuteTheRules()
+{
+    Desk desk;
+    QVERIFY(desk.alerts.add(above(usdTrySell, 42.6)));
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    // The feed goes stale: muted, and nothing fires on the last prices.
+    desk.chunk({}, true);
+    QCOMPARE(desk.alerts.status(0), AlertBook::Muted);
+    // Back, and across: it fires once, and says the level was crossed while prices were stale.
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.65) });
+    QCOMPARE(desk.fired.size(), 1);
+    QVERIFY(desk.last().body.contains(u"fiyatlar güncel değilken"_s));
+
+    // A suspicious jump neither fires nor re-arms; the sane quote after it is compared with the
+    // last trusted one.
+    desk.chunk({ quote(u"USDTRY"_s, 42.4, 42.45) }); // re-armed
+    desk.chunk({ quote(u"USDTRY"_s, 50, 51) }); // a jump of 20 %
+    QVERIFY(desk.quotes.isSuspicious(u"USDTRY"));
+    QCOMPARE(desk.alerts.status(0), AlertBook::Muted);
+    QCOMPARE(desk.fired.size(), 1);
+}
+
+void TestAlertBook::productRulesFollowTheBoardByName()
+{
+    Desk desk;
+    QVERIFY(desk.alerts.add(above({ AlertWatch::Product, ceyrek.name, AlertWatch::Sell }, 5000)));
+    QVERIFY(desk.alerts.add(above({ AlertWatch::Product, u"Gremse"_s, AlertWatch::Sell }, 1)));
+    desk.chunk({ quote(u"GAUTRY"_s, 3000, 3010) }); // SATIŞ 4.967
+    QCOMPARE(desk.alerts.status(0), AlertBook::Armed);
+    QCOMPARE(desk.alerts.status(1), AlertBook::NoProduct);
+    // The product moves down the board: the rule follows it there.
+    QVERIFY(desk.products.add({ u"Yarım Altın"_s, ProductUnit::Piece, 3.2, 3.3, 100 }));
+    QVERIFY(desk.products.move(0, 1));
+    desk.chunk({ quote(u"GAUTRY"_s, 3040, 3050) }); // SATIŞ 5.033
+    QCOMPARE(desk.fired.size(), 1);
+    QCOMPARE(desk.last().summary, u"Çeyrek Altın SATIŞ 5.000 üstüne çıktı"_s);
+    QCOMPARE(desk.last().body, u"Fiyat 5.033, saat 14:05:09."_s);
+
+    // A suspicious gram-gold quote mutes every product rule.
+    desk.chunk({ quote(u"GAUTRY"_s, 4000, 4010) });
+    QVERIFY(desk.quotes.isSuspicious(u"GAUTRY"));
+    QCOMPARE(desk.alerts.status(0), AlertBook::Muted);
+    QCOMPARE(desk.fired.size(), 1);
+    // Gone from the board: "ürün yok", and never fires.
+    QVERIFY(desk.products.remove(1));
+    desk.chunk({ quote(u"GAUTRY"_s, 3000, 3010), quote(u"GAUTRY"_s, 3100, 3110) });
+    QCOMPARE(desk.alerts.status(0), AlertBook::NoProduct);
+    QCOMPARE(desk.fired.size(), 1);
+}
+
+void TestAlertBook::aSourceSwitchRearmsWithoutFiring()
+{
+    Desk desk;
+    QVERIFY(desk.alerts.add(above(usdTrySell, 42.6)));
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    desk.alerts.rearm();
+    // Another source's first price is above the level: no one saw a crossing.
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.fired.size(), 0);
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.fired.size(), 1);
+}
+
+void TestAlertBook::onceSwitchesItselfOffAndIsSaved()
+{
+    Desk desk;
+    QVERIFY(desk.alerts.add(above(usdTrySell, 42.6, AlertRule::Once)));
+    QSignalSpy changed(&desk.alerts, &AlertBook::rulesChanged);
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    QCOMPARE(changed.size(), 0); // a plain tick changes no rule
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.fired.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!desk.alerts.rules().constFirst().enabled);
+    QCOMPARE(desk.alerts.status(0), AlertBook::Off);
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.fired.size(), 1);
+    // Switched back on, it is armed afresh by its next price.
+    QVERIFY(desk.alerts.setEnabled(0, true));
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.fired.size(), 2);
+}
+
+void TestAlertBook::theMarkStaysUntilSeen()
+{
+    Desk desk;
+    QVERIFY(desk.alerts.add(above(usdTrySell, 42.6)));
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    QVERIFY(!desk.alerts.unseen(AlertWatch::Quote, u"USDTRY"));
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.alerts.unseen(AlertWatch::Quote, u"USDTRY"),
+        std::optional(u"USDTRY satış 42,6000 üstüne çıktı"_s));
+    QVERIFY(!desk.alerts.unseen(AlertWatch::Quote, u"ONS"));
+    // In sight at once, while the info bar still tells it: the mark stays.
+    QVERIFY(!desk.alerts.seen(AlertWatch::Quote, u"USDTRY"));
+    desk.clock->advance(AlertBook::seenAfter);
+    QVERIFY(!desk.alerts.seen(AlertWatch::Quote, u"ONS"));
+    QVERIFY(desk.alerts.seen(AlertWatch::Quote, u"USDTRY"));
+    QVERIFY(!desk.alerts.unseen(AlertWatch::Quote, u"USDTRY"));
+}
+
+void TestAlertBook::editsTheRulesRefuseChangeNothing()
+{
+    Desk desk;
+    QSignalSpy changed(&desk.alerts, &AlertBook::rulesChanged);
+    AlertRule bad = above(usdTrySell, 0);
+    QVERIFY(!desk.alerts.add(bad));
+    QVERIFY(!desk.alerts.replace(0, above(usdTrySell, 1)));
+    QVERIFY(!desk.alerts.remove(0));
+    QCOMPARE(changed.size(), 0);
+    for (int i = 0; i < maxAlertRules; ++i)
+        QVERIFY(desk.alerts.add(above(usdTrySell, 40 + i * 0.01)));
+    QVERIFY(!desk.alerts.add(above(usdTrySell, 50)));
+    QCOMPARE(desk.alerts.count(), maxAlertRules);
+    // A rule edited starts afresh: armed by its next price, whatever the old one had seen.
+    desk.chunk({ quote(u"USDTRY"_s, 39, 39.5) });
+    QVERIFY(desk.alerts.replace(0, above(usdTrySell, 39.4)));
+    desk.chunk({ quote(u"USDTRY"_s, 39, 39.5) });
+    QCOMPARE(desk.fired.size(), 0);
+    QVERIFY(desk.alerts.remove(0));
+    QCOMPARE(desk.alerts.count(), maxAlertRules - 1);
+}
+
+QTEST_GUILESS_MAIN(TestAlertBook)
+#include "test_alert_book.moc"
