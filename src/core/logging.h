@@ -8,3 +8,4 @@
 Q_DECLARE_LOGGING_CATEGORY(lcFeed) // kiymet.feed
 Q_DECLARE_LOGGING_CATEGORY(lcAccount) // kiymet.account
 Q_DECLARE_LOGGING_CATEGORY(lcUi) // kiymet.ui
+Q_DECLARE_LOGGING_CATEGORY(lcAlert) // kiymet.alert

@@ -15,6 +15,7 @@
 #include "session/settings/app_settings.h"
 #include "support/account_service_double.h"
 #include "support/manual_clock.h"
+#include "support/private_bus.h"
 #include "support/stored_code.h"
 
 #include <QDBusConnection>
@@ -52,41 +53,19 @@ QStringList fallbackLines()
     return logLines.filter(QStringLiteral("keyring cannot be used"));
 }
 
-// A session bus of the test's own, with only the services the test starts on it.
-class PrivateSession {
+// A session of the test's own: a private bus, and the keyring and secret-tool run on it.
+class PrivateSession : public PrivateBus {
 public:
     explicit PrivateSession(const QString &folder)
-        : m_folder(folder)
+        : PrivateBus(folder)
     {
-        const QString config = m_folder + QStringLiteral("/session.conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        // (Plain literals: moc misreads raw strings.)
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC"
-                                  " \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
-                                  " \"http://www.freedesktop.org/standards/dbus/1.0/"
-                                  "busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type>"
-                                  "<listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                                  "<policy context=\"default\">"
-                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-                                  "</policy></busconfig>\n")
-                       .arg(m_folder)
-                       .toUtf8());
-        file.close();
-        QProcess &bus = start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1") });
-        if (bus.waitForReadyRead(10000))
-            address = QString::fromUtf8(bus.readLine().trimmed());
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        environment.insert(QStringLiteral("HOME"), m_folder);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder);
+        environment.insert(QStringLiteral("HOME"), folder);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     }
 
+    // The services end before their bus does.
     ~PrivateSession()
     {
         for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
@@ -163,7 +142,6 @@ public:
         return found.output;
     }
 
-    QString address;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
 private:
@@ -177,7 +155,6 @@ private:
         return *process;
     }
 
-    QString m_folder;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
