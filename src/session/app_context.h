@@ -3,6 +3,7 @@
 #pragma once
 
 #include "session/preferences/preference_store.h"
+#include "session/saved/alerts_file.h"
 #include "session/saved/day_setup.h"
 #include "session/saved/products_file.h"
 #include "session/services/auth_service.h"
@@ -43,6 +44,12 @@ struct AppContext {
         products = std::make_unique<ProductsKeeper>(path, std::move(clock));
     }
 
+    // Reads the alert rules from `path` and keeps them there for the rest of the run.
+    void keepAlerts(const QString &path, std::shared_ptr<Clock> clock)
+    {
+        alerts = std::make_unique<AlertsKeeper>(path, std::move(clock));
+    }
+
     const AppSettings settings;
     PreferenceStore preferences;
     AuthService authService;
@@ -52,6 +59,8 @@ struct AppContext {
     std::unique_ptr<DaySetupKeeper> daySetup;
     // The products, once keepProducts has read them; the defaults, unsaved, without.
     std::unique_ptr<ProductsKeeper> products;
+    // The alert rules, once keepAlerts has read them; none, unsaved, without.
+    std::unique_ptr<AlertsKeeper> alerts;
 };
 
 } // namespace kiymet

@@ -6,6 +6,7 @@
 #include "session/saved/products_file.h"
 #include "support/manual_clock.h"
 #include "support/product_text.h"
+#include "support/saved_file_fixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,19 +43,6 @@ constexpr qint64 fileSizeLimit = 256 * 1024;
 constexpr char writerVariable[] = "KIYMET_TEST_PRODUCTS_WRITER";
 constexpr int writesPerWriter = 150;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
-}
-
 QJsonObject readableProduct()
 {
     return { { u"name"_s, u"22 Ayar Bilezik"_s }, { u"unit"_s, u"gr"_s }, { u"buy"_s, 0.916 },
@@ -63,26 +51,18 @@ QJsonObject readableProduct()
 
 QByteArray fileOf(const QJsonArray &products)
 {
-    return QJsonDocument(QJsonObject { { u"version"_s, 1 }, { u"products"_s, products } }).toJson();
+    return versionOneFile(u"products"_s, products);
 }
 
 QByteArray fileWith(int count)
 {
-    QJsonArray products;
-    for (int i = 0; i < count; ++i)
-        products.append(readableProduct());
-    return fileOf(products);
+    return fileOf(copiesOf(readableProduct(), count));
 }
 
 // A file of one product, with `value` in place of its `key` (removed when undefined).
 QByteArray fileWithProduct(const QString &key, const QJsonValue &value)
 {
-    QJsonObject product = readableProduct();
-    if (value.isUndefined())
-        product.remove(key);
-    else
-        product.insert(key, value);
-    return fileOf({ product });
+    return fileOf({ withValue(readableProduct(), key, value) });
 }
 
 // A readable file, padded with trailing white space to `size` bytes.
@@ -163,9 +143,8 @@ private slots:
 
     void init()
     {
-        const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
-            + u'-' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
-        QVERIFY(QDir().mkpath(folder));
+        const QString folder = folderOfThisTest(m_dir);
+        QVERIFY(!folder.isEmpty());
         m_path = QDir(folder).filePath(u"products.json"_s);
     }
 
@@ -304,9 +283,7 @@ private slots:
         QTest::newRow("step zero") << fileWithProduct(u"step"_s, 0);
         QTest::newRow("step as text") << fileWithProduct(u"step"_s, u"0.01"_s);
         QTest::newRow("step in kuruş") << fileWithProduct(u"step"_s, 100);
-        QJsonArray lastBad;
-        for (int i = 0; i < maxProducts - 1; ++i)
-            lastBad.append(readableProduct());
+        QJsonArray lastBad = copiesOf(readableProduct(), maxProducts - 1);
         lastBad.append(QJsonObject { { u"name"_s, u"Son"_s }, { u"unit"_s, u"gr"_s },
             { u"buy"_s, 1 }, { u"sell"_s, 1 }, { u"step"_s, 3 } });
         QTest::newRow("only the last of 200 products unreadable") << fileOf(lastBad);

@@ -84,28 +84,8 @@ std::optional<QList<Product>> readProducts(const QByteArray &bytes, QString &pro
     const std::optional<QJsonObject> object = readVersionedObject(bytes, formatVersion, problem);
     if (!object)
         return std::nullopt;
-    const QJsonObject &root = *object;
-    const QJsonValue list = root.value(u"products");
-    if (!list.isArray()) {
-        problem = QStringLiteral("it has no list of products");
-        return std::nullopt;
-    }
-    const QJsonArray array = list.toArray();
-    if (array.size() > maxProducts) {
-        problem = QStringLiteral("it has more than %1 products").arg(maxProducts);
-        return std::nullopt;
-    }
-    QList<Product> products;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        QString productProblem;
-        std::optional<Product> product = readProduct(array[i], productProblem);
-        if (!product) {
-            problem = QStringLiteral("product %1 %2").arg(i + 1).arg(productProblem);
-            return std::nullopt;
-        }
-        products.append(std::move(*product));
-    }
-    return products;
+    return readSavedList(*object, QStringLiteral("products"), QStringLiteral("product"),
+        maxProducts, readProduct, problem);
 }
 
 QByteArray toJson(const QList<Product> &products)

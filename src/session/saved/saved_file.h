@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -51,6 +53,38 @@ SavedFileLoad loadSavedFile(const QString &path, const QDateTime &now, const Sav
 // `version`; nullopt, with why in `problem`, otherwise.
 std::optional<QJsonObject> readVersionedObject(
     const QByteArray &bytes, int version, QString &problem);
+
+// The list under `key` in a saved file's `root` (`key` names the items, `item` one of them): at
+// most `maxItems` long, each item read by `readItem`. Nullopt, with why in `problem` ("rule 3 is
+// not an object"), when there is no such list, it is too long, or any of its items is unreadable.
+template<typename T>
+std::optional<QList<T>> readSavedList(const QJsonObject &root, const QString &key,
+    const QString &item, qsizetype maxItems,
+    std::optional<T> (*readItem)(const QJsonValue &value, QString &problem), QString &problem)
+{
+    const QJsonValue list = root.value(key);
+    if (!list.isArray()) {
+        problem = QStringLiteral("it has no list of %1").arg(key);
+        return std::nullopt;
+    }
+    const QJsonArray array = list.toArray();
+    if (array.size() > maxItems) {
+        problem = QStringLiteral("it has more than %1 %2").arg(maxItems).arg(key);
+        return std::nullopt;
+    }
+    QList<T> items;
+    items.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        QString itemProblem;
+        std::optional<T> found = readItem(array[i], itemProblem);
+        if (!found) {
+            problem = QStringLiteral("%1 %2 %3").arg(item).arg(i + 1).arg(itemProblem);
+            return std::nullopt;
+        }
+        items.append(std::move(*found));
+    }
+    return items;
+}
 
 // Writes `bytes` to `path` atomically: a temporary file beside it, synced to the disk and renamed
 // over the old one only once it is whole, so that a crash, a full disk or a second Kıymet writing
