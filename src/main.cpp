@@ -97,6 +97,7 @@ int main(int argc, char *argv[])
     const auto clock = std::make_shared<kiymet::SystemClock>();
     context.keepDaySetup(kiymet::daySetupFilePath(), clock);
     context.keepProducts(kiymet::productsFilePath(), clock);
+    context.keepAlerts(kiymet::alertsFilePath(), clock);
     kiymet::AppFrame frame; // after the context: its screens hold on to it
     QObject::connect(&instance, &kiymet::SingleInstance::raiseRequested, &frame,
         [&frame] { kiymet::bringToFront(frame); });

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "session/alerts/desktop_notifier.h"
 #include "session/preferences/preference_store.h"
 #include "session/saved/alerts_file.h"
 #include "session/saved/day_setup.h"
@@ -50,6 +51,14 @@ struct AppContext {
         alerts = std::make_unique<AlertsKeeper>(path, std::move(clock));
     }
 
+    // The desktop's notifications, over the session bus, which is reached at the first call.
+    DesktopNotifier &notifier()
+    {
+        if (!m_notifier)
+            m_notifier = std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus());
+        return *m_notifier;
+    }
+
     const AppSettings settings;
     PreferenceStore preferences;
     AuthService authService;
@@ -61,6 +70,9 @@ struct AppContext {
     std::unique_ptr<ProductsKeeper> products;
     // The alert rules, once keepAlerts has read them; none, unsaved, without.
     std::unique_ptr<AlertsKeeper> alerts;
+
+private:
+    std::unique_ptr<DesktopNotifier> m_notifier;
 };
 
 } // namespace kiymet

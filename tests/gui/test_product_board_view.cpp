@@ -130,7 +130,8 @@ bool TestProductBoardView::makePage(ProductsKeeper *products)
     options.backoff = { 20ms, 200ms, 0.25 };
     m_clock = std::make_shared<ManualClock>();
     options.clock = m_clock;
-    m_page = std::make_unique<MainPage>(*m_account, options, nullptr, products);
+    m_page
+        = std::make_unique<MainPage>(*m_account, options, MainPageKeepers { .products = products });
     m_page->resize(1200, 422);
     m_page->show();
     m_page->activateWindow();

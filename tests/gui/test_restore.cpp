@@ -155,7 +155,8 @@ bool TestRestore::makePage(const std::optional<DaySetup> &saved)
     options.tickPortOverrides
         = { { HaremPort, m_harem->port() }, { PiyasaPort, m_piyasa->port() } };
     options.clock = std::make_shared<ManualClock>(); // the feed's: it never times out here
-    m_page = std::make_unique<MainPage>(*m_account, options, m_keeper.get());
+    m_page = std::make_unique<MainPage>(
+        *m_account, options, MainPageKeepers { .daySetup = m_keeper.get() });
     m_page->resize(1200, 600);
     m_page->show();
     m_page->activateWindow();
@@ -374,7 +375,7 @@ void TestRestore::unreadableSetupIsToldOnce()
     FeedOptions options;
     options.tickPortOverrides = { { HaremPort, m_harem->port() } };
     options.clock = std::make_shared<ManualClock>();
-    MainPage later(*m_account, options, m_keeper.get());
+    MainPage later(*m_account, options, MainPageKeepers { .daySetup = m_keeper.get() });
     later.show();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

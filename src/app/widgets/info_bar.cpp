@@ -5,6 +5,7 @@
 #include "app/theme/assets.h"
 #include "app/theme/text_style.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,24 +21,49 @@ namespace {
 constexpr int bottomMargin = 24;
 constexpr int sideMargin = 16;
 
+// An alert to screen readers (a live region), not a plain frame.
+QAccessibleInterface *accessibleInfoBar(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(InfoBar::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
 } // namespace
 
 InfoBar *InfoBar::showWarning(const QWidget &anchor, const QString &title, const QString &content,
     std::optional<std::chrono::milliseconds> duration)
 {
-    auto *bar = new InfoBar(title, content, anchor.window());
+    return show(anchor, title, content, Warning, duration);
+}
+
+InfoBar *InfoBar::showAlert(const QWidget &anchor, const QString &title, const QString &content,
+    std::chrono::milliseconds duration)
+{
+    return show(anchor, title, content, Alert, duration);
+}
+
+InfoBar *InfoBar::show(const QWidget &anchor, const QString &title, const QString &content,
+    Kind kind, std::optional<std::chrono::milliseconds> duration)
+{
+    auto *bar = new InfoBar(title, content, anchor.window(), kind);
     if (duration)
         bar->m_lifetime.start(*duration);
-    bar->show();
+    bar->QWidget::show();
     bar->raise();
+    // Read out as it appears, wherever the focus is.
+    QAccessibleEvent announce(bar, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announce);
     return bar;
 }
 
-InfoBar::InfoBar(const QString &title, const QString &content, QWidget *window)
+InfoBar::InfoBar(const QString &title, const QString &content, QWidget *window, Kind kind)
     : QFrame(window)
     , m_title(new QLabel(title, this))
     , m_content(new QLabel(content, this))
 {
+    [[maybe_unused]] static const bool accessible
+        = (QAccessible::installFactory(accessibleInfoBar), true);
     setObjectName(QStringLiteral("infoBar"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
@@ -45,8 +71,8 @@ InfoBar::InfoBar(const QString &title, const QString &content, QWidget *window)
     setAccessibleDescription(content);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(
-        QIcon(assetPath(u"icons/warning.svg")).pixmap(QSize(16, 16), devicePixelRatio()));
+    icon->setPixmap(QIcon(assetPath(kind == Alert ? u"icons/bell-lit.svg" : u"icons/warning.svg"))
+                        .pixmap(QSize(16, 16), devicePixelRatio()));
     icon->setFixedSize(16, 16);
 
     m_title->setFont(fixedTextStyle({ .fontSize = 14, .fontWeight = 600 }).font(font()));

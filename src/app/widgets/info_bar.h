@@ -13,8 +13,9 @@ class QToolButton;
 
 namespace kiymet {
 
-// A Fluent warning bar: icon, title, a second line and a close button. It lies over the whole
-// window at the bottom centre, above every screen, so it stays while screens change beneath it.
+// A Fluent info bar: icon, title, a second line and a close button. It lies over the whole window
+// at the bottom centre, above every screen, so it stays while screens change beneath it. Screen
+// readers hear it as an alert when it appears.
 class InfoBar : public QFrame {
     Q_OBJECT
 
@@ -26,8 +27,12 @@ public:
     // Shows a warning bar over the window of `anchor`; it closes itself after `duration`.
     static InfoBar *showWarning(const QWidget &anchor, const QString &title, const QString &content,
         std::optional<std::chrono::milliseconds> duration = defaultDuration);
+    // The same with the bell of a price alert that fired.
+    static InfoBar *showAlert(const QWidget &anchor, const QString &title, const QString &content,
+        std::chrono::milliseconds duration);
 
-    InfoBar(const QString &title, const QString &content, QWidget *window);
+    enum Kind { Warning, Alert };
+    InfoBar(const QString &title, const QString &content, QWidget *window, Kind kind = Warning);
 
     QString title() const;
     QString content() const;
@@ -40,6 +45,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    static InfoBar *show(const QWidget &anchor, const QString &title, const QString &content,
+        Kind kind, std::optional<std::chrono::milliseconds> duration);
     void placeOverWindow();
 
     QLabel *m_title;

@@ -3,7 +3,10 @@
 #include "app/views/main/main_page.h"
 
 #include "app/shell/app_frame.h"
+#include "app/shell/app_window.h"
+#include "app/theme/assets.h"
 #include "app/theme/fluent_theme.h"
+#include "app/views/main/alert_list_view.h"
 #include "app/views/main/card_list.h"
 #include "app/views/main/card_menus.h"
 #include "app/views/main/card_view.h"
@@ -14,12 +17,15 @@
 #include "app/views/main/saved_board.h"
 #include "app/widgets/info_bar.h"
 #include "app/widgets/paint_helpers.h"
+#include "session/alerts/desktop_notifier.h"
 #include "session/app_context.h"
+#include "session/saved/alerts_file.h"
 #include "session/saved/products_file.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -59,27 +65,37 @@ FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 
 MainPage::MainPage(AppContext &context, QWidget *parent)
     : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),
-        context.daySetup.get(), context.products.get(), parent)
+        { context.daySetup.get(), context.products.get(), context.alerts.get() }, parent)
 {
+    // The session bus is reached once there is an alert to tell, not before.
+    const auto notifyWhenNeeded = [this, &context] {
+        if (!m_notifying && m_state->alerts().count() > 0)
+            notifyThrough(context.notifier());
+    };
+    connect(&m_state->alerts(), &AlertBook::rulesChanged, this, notifyWhenNeeded);
+    notifyWhenNeeded();
     connect(m_header, &QuoteHeader::resetRequested, this,
         [&preferences = context.preferences] { preferences.clearPrefs(); });
 }
 
-MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupKeeper *daySetup,
-    ProductsKeeper *products, QWidget *parent)
+MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
+    const MainPageKeepers &keepers, QWidget *parent)
     : QWidget(parent)
-    , m_state(std::make_unique<MainPageState>(
-          account, options, products ? products->products() : defaultProducts()))
+    , m_state(std::make_unique<MainPageState>(account, options,
+          keepers.products ? keepers.products->products() : defaultProducts(),
+          keepers.alerts ? keepers.alerts->rules() : QList<AlertRule>()))
     , m_borsaAction(
           new PaneAction(QStringLiteral("Borsa\nİstanbul"), palette::exchangeTryTint, this))
     , m_serbestAction(
           new PaneAction(QStringLiteral("Serbest\nPiyasa"), palette::accentRedDark, this))
     , m_cardsItem(new PaneItem(QStringLiteral("Kartlar"), this))
     , m_productsItem(new PaneItem(QStringLiteral("Ürünler"), this))
+    , m_alertsItem(new PaneItem(QStringLiteral("Alarmlar"), this))
     , m_pane(new QWidget(this))
     , m_body(new QStackedWidget(this))
     , m_cards(new CardList(*m_state, this))
     , m_board(new ProductBoardView(*m_state, this))
+    , m_alertList(new AlertListView(*m_state, this))
     , m_header(new QuoteHeader(*m_state, this))
     , m_headerScroll(new QScrollArea(m_pane))
 {
@@ -107,11 +123,18 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupK
             focusRegion(Cards, Qt::ShortcutFocusReason);
         });
     };
+    m_alertsItem->setObjectName(QStringLiteral("alertsItem"));
+    m_alertsItem->setToolTip(QStringLiteral("Alarmlar (Ctrl+L)"));
+    m_alertsItem->setIcon(QIcon(assetPath(u"icons/bell.svg")));
+    m_alertsItem->setIconSize(QSize(16, 16));
     selectOn(m_cardsItem, MainPageState::CardsPane, Qt::Key_1);
     selectOn(m_productsItem, MainPageState::ProductsPane, Qt::Key_2);
+    selectOn(m_alertsItem, MainPageState::AlertsPane, Qt::Key_L);
     m_body->addWidget(m_cards);
     m_body->addWidget(m_board);
+    m_body->addWidget(m_alertList);
     hideFromLayout(*m_board, true);
+    hideFromLayout(*m_alertList, true);
 
     // The header keeps to the foot of the pane; in a window too low for it, it scrolls, from its
     // top row with the refresh button, rather than running over the pane actions.
@@ -141,8 +164,10 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupK
     // Side by side, so that the quote header keeps its room at the window's default height.
     auto *items = new QHBoxLayout;
     items->setSpacing(4);
-    items->addWidget(m_cardsItem);
-    items->addWidget(m_productsItem);
+    items->addWidget(m_cardsItem, 1);
+    items->addWidget(m_productsItem, 1);
+    m_alertsItem->setFixedWidth(24);
+    items->addWidget(m_alertsItem);
     pane->addLayout(items);
     pane->addWidget(m_headerScroll, 1);
     m_pane->setObjectName(QStringLiteral("navigationPane"));
@@ -161,10 +186,18 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options, DaySetupK
         QKeySequence(Qt::SHIFT | Qt::Key_F6), this, this, [this] { focusNextRegion(false); });
 
     connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
-    if (daySetup)
-        restoreDaySetup(*daySetup); // before the start: the feed opens on the saved source
-    if (products)
-        keepProducts(*products);
+    if (keepers.daySetup)
+        restoreDaySetup(*keepers.daySetup); // before the start: the feed opens on the saved source
+    if (keepers.products)
+        keepProducts(*keepers.products);
+    if (keepers.alerts)
+        keepAlerts(*keepers.alerts);
+    m_seenCheck = m_state->clock().createTimer();
+    m_seenCheck->setSingleShot(true);
+    connect(m_seenCheck.get(), &ClockTimer::timeout, m_state.get(), &MainPageState::setAllState);
+    connect(&m_state->alerts(), &AlertBook::fired, this, &MainPage::tellFired);
+    if (keepers.notifier)
+        notifyThrough(*keepers.notifier);
     m_state->start();
     rebuild();
     orderFocusChain();
@@ -201,6 +234,47 @@ void MainPage::keepProducts(ProductsKeeper &products)
     }
 }
 
+void MainPage::keepAlerts(AlertsKeeper &alerts)
+{
+    AlertBook &book = m_state->alerts();
+    connect(&book, &AlertBook::rulesChanged, &alerts,
+        [&alerts, &book] { alerts.setRules(book.rules()); });
+    if (const std::optional<AlertsLoad> unreadable = alerts.takeUnreadableNotice()) {
+        const QString content = unreadable->outcome == SavedFileLoad::SetAside
+            ? QStringLiteral("Dosya %1 adıyla kenara alındı; alarmlar boş başlıyor.")
+                  .arg(QFileInfo(unreadable->setAsidePath).fileName())
+            : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; alarmlar boş başlıyor, "
+                             "değişiklikler kaydedilmeyecek.");
+        tellAtStart(QStringLiteral("Alarmlar açılamadı"), content);
+    }
+}
+
+void MainPage::tellFired(const AlertFiring &firing)
+{
+    InfoBar::showAlert(*this, firing.summary, firing.body, AlertBook::seenAfter);
+    // Its bell may go once it has been in sight that long.
+    m_seenCheck->start(AlertBook::seenAfter);
+}
+
+void MainPage::notifyThrough(DesktopNotifier &notifier)
+{
+    m_notifying = true;
+    connect(
+        &m_state->alerts(), &AlertBook::fired, &notifier, [&notifier](const AlertFiring &firing) {
+            notifier.notify(firing.ruleKey, firing.summary, firing.body);
+        });
+    // A click on the notification.
+    connect(&notifier, &DesktopNotifier::activated, this, [this] { bringToFront(*window()); });
+}
+
+bool MainPage::event(QEvent *event)
+{
+    // A bell goes once its price is in sight of the dealer, the window active.
+    if (event->type() == QEvent::WindowActivate)
+        m_state->setAllState();
+    return QWidget::event(event);
+}
+
 void MainPage::tellAtStart(const QString &title, const QString &content)
 {
     m_notices.append({ title, content });
@@ -232,10 +306,12 @@ void MainPage::rebuild()
     bool reordered = m_cards->sync();
     // A board out of sight waits: its prices follow their holders, its rows and marks catch up
     // when it is shown, which syncs it.
-    const bool boardShown = m_body->currentWidget() == m_board;
+    const QWidget *shown = m_body->currentWidget();
     showSelectedBody();
-    if (boardShown)
+    if (shown == m_board)
         reordered = m_board->sync() || reordered;
+    else if (shown == m_alertList)
+        m_alertList->sync();
     if (reordered)
         orderFocusChain();
     m_header->sync();
@@ -243,29 +319,37 @@ void MainPage::rebuild()
 
 void MainPage::showSelectedBody()
 {
-    const bool products = m_state->selectedPaneIndexProvider() == MainPageState::ProductsPane;
-    QWidget *body = products ? static_cast<QWidget *>(m_board) : m_cards;
-    m_cardsItem->setChecked(!products);
-    m_productsItem->setChecked(products);
+    const int pane = m_state->selectedPaneIndexProvider();
+    QWidget *body = pane == MainPageState::ProductsPane ? static_cast<QWidget *>(m_board)
+        : pane == MainPageState::AlertsPane             ? static_cast<QWidget *>(m_alertList)
+                                                        : m_cards;
+    m_cardsItem->setChecked(body == m_cards);
+    m_productsItem->setChecked(body == m_board);
+    m_alertsItem->setChecked(body == m_alertList);
     if (m_body->currentWidget() == body)
         return;
     const bool hadFocus = m_body->currentWidget()->isAncestorOf(QApplication::focusWidget());
     // Its rows and marks catch up before it is seen.
-    if (products && m_board->sync())
+    if (body == m_board && m_board->sync())
         orderFocusChain();
+    if (body == m_alertList)
+        m_alertList->sync();
     m_body->setCurrentWidget(body);
-    hideFromLayout(*m_cards, products);
-    hideFromLayout(*m_board, !products);
+    for (QWidget *page : { static_cast<QWidget *>(m_cards), static_cast<QWidget *>(m_board),
+             static_cast<QWidget *>(m_alertList) })
+        hideFromLayout(*page, page != body);
     if (hadFocus)
         focusRegion(Cards, Qt::OtherFocusReason);
 }
 
 void MainPage::orderFocusChain()
 {
-    QList<QWidget *> chain { m_borsaAction, m_serbestAction, m_cardsItem, m_productsItem, m_cards };
+    QList<QWidget *> chain { m_borsaAction, m_serbestAction, m_cardsItem, m_productsItem,
+        m_alertsItem, m_cards };
     for (const CardView *view : m_cards->views())
         chain += view->focusChain();
     chain += m_board->focusChain();
+    chain += m_alertList->focusChain();
     chain += m_header->focusChain();
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
@@ -303,6 +387,10 @@ bool MainPage::focusRegion(int region, Qt::FocusReason reason)
     case Cards:
         if (m_body->currentWidget() == m_board) {
             m_board->takeFocus(reason);
+            return true;
+        }
+        if (m_body->currentWidget() == m_alertList) {
+            m_alertList->takeFocus(reason);
             return true;
         }
         return m_cards->focusCards(reason); // none without cards

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "core/clock.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -14,7 +16,10 @@ namespace kiymet {
 
 struct AppContext;
 struct MainViewModel;
+class AlertListView;
+class AlertsKeeper;
 class DaySetupKeeper;
+class DesktopNotifier;
 class ProductsKeeper;
 class ProductBoardView;
 struct FeedOptions;
@@ -24,12 +29,26 @@ class CardMenus;
 class QuoteHeader;
 class PaneAction;
 class PaneItem;
+struct AlertFiring;
+
+// Where a main screen keeps what the dealer sets up, and tells what happens while the window is
+// not in front. Each may be missing: then the screen starts from the defaults and saves nothing,
+// or tells nothing outside its window. Each must outlive the screen's changes (main's context
+// does).
+struct MainPageKeepers {
+    DaySetupKeeper *daySetup = nullptr; // the cards, their values and the source
+    ProductsKeeper *products = nullptr;
+    AlertsKeeper *alerts = nullptr;
+    DesktopNotifier *notifier = nullptr; // fired alerts, on the desktop
+};
 
 // The main screen: shows MainPageState and lives until the window closes. The compact
-// navigation pane holds the two creation actions, the two selectable items "Kartlar" (Ctrl+1)
-// and "Ürünler" (Ctrl+2) and, at its foot, the quote header, which scrolls when the window is too
-// low for it; the selected item's body, the card list or the product board, fills the rest. F6
-// and Shift+F6 move the focus between the pane, the body and the header's controls.
+// navigation pane holds the two creation actions, the selectable items "Kartlar" (Ctrl+1),
+// "Ürünler" (Ctrl+2) and the bell of "Alarmlar" (Ctrl+L) and, at its foot, the quote header,
+// which scrolls when the window is too low for it; the selected item's body, the card list, the
+// product board or the alerts, fills the rest. F6 and Shift+F6 move the focus between the pane,
+// the body and the header's controls. A fired alert shows in an info bar for 10 s, marks its
+// price with a bell until the dealer has seen it, and goes to the desktop's notifications.
 class MainPage : public QWidget {
     Q_OBJECT
 
@@ -37,12 +56,10 @@ public:
     // The run's main screen: feeds as its settings say (tick-data host, silence limit), the
     // day's setup of the run, and the hidden reset forgets the code in its preference store.
     explicit MainPage(AppContext &context, QWidget *parent = nullptr);
-    // Feeds as `options` say; the hidden reset only signals (QuoteHeader::resetRequested). With
-    // `daySetup`, the screen starts from its cards and source and keeps them up to date; with
-    // `products`, the product board starts from the saved products and keeps them (else from the
-    // defaults, unsaved). Both must outlive the screen's changes (main's context does).
-    MainPage(MainViewModel &account, const FeedOptions &options, DaySetupKeeper *daySetup = nullptr,
-        ProductsKeeper *products = nullptr, QWidget *parent = nullptr);
+    // Feeds as `options` say; the hidden reset only signals (QuoteHeader::resetRequested). The
+    // screen starts from what `keepers` hold and keeps it up to date there.
+    MainPage(MainViewModel &account, const FeedOptions &options,
+        const MainPageKeepers &keepers = {}, QWidget *parent = nullptr);
     ~MainPage() override;
 
     MainPageState &state() const { return *m_state; }
@@ -50,8 +67,10 @@ public:
     CardMenus *cardMenus() const { return m_menus; }
     QuoteHeader *quoteHeader() const { return m_header; }
     ProductBoardView *productBoard() const { return m_board; }
+    AlertListView *alertList() const { return m_alertList; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -65,6 +84,11 @@ private:
     // Keeps the board's products in `products` from now on, and tells the dealer once when the
     // file could not be read.
     void keepProducts(ProductsKeeper &products);
+    void keepAlerts(AlertsKeeper &alerts);
+    // Tells the dealer of an alert that fired, in the window.
+    void tellFired(const AlertFiring &firing);
+    // From now on, fired alerts go to the desktop's notifications too.
+    void notifyThrough(DesktopNotifier &notifier);
     // The selected pane item's body; its focus goes along when it had the focus.
     void showSelectedBody();
     // What the dealer must read as the screen opens (a saved file that could not be read), one
@@ -82,14 +106,18 @@ private:
     PaneAction *m_serbestAction;
     PaneItem *m_cardsItem;
     PaneItem *m_productsItem;
+    PaneItem *m_alertsItem;
     QWidget *m_pane;
     QStackedWidget *m_body;
     CardList *m_cards;
     ProductBoardView *m_board;
+    AlertListView *m_alertList;
     CardMenus *m_menus = nullptr;
     QuoteHeader *m_header;
     QScrollArea *m_headerScroll;
     QList<std::pair<QString, QString>> m_notices; // title and text; the first is shown
+    std::unique_ptr<ClockTimer> m_seenCheck; // a fired alert's mark may go once it was seen
+    bool m_notifying = false; // fired alerts go to the desktop
 };
 
 // Replaces `current` with the run's main screen, as a sign-in ends.

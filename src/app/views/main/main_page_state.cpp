@@ -19,26 +19,35 @@ const QString &gauTryCode()
 } // namespace
 
 MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
-    const QList<Product> &products, QObject *parent)
+    const QList<Product> &products, const QList<AlertRule> &alerts, QObject *parent)
     : QObject(parent)
     , m_account(account)
     , m_feed(account, m_quotes, options)
     , m_clock(options.clock)
     , m_suspiciousMarks(m_quotes, options.clock)
     , m_products(products)
+    , m_alerts(options.clock, alerts)
 {
     connect(&m_feed, &QuoteFeed::quotesStored, this, [this] {
         setState([this] {
             m_suspiciousMarks.note();
             m_cards.recompute(m_quotes);
             m_products.recompute(m_quotes.findQuote(gauTryCode()));
+            m_alerts.evaluate(m_quotes, m_products, m_feed.isStale());
         });
     });
     connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
     connect(&m_feed, &QuoteFeed::lost, this, [this] { setState(); });
     // The dealer's edits show on the board at once.
     connect(&m_products, &ProductBoard::productsChanged, this, [this] { setState(); });
-    connect(&m_feed, &QuoteFeed::stateChanged, this, [this] { setState(); });
+    connect(&m_feed, &QuoteFeed::stateChanged, this, [this] {
+        setState([this] {
+            // Stale prices mute the alerts: the next live one is compared with the last live one.
+            if (m_feed.isStale())
+                m_alerts.evaluate(m_quotes, m_products, true);
+        });
+    });
+    connect(&m_alerts, &AlertBook::rulesChanged, this, [this] { setState(); });
 }
 
 void MainPageState::start()
@@ -65,7 +74,7 @@ void MainPageState::setState(const std::function<void()> &change)
 
 void MainPageState::selectPane(int pane)
 {
-    if (pane == m_selectedPane || (pane != CardsPane && pane != ProductsPane))
+    if (pane == m_selectedPane || pane < CardsPane || pane > AlertsPane)
         return;
     setState([this, pane] { m_selectedPane = pane; });
 }
@@ -87,7 +96,12 @@ void MainPageState::createDDItems()
             const qint64 port = source->port;
             m_sourceMenuItems.append({ sourceLabel(port), port, [this, port] {
                                           // Always a new connection, the same source included.
-                                          setState([this, port] { m_feed.open(port); });
+                                          setState([this, port] {
+                                              // Another source's prices are not a move.
+                                              if (port != m_feed.tickPort())
+                                                  m_alerts.rearm();
+                                              m_feed.open(port);
+                                          });
                                           emit setupChanged();
                                       } });
         }

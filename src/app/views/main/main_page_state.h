@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/model/price_model/quote_store.h"
+#include "session/alerts/alert_book.h"
 #include "session/cards/card_board.h"
 #include "session/feeds/quote_feed.h"
 #include "session/feeds/suspicious_marks.h"
@@ -36,9 +37,11 @@ class MainPageState : public QObject {
     Q_OBJECT
 
 public:
-    // The product board starts from `products` (the saved ones, else the defaults).
+    // The product board starts from `products` (the saved ones, else the defaults), the alerts
+    // from `alerts`.
     explicit MainPageState(MainViewModel &account, const FeedOptions &options = {},
-        const QList<Product> &products = defaultProducts(), QObject *parent = nullptr);
+        const QList<Product> &products = defaultProducts(), const QList<AlertRule> &alerts = {},
+        QObject *parent = nullptr);
 
     // Creates the source menu and starts the feed; call once, after the view has connected to
     // `rebuild`.
@@ -75,7 +78,7 @@ public:
     const QuoteStore &priceListProvider() const { return m_quotes; }
     const QList<SourceMenuItem> &sourceMenuItems() const { return m_sourceMenuItems; }
     // The selected item of the navigation pane: which body the content area shows.
-    enum Pane { CardsPane = 0, ProductsPane = 1 };
+    enum Pane { CardsPane = 0, ProductsPane = 1, AlertsPane = 2 };
     int selectedPaneIndexProvider() const { return m_selectedPane; }
     void selectPane(int pane);
     // Every time and timer of the main screen.
@@ -106,6 +109,9 @@ public:
     // gram gold, or no gram-gold quote has come yet. Empty once there is one.
     QString whyProductsHaveNoPrice() const;
 
+    // The dealer's price alerts, stepped at every chunk after the products.
+    AlertBook &alerts() { return m_alerts; }
+
 signals:
     void rebuild();
     // The dealer changed what the day's setup keeps: made, moved or removed a card, flipped a
@@ -124,6 +130,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     SuspiciousMarks m_suspiciousMarks;
     ProductBoard m_products;
+    AlertBook m_alerts;
     int m_selectedPane = CardsPane;
     bool m_rebuildScheduled = false;
     qint64 m_watchedCards = 0; // records whose typing announces setupChanged

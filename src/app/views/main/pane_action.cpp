@@ -82,8 +82,18 @@ void PaneItem::paintEvent(QPaintEvent *)
         painter.setBrush(QColor(palette::accent));
         painter.drawRoundedRect(QRectF(width() / 2.0 - 8, height() - 4, 16, 3), 1.5, 1.5);
     }
-    painter.setPen(QColor(isChecked() ? palette::text : palette::mutedText));
-    painter.drawText(rect().adjusted(2, 0, -2, -2), Qt::AlignCenter, text());
+    const QRect inside = rect().adjusted(2, 0, -2, -2);
+    if (icon().isNull()) {
+        painter.setPen(QColor(isChecked() ? palette::text : palette::mutedText));
+        painter.drawText(inside, Qt::AlignCenter, text());
+    } else {
+        painter.setOpacity(isChecked() ? 1 : 0.7);
+        icon().paint(&painter,
+            QRect(QPoint(), iconSize())
+                .translated(
+                    inside.center() - QPoint(iconSize().width() / 2, iconSize().height() / 2)));
+        painter.setOpacity(1);
+    }
     paintFocusRing(painter, *this, 4);
 }
 

@@ -25,9 +25,9 @@ private:
     QRgb m_tint;
 };
 
-// A selectable pane item: a one-line tile, half the pane wide, that shows its body in the content
-// area while it is selected, marked by the accent bar under its text. A click, Space and the
-// accessibility action "Press" select it.
+// A selectable pane item: a one-line tile that shows its body in the content area while it is
+// selected, marked by the accent bar under its text, or under its icon where it has one (its text
+// is then its accessible name). A click, Space and the accessibility action "Press" select it.
 class PaneItem : public QAbstractButton {
     Q_OBJECT
 

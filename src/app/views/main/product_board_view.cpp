@@ -4,9 +4,11 @@
 
 #include "app/theme/fluent_theme.h"
 #include "app/theme/text_style.h"
+#include "app/views/main/alert_form.h"
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/number_box.h"
 #include "app/views/main/product_editor.h"
+#include "app/widgets/icon_mark.h"
 #include "app/widgets/paint_helpers.h"
 #include "app/widgets/stale_age_label.h"
 #include "app/widgets/suspicious_mark.h"
@@ -76,6 +78,7 @@ ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
     , m_state(state)
     , m_key(key)
     , m_name(new QLabel(this))
+    , m_bell(new IconMark(u"icons/bell-lit.svg", QStringLiteral("Alarm çaldı"), this))
     , m_unit(new QLabel(this))
 {
     ProductBoard &board = state.products();
@@ -96,6 +99,7 @@ ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
     line->setContentsMargins(rowMargins);
     line->setSpacing(rowSpacing);
     line->addWidget(m_name, 1);
+    line->addWidget(m_bell);
     line->addWidget(m_unit);
     line->addWidget(m_buy);
     line->addWidget(m_sell);
@@ -113,6 +117,10 @@ void ProductRow::sync(bool stale, const QString &whyNoPrice)
         describe();
     }
     m_unit->setText(unitName(product.unit).toString());
+    AlertBook &alerts = m_state.alerts();
+    if (isActiveWindow() && !visibleRegion().isEmpty())
+        alerts.seen(AlertWatch::Product, product.name);
+    m_bell->setMark(alerts.unseen(AlertWatch::Product, product.name));
     for (NumberBox *box : { m_buy, m_sell })
         box->setMark(stale ? NumberBox::Mark::Stale : NumberBox::Mark::None);
     // Over the boxes too: a box without a tooltip of its own leaves it to the row. Set on a
@@ -481,21 +489,36 @@ bool ProductBoardView::eventFilter(QObject *watched, QEvent *event)
 
 void ProductBoardView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // A price box passes its context menu on (NumberBox offers none of its own).
-    auto *box = qobject_cast<NumberBox *>(childAt(event->pos()));
-    if (!box && event->reason() == QContextMenuEvent::Keyboard)
-        box = qobject_cast<NumberBox *>(QApplication::focusWidget());
-    if (!box || box == m_weight) {
+    // A price box passes its context menu on (NumberBox offers none of its own), and so does a
+    // row's name.
+    QWidget *target = event->reason() == QContextMenuEvent::Keyboard ? QApplication::focusWidget()
+                                                                     : childAt(event->pos());
+    auto *box = qobject_cast<NumberBox *>(target);
+    ProductRow *row = nullptr;
+    for (QWidget *widget = target; widget && widget != this && !row;
+         widget = widget->parentWidget())
+        row = qobject_cast<ProductRow *>(widget);
+    if (box == m_weight || (!box && !row)) {
         event->ignore();
         return;
     }
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *copy = menu->addAction(QStringLiteral("Kopyala"), this, [this, box = QPointer(box)] {
-        if (box)
-            copyPrice(*box);
-    });
-    copy->setEnabled(!box->text().isEmpty());
+    if (box) {
+        QAction *copy
+            = menu->addAction(QStringLiteral("Kopyala"), this, [this, box = QPointer(box)] {
+                  if (box)
+                      copyPrice(*box);
+              });
+        copy->setEnabled(!box->text().isEmpty());
+    }
+    if (row) {
+        const ProductBoard &board = m_state.products();
+        const AlertWatch watch { AlertWatch::Product, board.product(board.rowOf(row->key())).name,
+            box == row->buyBox() ? AlertWatch::Buy : AlertWatch::Sell };
+        menu->addAction(QStringLiteral("Alarm kur…"), this,
+            [this, watch] { AlertForm::openNew(m_state, watch, *this); });
+    }
     menu->popup(event->globalPos());
 }
 

@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace kiymet {
 
+class IconMark;
 class MainPageState;
 class NumberBox;
 class ProductEditor;
@@ -47,6 +48,7 @@ private:
     MainPageState &m_state;
     quint64 m_key;
     QLabel *m_name;
+    IconMark *m_bell; // an alert on the product fired, and the dealer has not seen it yet
     QLabel *m_unit;
     NumberBox *m_buy;
     NumberBox *m_sell;

@@ -5,6 +5,7 @@
 #include "app/theme/fluent_theme.h"
 #include "app/theme/marks.h"
 #include "app/theme/text_style.h"
+#include "app/widgets/form_helpers.h"
 #include "core/model/number_rules.h"
 #include "session/products/product_board.h"
 
@@ -28,24 +29,6 @@ namespace {
 
 const QString lowSellWarning = QStringLiteral("Satış katsayısı alıştan düşük");
 const QString emptyNameProblem = QStringLiteral("Ürün adı boş olamaz");
-
-QLabel *problemLabel(const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::feedDown).name()));
-    label->hide();
-    return label;
-}
-
-void showProblem(QLabel &label, QWidget &field, const QString &problem)
-{
-    label.setText(problem);
-    label.setVisible(!problem.isEmpty());
-    field.setAccessibleDescription(problem);
-    setStyleMark(field, "invalid", !problem.isEmpty());
-}
 
 // The coefficient a field holds, read with the card boxes' number rules; why it is refused in
 // `problem`.
@@ -94,12 +77,7 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
     setObjectName(QStringLiteral("productEditor"));
     setWindowTitle(QStringLiteral("Ürünleri düzenle"));
     setAccessibleName(windowTitle());
-    setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }"
-                       "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 3px 9px; }"
-                       "QLineEdit[warning=\"true\"] { border: 2px solid %3; padding: 3px 9px; }")
-            .arg(QColor(palette::text).name(), QColor(palette::invalidInput).name(),
-                QColor(palette::suspiciousQuote).name()));
+    setStyleSheet(formStyleSheet());
 
     m_list->setObjectName(QStringLiteral("productList"));
     m_list->setAccessibleName(QStringLiteral("Ürünler"));
@@ -313,14 +291,14 @@ void ProductEditor::confirmRemove()
     if (row < 0)
         return;
     const quint64 key = m_selected;
-    ask(QStringLiteral("Ürünü sil"),
+    askToConfirm(*this, QStringLiteral("Ürünü sil"),
         QStringLiteral("“%1” silinsin mi?").arg(m_board.product(row).name), QStringLiteral("Sil"),
         [this, key] { m_board.remove(m_board.rowOf(key)); });
 }
 
 void ProductEditor::confirmDefaults()
 {
-    ask(QStringLiteral("Varsayılanlara dön"),
+    askToConfirm(*this, QStringLiteral("Varsayılanlara dön"),
         QStringLiteral("Bütün ürünler ve katsayılar varsayılanlara dönsün mü? Eklediğiniz ürünler "
                        "silinir."),
         QStringLiteral("Varsayılanlara dön"), [this] {
@@ -336,20 +314,6 @@ void ProductEditor::moveSelected(int step)
     if (row < 0 || !m_board.move(row, row + step))
         return;
     m_list->setFocus(Qt::ShortcutFocusReason);
-}
-
-void ProductEditor::ask(const QString &title, const QString &question, const QString &yesText,
-    const std::function<void()> &yes)
-{
-    auto *box = new QMessageBox(
-        QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::Cancel, this);
-    box->setObjectName(QStringLiteral("confirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->button(QMessageBox::Yes)->setText(yesText);
-    box->button(QMessageBox::Cancel)->setText(QStringLiteral("Vazgeç"));
-    box->setDefaultButton(QMessageBox::Cancel);
-    connect(box->button(QMessageBox::Yes), &QAbstractButton::clicked, this, yes);
-    box->open();
 }
 
 } // namespace kiymet

@@ -40,9 +40,6 @@ private:
     void confirmRemove();
     void confirmDefaults();
     void moveSelected(int step);
-    // A question with two buttons, answered without a nested event loop; `yes` runs on the first.
-    void ask(const QString &title, const QString &question, const QString &yesText,
-        const std::function<void()> &yes);
 
     ProductBoard &m_board;
     QListWidget *m_list;

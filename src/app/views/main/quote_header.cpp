@@ -6,7 +6,9 @@
 #include "app/theme/fluent_theme.h"
 #include "app/theme/marks.h"
 #include "app/theme/text_style.h"
+#include "app/views/main/alert_form.h"
 #include "app/views/main/main_page_state.h"
+#include "app/widgets/icon_mark.h"
 #include "app/widgets/menu_button.h"
 #include "app/widgets/paint_helpers.h"
 #include "app/widgets/stale_age_label.h"
@@ -14,6 +16,7 @@
 #include "core/model/number_rules.h"
 #include "core/view_models/main_view_model.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -98,6 +101,8 @@ public:
         : QLabel(parent)
         , m_symbol(symbol)
     {
+        // A stop of Tab, so that the menu key reaches it.
+        setFocusPolicy(Qt::TabFocus);
     }
 
     void setQuote(const PriceModel *quote, int decimals)
@@ -138,11 +143,36 @@ public:
     QSize sizeHint() const override { return { 0, fontMetrics().height() * m_lines }; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+signals:
+    // The context menu is asked for at `globalPos`.
+    void menuRequested(const QPoint &globalPos);
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
         layOut();
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        paintFocusRing(painter, *this, 4);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        emit menuRequested(event->reason() == QContextMenuEvent::Keyboard
+                ? mapToGlobal(QPoint(0, height()))
+                : event->globalPos());
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // The menu key's twin on keyboards without one.
+        if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+            emit menuRequested(mapToGlobal(QPoint(0, height())));
+            return;
+        }
+        QLabel::keyPressEvent(event);
     }
 
 private:
@@ -302,12 +332,6 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     , m_quotes(new QWidget(this))
     , m_time(headerLine(QStringLiteral("quoteTime"), 12, 500, m_quotes))
     , m_age(headerLine<StaleAgeLabel>(QStringLiteral("quoteAge"), 11, 600, m_quotes))
-    , m_usdTry(headerLine<PriceLine>(
-          QStringLiteral("usdTryPrices"), 13, 500, QStringLiteral("USDTRY"), m_quotes))
-    , m_xauUsd(headerLine<PriceLine>(
-          QStringLiteral("xauUsdPrices"), 13, 500, QStringLiteral("XAUUSD"), m_quotes))
-    , m_ons(headerLine<PriceLine>(
-          QStringLiteral("onsPrices"), 13, 500, QStringLiteral("ONS"), m_quotes))
     , m_support(new LongPressLabel(QStringLiteral("DESTEK FORMÜL"), state.clock(), m_quotes))
 {
     setObjectName(QStringLiteral("quoteHeader"));
@@ -350,11 +374,33 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     lines->addWidget(m_time);
     lines->addWidget(m_age);
     lines->addSpacing(3);
-    for (auto [name, line] : { std::pair { "USDTRY", m_usdTry }, std::pair { "XAUUSD", m_xauUsd },
-             std::pair { "ONS", m_ons } }) {
-        lines->addWidget(quoteLabel(QString::fromLatin1(name)));
-        lines->addWidget(line);
+    for (auto [symbol, name, decimals, objectName] :
+        { std::tuple { StoreSymbol::UsdTry, "USDTRY", 4, "usdTryPrices" },
+            std::tuple { StoreSymbol::GauUsd, "XAUUSD", 4, "xauUsdPrices" },
+            std::tuple { StoreSymbol::Ons, "ONS", 2, "onsPrices" } }) {
+        const QString symbolName = QString::fromLatin1(name);
+        auto *prices
+            = headerLine<PriceLine>(QString::fromLatin1(objectName), 13, 500, symbolName, m_quotes);
+        auto *bell = new IconMark(u"icons/bell-lit.svg", QStringLiteral("Alarm çaldı"), m_quotes);
+        bell->setObjectName(QString::fromLatin1(objectName)
+                                .replace(QStringLiteral("Prices"), QStringLiteral("Bell")));
+        const AlertWatch watch { AlertWatch::Quote, storeCode(symbol), AlertWatch::Sell };
+        connect(prices, &PriceLine::menuRequested, this, [this, watch](const QPoint &at) {
+            auto *menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addAction(QStringLiteral("Alarm kur…"), this,
+                [this, watch] { AlertForm::openNew(m_state, watch, *this); });
+            menu->popup(at);
+        });
+        auto *title = new QHBoxLayout;
+        title->setSpacing(4);
+        title->addWidget(quoteLabel(symbolName));
+        title->addWidget(bell);
+        title->addStretch();
+        lines->addLayout(title);
+        lines->addWidget(prices);
         lines->addSpacing(3);
+        m_lines.append({ symbol, decimals, prices, bell });
     }
     lines->addSpacing(3);
     lines->addWidget(rule);
@@ -387,12 +433,16 @@ void QuoteHeader::sync()
     m_quotes->setVisible(!store.isEmpty());
     const PriceModel *ons = store.findQuote(storeCode(StoreSymbol::Ons));
     m_time->setText(ons ? ons->time : dash);
-    for (auto [line, symbol, decimals] : { std::tuple { m_usdTry, StoreSymbol::UsdTry, 4 },
-             std::tuple { m_xauUsd, StoreSymbol::GauUsd, 4 },
-             std::tuple { m_ons, StoreSymbol::Ons, 2 } }) {
-        const QString code = storeCode(symbol);
-        line->setQuote(store.findQuote(code), decimals);
-        line->setMarks(m_state.suspiciousMarks().mark(code), stale);
+    AlertBook &alerts = m_state.alerts();
+    // The dealer sees the header whenever the window is active: it is never out of sight.
+    const bool inSight = isActiveWindow() && !m_quotes->visibleRegion().isEmpty();
+    for (const QuoteLine &line : std::as_const(m_lines)) {
+        const QString &code = storeCode(line.symbol);
+        line.prices->setQuote(store.findQuote(code), line.decimals);
+        line.prices->setMarks(m_state.suspiciousMarks().mark(code), stale);
+        if (inSight)
+            alerts.seen(AlertWatch::Quote, code);
+        line.bell->setMark(alerts.unseen(AlertWatch::Quote, code));
     }
     if (const QString why = stale ? stalePriceText : QString();
         m_time->accessibleDescription() != why)
@@ -404,7 +454,10 @@ void QuoteHeader::sync()
 
 QList<QWidget *> QuoteHeader::focusChain() const
 {
-    return { m_refresh, m_sourceDropDown };
+    QList<QWidget *> chain { m_refresh, m_sourceDropDown };
+    for (const QuoteLine &line : m_lines)
+        chain.append(line.prices);
+    return chain;
 }
 
 void QuoteHeader::syncSourceMenu()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/feeds/feed_sources.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -14,6 +15,7 @@
 
 namespace kiymet {
 
+class IconMark;
 class MainPageState;
 class MenuButton;
 class PriceLine;
@@ -72,6 +74,7 @@ private:
 // The block at the bottom left: refresh button, source drop-down and label (tick-data accounts
 // only), and the quote header with the dealer's three quotes. A symbol that has not arrived
 // shows a dash; while the feed is down or silent the quote lines are dimmed and the glyph is red.
+// The quote lines take the focus; their context menu (the menu key, Shift+F10) sets an alert.
 class QuoteHeader : public QWidget {
     Q_OBJECT
 
@@ -98,9 +101,14 @@ private:
     QWidget *m_quotes;
     QLabel *m_time;
     StaleAgeLabel *m_age; // how old the prices are, while they are stale
-    PriceLine *m_usdTry;
-    PriceLine *m_xauUsd;
-    PriceLine *m_ons;
+    // Each quote's prices, and the bell of an alert on it that the dealer has not seen yet.
+    struct QuoteLine {
+        StoreSymbol symbol;
+        int decimals;
+        PriceLine *prices;
+        IconMark *bell;
+    };
+    QList<QuoteLine> m_lines;
     LongPressLabel *m_support;
     QStringList m_menuLabels;
     bool m_dimmed = false;
