@@ -1621,8 +1621,9 @@ void TestMainPage::everyControlIsNamedAndTakesTheFocus()
         QVERIFY2(QTest::qWaitFor([widget] { return widget->hasFocus(); }), what);
         QVERIFY2(iface->state().focused, what);
     }
-    // Pane actions and items, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down.
-    QCOMPARE(focusable, 2 + 2 + 15 + 6 + 2);
+    // Pane actions and items, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down, quote
+    // lines.
+    QCOMPARE(focusable, 2 + 3 + 15 + 6 + 2 + 3);
 }
 
 void TestMainPage::textFromAssistiveTechnologyReachesTheHolder_data()
@@ -1809,11 +1810,13 @@ void TestMainPage::tabFollowsTheScreen()
     CardView *freeMarket = create({ FreeMarketCard, true });
     CardView *exchangeTry = create({ ExchangeTryCard, true });
     QVERIFY(freeMarket && exchangeTry);
-    const QStringList pane { "borsaAction", "serbestAction", "cardsItem", "productsItem" };
+    const QStringList pane { "borsaAction", "serbestAction", "cardsItem", "productsItem",
+        "alertsItem" };
     const QStringList freeMarketChain { "text1", "text2", "text3", "text4", "isManual5", "text5" };
     const QStringList exchangeTryChain { "isManual1", "text1", "isManual2", "text2", "text3",
         "isManual4", "text4", "text5", "isManual6", "text6" };
-    const QStringList foot { "refreshButton", "sourceDropDown" };
+    const QStringList foot { "refreshButton", "sourceDropDown", "usdTryPrices", "xauUsdPrices",
+        "onsPrices" };
     const auto tabRound = [this] {
         auto *start = m_page->findChild<QWidget *>(QStringLiteral("borsaAction"));
         start->setFocus(Qt::TabFocusReason);

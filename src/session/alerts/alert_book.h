@@ -86,6 +86,7 @@ public:
     // after it fired.
     // The summary of the last alert on it while its mark shows.
     std::optional<QString> unseen(AlertWatch::Kind kind, QStringView name) const;
+    bool anyUnseen() const { return !m_unseen.isEmpty(); }
     // The price of `kind` and `name` is in sight now; false when that changed nothing.
     bool seen(AlertWatch::Kind kind, QStringView name);
 

@@ -270,7 +270,7 @@ void MainPage::notifyThrough(DesktopNotifier &notifier)
 bool MainPage::event(QEvent *event)
 {
     // A bell goes once its price is in sight of the dealer, the window active.
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && m_state->alerts().anyUnseen())
         m_state->setAllState();
     return QWidget::event(event);
 }

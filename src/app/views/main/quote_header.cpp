@@ -101,8 +101,6 @@ public:
         : QLabel(parent)
         , m_symbol(symbol)
     {
-        // A stop of Tab, so that the menu key reaches it.
-        setFocusPolicy(Qt::TabFocus);
     }
 
     void setQuote(const PriceModel *quote, int decimals)
@@ -381,6 +379,9 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
         const QString symbolName = QString::fromLatin1(name);
         auto *prices
             = headerLine<PriceLine>(QString::fromLatin1(objectName), 13, 500, symbolName, m_quotes);
+        // A stop of Tab, so that the menu key reaches it (after headerLine: a label's
+        // interaction flags set its focus policy).
+        prices->setFocusPolicy(Qt::TabFocus);
         auto *bell = new IconMark(u"icons/bell-lit.svg", QStringLiteral("Alarm çaldı"), m_quotes);
         bell->setObjectName(QString::fromLatin1(objectName)
                                 .replace(QStringLiteral("Prices"), QStringLiteral("Bell")));
@@ -394,9 +395,8 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
         });
         auto *title = new QHBoxLayout;
         title->setSpacing(4);
-        title->addWidget(quoteLabel(symbolName));
+        title->addWidget(quoteLabel(symbolName), 1);
         title->addWidget(bell);
-        title->addStretch();
         lines->addLayout(title);
         lines->addWidget(prices);
         lines->addSpacing(3);
