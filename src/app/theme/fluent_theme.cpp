@@ -112,7 +112,7 @@ QComboBox QAbstractItemView {
     selection-background-color: %4;
     selection-color: %7;
 }
-QListWidget {
+QListWidget, QTreeWidget {
     background: %1;
     color: %6;
     border: 1px solid %2;
@@ -120,9 +120,27 @@ QListWidget {
     padding: 4px;
 }
 QListWidget::item { padding: 5px 6px; border-radius: 4px; }
-QListWidget::item:selected { background: %4; color: %7; }
-QListWidget:focus { border: 1px solid %4; }
-QListWidget { outline: 0; }
+QTreeWidget::item { padding: 4px 2px; }
+QListWidget::item:selected, QTreeWidget::item:selected { background: %4; color: %7; }
+QListWidget:focus, QTreeWidget:focus { border: 1px solid %4; }
+QListWidget, QTreeWidget { outline: 0; }
+QTreeWidget QHeaderView::section {
+    background: %1;
+    color: %14;
+    border: none;
+    border-bottom: 1px solid %2;
+    padding: 4px 6px;
+    font-weight: 600;
+}
+QTreeWidget::indicator {
+    width: 14px;
+    height: 14px;
+    border: 1px solid %14;
+    border-radius: 3px;
+    background: %1;
+}
+QTreeWidget::indicator:checked { background: %4; border-color: %4; image: url(%16); }
+#infoBar[alert="true"] { background: %1; }
 #infoBar {
     background: %10;
     border: 1px solid %11;
@@ -136,7 +154,8 @@ QListWidget { outline: 0; }
             css(controlBackgroundDisabled), css(controlText), css(text), css(accentHover),
             css(accentPressed))
         .arg(css(warningBackground), css(warningBorder), css(darkFieldFill), css(darkFieldHover),
-            css(controlTextDisabled), assetPath(u"icons/chevron-dark.svg"));
+            css(controlTextDisabled), assetPath(u"icons/chevron-dark.svg"),
+            assetPath(u"icons/check.svg"));
 }
 
 } // namespace

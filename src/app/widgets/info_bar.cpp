@@ -65,6 +65,7 @@ InfoBar::InfoBar(const QString &title, const QString &content, QWidget *window, 
     [[maybe_unused]] static const bool accessible
         = (QAccessible::installFactory(accessibleInfoBar), true);
     setObjectName(QStringLiteral("infoBar"));
+    setProperty("alert", kind == Alert); // not the warning's yellow
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
     setAccessibleName(title);

@@ -70,6 +70,18 @@ QString alertConditionText(const AlertRule &rule)
     return levelText(rule) + u" değişince";
 }
 
+QString alertPauseText(std::chrono::seconds pause)
+{
+    const qint64 seconds = pause.count();
+    if (seconds == 0)
+        return QStringLiteral("Yok");
+    if (seconds % 3600 == 0)
+        return QStringLiteral("%1 saat").arg(seconds / 3600);
+    if (seconds % 60 == 0)
+        return QStringLiteral("%1 dk").arg(seconds / 60);
+    return QStringLiteral("%1 sn").arg(seconds);
+}
+
 int quoteDecimals(QStringView code)
 {
     return code == u"USDTRY" || code == u"GAUUSD" ? 4 : 2;

@@ -131,6 +131,8 @@ private:
 QString alertWatchText(const AlertWatch &watch);
 // The rule's condition as the form and the list say it: "42,6000 üstüne çıkınca", "%1 değişince".
 QString alertConditionText(const AlertRule &rule);
+// A rule's pause as the dealer reads it: "Yok", "30 sn", "5 dk", "1 saat".
+QString alertPauseText(std::chrono::seconds pause);
 // The decimals a quote's prices are shown with.
 int quoteDecimals(QStringView code);
 // A price as alerts show it, with a decimal comma: "42,6000".

@@ -14,8 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace kiymet {
 
@@ -31,6 +32,9 @@ std::optional<double> readTyped(const QString &text)
         return std::nullopt;
     return readNumber(number);
 }
+
+// The waits a dealer picks from.
+constexpr std::array pauseChoices { 0, 10, 30, 60, 300, 900, 3600 };
 
 QString typedText(double value, int decimals)
 {
@@ -95,7 +99,7 @@ AlertForm::AlertForm(MainPageState &state, const AlertRule &rule, quint64 editin
     , m_level(new QLineEdit(this))
     , m_band(new QLineEdit(this))
     , m_repeat(new QComboBox(this))
-    , m_pause(new QSpinBox(this))
+    , m_pause(new QComboBox(this))
     , m_note(new QLineEdit(this))
     , m_problem(problemLabel("alertProblem", this))
 {
@@ -139,9 +143,12 @@ AlertForm::AlertForm(MainPageState &state, const AlertRule &rule, quint64 editin
     m_repeat->addItems({ QStringLiteral("Bir kez"), QStringLiteral("Her seferinde") });
     m_repeat->setCurrentIndex(rule.repeat);
     m_pause->setObjectName(QStringLiteral("alertPause"));
-    m_pause->setAccessibleName(QStringLiteral("Bekleme (sn)"));
-    m_pause->setRange(0, int(maxAlertPause.count()));
-    m_pause->setValue(int(rule.pause.count()));
+    m_pause->setAccessibleName(QStringLiteral("Bekleme"));
+    for (const int seconds : pauseChoices)
+        m_pause->addItem(alertPauseText(std::chrono::seconds(seconds)), qint64(seconds));
+    if (m_pause->findData(qint64(rule.pause.count())) < 0) // set in the file by hand
+        m_pause->addItem(alertPauseText(rule.pause), qint64(rule.pause.count()));
+    m_pause->setCurrentIndex(m_pause->findData(qint64(rule.pause.count())));
     m_note->setObjectName(QStringLiteral("alertNote"));
     m_note->setAccessibleName(QStringLiteral("Not"));
     m_note->setMaxLength(maxAlertNoteLength);
@@ -153,26 +160,27 @@ AlertForm::AlertForm(MainPageState &state, const AlertRule &rule, quint64 editin
                 : typedText(rule.level, decimalsOf(rule.watch)));
         m_levelTyped = true;
     }
-    showCondition();
-    connect(m_watch, &QComboBox::currentIndexChanged, this, &AlertForm::prefillLevel);
-    connect(m_condition, &QComboBox::currentIndexChanged, this, [this] {
-        m_levelTyped = false;
-        showCondition();
-    });
-    connect(m_repeat, &QComboBox::currentIndexChanged, this,
-        [this](int repeat) { m_pause->setEnabled(repeat == AlertRule::Every); });
-    m_pause->setEnabled(rule.repeat == AlertRule::Every);
-    connect(m_level, &QLineEdit::textEdited, this, [this] { m_levelTyped = true; });
-
-    auto *form = new QFormLayout;
+    auto *form = m_form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);
     form->addRow(QStringLiteral("Fiyat"), m_watch);
     form->addRow(QStringLiteral("Koşul"), m_condition);
     form->addRow(m_levelCaption, m_level);
     form->addRow(QStringLiteral("Bant (%)"), m_band);
     form->addRow(QStringLiteral("Tekrar"), m_repeat);
-    form->addRow(QStringLiteral("Bekleme (sn)"), m_pause);
+    form->addRow(QStringLiteral("Bekleme"), m_pause);
     form->addRow(QStringLiteral("Not"), m_note);
+    // Only a rule that fires again waits between firings.
+    const auto showPause
+        = [this] { m_form->setRowVisible(m_pause, m_repeat->currentIndex() == AlertRule::Every); };
+    connect(m_repeat, &QComboBox::currentIndexChanged, this, showPause);
+    showPause();
+    showCondition();
+    connect(m_watch, &QComboBox::currentIndexChanged, this, &AlertForm::prefillLevel);
+    connect(m_condition, &QComboBox::currentIndexChanged, this, [this] {
+        m_levelTyped = false;
+        showCondition();
+    });
+    connect(m_level, &QLineEdit::textEdited, this, [this] { m_levelTyped = true; });
 
     auto *saveButton = new QPushButton(QStringLiteral("Kaydet"), this);
     saveButton->setObjectName(QStringLiteral("saveAlert"));
@@ -199,7 +207,7 @@ void AlertForm::showCondition()
     const bool move = m_condition->currentIndex() == AlertRule::Move;
     m_levelCaption->setText(move ? QStringLiteral("Değişim (%)") : QStringLiteral("Seviye"));
     m_level->setAccessibleName(m_levelCaption->text());
-    m_band->setEnabled(!move); // a move re-arms where it fired
+    m_form->setRowVisible(m_band, !move); // a move re-arms where it fired
     prefillLevel();
 }
 
@@ -222,7 +230,7 @@ std::optional<AlertRule> AlertForm::readFields()
     rule.watch = m_watches[m_watch->currentIndex()];
     rule.condition = AlertRule::Condition(m_condition->currentIndex());
     rule.repeat = AlertRule::Repeat(m_repeat->currentIndex());
-    rule.pause = std::chrono::seconds(m_pause->value());
+    rule.pause = std::chrono::seconds(m_pause->currentData().toLongLong());
     rule.note = m_note->text().trimmed();
     if (m_editing) {
         const AlertBook &alerts = m_state.alerts();

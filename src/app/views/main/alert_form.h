@@ -10,9 +10,9 @@
 #include <optional>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
 
 namespace kiymet {
 
@@ -43,13 +43,14 @@ private:
     MainPageState &m_state;
     quint64 m_editing; // the rule's key; 0 for a new one
     QList<AlertWatch> m_watches; // in the order of m_watch's items
+    QFormLayout *m_form;
     QComboBox *m_watch;
     QComboBox *m_condition;
     QLabel *m_levelCaption;
     QLineEdit *m_level;
     QLineEdit *m_band;
     QComboBox *m_repeat;
-    QSpinBox *m_pause;
+    QComboBox *m_pause;
     QLineEdit *m_note;
     QLabel *m_problem;
     bool m_levelTyped = false;

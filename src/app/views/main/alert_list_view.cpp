@@ -50,9 +50,11 @@ QString statusText(AlertBook::Status status)
 
 QString repeatText(const AlertRule &rule)
 {
-    return rule.repeat == AlertRule::Once
-        ? QStringLiteral("Bir kez")
-        : QStringLiteral("Her seferinde, %1 sn arayla").arg(rule.pause.count());
+    if (rule.repeat == AlertRule::Once)
+        return QStringLiteral("Bir kez");
+    if (rule.pause.count() == 0)
+        return QStringLiteral("Her seferinde");
+    return QStringLiteral("Her seferinde, %1 arayla").arg(alertPauseText(rule.pause));
 }
 
 void setText(QTreeWidgetItem &item, int column, const QString &text)
@@ -168,6 +170,7 @@ void AlertListView::syncRules()
         for (qsizetype row = 0; row < alerts.count(); ++row) {
             auto *item = new QTreeWidgetItem(m_rules);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(WatchColumn, Qt::Unchecked); // a box to show, whatever its state
         }
         m_keys = keys;
         if (const qsizetype row = m_keys.indexOf(selected); row >= 0)
