@@ -5,29 +5,14 @@
 // live feed does. "allocs/card" counts heap allocations per card; the texts written account for
 // all of them.
 
+#include "allocation_counter.h"
 #include "core/model/cards/price_formulas.h"
 #include "core/model/number_rules.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <deque>
 
 using namespace kiymet;
-
-namespace {
-
-std::atomic<long> allocations { 0 };
-
-} // namespace
-
-// Counts every heap allocation of the process, Qt's QString data included (it calls malloc, not
-// operator new), by wrapping glibc's allocator.
-extern "C" void *__libc_malloc(std::size_t size);
-extern "C" void *malloc(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
 
 namespace {
 

@@ -4,8 +4,8 @@
 // and recomputes 50 cards and a board of 20 products → the rebuild syncs every card view, the
 // board and the header → the window's next repaint (the backing-store sync the toolkit runs on
 // its own update request) ends. Run on a real display (Xvfb with QT_QPA_PLATFORM=xcb) for honest
-// paint costs. chunkToRepaint/0 shows the card column, chunkToRepaint/1 the product board in its
-// place, side by side in one run.
+// paint costs. board:0 shows the card column, board:1 the product board in its place, and
+// alerts:100 adds a dealer's 100 alert rules, side by side in one run.
 //
 //   bench_main_page [--chunks=N] [--idle=SECONDS] [benchmark flags]
 //
@@ -20,6 +20,7 @@
 #include "core/feeds/feed_sources.h"
 #include "core/model/products/product.h"
 #include "core/view_models/main_view_model.h"
+#include "hundred_rules.h"
 #include "support/source_ports.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ double percentile(std::vector<double> sorted, double fraction)
 // The main screen with 50 cards and 20 products, fed through a local socket that stands in for the
 // Harem feed; the product board shown in place of the cards when asked for.
 struct Screen {
-    explicit Screen(bool boardShown = false)
+    explicit Screen(bool boardShown = false, bool alerts = false)
         : page(haremAccount(account), feedOptions(server))
     {
         page.resize(1200, 422);
@@ -135,6 +136,10 @@ struct Screen {
         for (int i = 0; i < 50; ++i)
             page.state().createCard(kinds[i % 3], i % 2 == 0);
         page.state().products().reset(twentyProducts());
+        if (alerts) {
+            for (const AlertRule &rule : hundredRules(page.state().products()))
+                page.state().alerts().add(rule);
+        }
         if (boardShown)
             page.state().selectPane(MainPageState::ProductsPane);
         QObject::connect(&server, &QTcpServer::newConnection, &loop, [this] {
@@ -183,7 +188,7 @@ struct Screen {
 
 void chunkToRepaint(benchmark::State &run)
 {
-    Screen screen(run.range(0) != 0);
+    Screen screen(run.range(0) != 0, run.range(1) != 0);
     BenchApp *app = Screen::app();
     long textChanges = 0;
     for (QLineEdit *box : screen.page.findChildren<QLineEdit *>())
@@ -259,9 +264,10 @@ int main(int argc, char **argv)
     BenchApp app(argc, argv);
     applyFluentTheme(app);
     benchmark::RegisterBenchmark("chunkToRepaint", chunkToRepaint)
-        ->ArgName("board")
-        ->Arg(0)
-        ->Arg(1)
+        ->ArgNames({ "board", "alerts" })
+        ->Args({ 0, 0 })
+        ->Args({ 0, 100 })
+        ->Args({ 1, 0 })
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime()
         ->Iterations(chunkCount);
