@@ -5,34 +5,17 @@
 // chunks of a day do. "allocs/chunk" counts heap allocations per chunk: there should be none.
 
 #include "allocation_counter.h"
-#include "hundred_rules.h"
 #include "core/clock.h"
+#include "hundred_rules.h"
 #include "session/alerts/alert_book.h"
 #include "session/products/product_board.h"
+#include "ticks.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace kiymet;
 
 namespace {
-
-QuoteStore tick(double shift)
-{
-    QuoteStore store;
-    const auto add = [&](const char *code, double bid, double ask) {
-        PriceModel quote;
-        quote.code = QString::fromLatin1(code);
-        quote.bid = bid + shift;
-        quote.ask = ask + shift;
-        quote.time = QStringLiteral("14:05:09");
-        store.storeQuote(quote);
-    };
-    add("USDTRY", 42.48, 42.50);
-    add("GAUUSD", 85.2, 85.3);
-    add("GAUTRY", 3630, 3640);
-    add("ONS", 2650, 2652);
-    return store;
-}
 
 void evaluateHundredRules(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include "allocation_counter.h"
 #include "core/model/cards/price_formulas.h"
 #include "core/model/number_rules.h"
+#include "ticks.h"
 
 #include <benchmark/benchmark.h>
 #include <deque>
@@ -17,24 +18,6 @@ using namespace kiymet;
 namespace {
 
 constexpr int cardCount = 100;
-
-QuoteStore tick(double shift)
-{
-    QuoteStore store;
-    const auto add = [&](const char *code, double bid, double ask) {
-        PriceModel quote;
-        quote.code = QString::fromLatin1(code);
-        quote.bid = bid + shift;
-        quote.ask = ask + shift;
-        quote.time = QStringLiteral("14:03:27");
-        store.storeQuote(quote);
-    };
-    add("USDTRY", 32.4512, 32.4618);
-    add("GAUUSD", 74.1093, 74.1521);
-    add("GAUTRY", 2404.8817, 2407.2209);
-    add("ONS", 2330.17, 2330.69);
-    return store;
-}
 
 // Cards as a dealer sets them up: typed differences and expenses, some switches on.
 void addCard(std::deque<BorsaIstanbul> &cards, qint64 kind, int index)

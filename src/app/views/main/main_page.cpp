@@ -224,14 +224,9 @@ void MainPage::keepProducts(ProductsKeeper &products)
     ProductBoard &board = m_state->products();
     connect(&board, &ProductBoard::productsChanged, &products,
         [&products, &board] { products.setProducts(board.products()); });
-    if (const std::optional<ProductsLoad> unreadable = products.takeUnreadableNotice()) {
-        const QString content = unreadable->outcome == SavedFileLoad::SetAside
-            ? QStringLiteral("Dosya %1 adıyla kenara alındı; varsayılan ürünler kullanılıyor.")
-                  .arg(QFileInfo(unreadable->setAsidePath).fileName())
-            : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; varsayılan ürünler "
-                             "kullanılıyor, değişiklikler kaydedilmeyecek.");
-        tellAtStart(QStringLiteral("Ürünler açılamadı"), content);
-    }
+    if (const std::optional<ProductsLoad> unreadable = products.takeUnreadableNotice())
+        tellUnreadable(*unreadable, QStringLiteral("Ürünler açılamadı"),
+            QStringLiteral("varsayılan ürünler kullanılıyor"));
 }
 
 void MainPage::keepAlerts(AlertsKeeper &alerts)
@@ -239,14 +234,21 @@ void MainPage::keepAlerts(AlertsKeeper &alerts)
     AlertBook &book = m_state->alerts();
     connect(&book, &AlertBook::rulesChanged, &alerts,
         [&alerts, &book] { alerts.setRules(book.rules()); });
-    if (const std::optional<AlertsLoad> unreadable = alerts.takeUnreadableNotice()) {
-        const QString content = unreadable->outcome == SavedFileLoad::SetAside
-            ? QStringLiteral("Dosya %1 adıyla kenara alındı; alarmlar boş başlıyor.")
-                  .arg(QFileInfo(unreadable->setAsidePath).fileName())
-            : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; alarmlar boş başlıyor, "
-                             "değişiklikler kaydedilmeyecek.");
-        tellAtStart(QStringLiteral("Alarmlar açılamadı"), content);
-    }
+    if (const std::optional<AlertsLoad> unreadable = alerts.takeUnreadableNotice())
+        tellUnreadable(*unreadable, QStringLiteral("Alarmlar açılamadı"),
+            QStringLiteral("alarmlar boş başlıyor"));
+}
+
+void MainPage::tellUnreadable(
+    const SavedFileLoad &load, const QString &title, const QString &insteadText)
+{
+    tellAtStart(title,
+        load.outcome == SavedFileLoad::SetAside
+            ? QStringLiteral("Dosya %1 adıyla kenara alındı; %2.")
+                  .arg(QFileInfo(load.setAsidePath).fileName(), insteadText)
+            : QStringLiteral("Dosya okunamadı ve yerinde bırakıldı; %1, değişiklikler "
+                             "kaydedilmeyecek.")
+                  .arg(insteadText));
 }
 
 void MainPage::tellFired(const AlertFiring &firing)

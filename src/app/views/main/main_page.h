@@ -30,6 +30,7 @@ class QuoteHeader;
 class PaneAction;
 class PaneItem;
 struct AlertFiring;
+struct SavedFileLoad;
 
 // Where a main screen keeps what the dealer sets up, and tells what happens while the window is
 // not in front. Each may be missing: then the screen starts from the defaults and saves nothing,
@@ -85,6 +86,10 @@ private:
     // file could not be read.
     void keepProducts(ProductsKeeper &products);
     void keepAlerts(AlertsKeeper &alerts);
+    // Tells once, at the start, that a saved file could not be read and what the run does
+    // instead ("varsayılan ürünler kullanılıyor").
+    void tellUnreadable(
+        const SavedFileLoad &load, const QString &title, const QString &insteadText);
     // Tells the dealer of an alert that fired, in the window.
     void tellFired(const AlertFiring &firing);
     // From now on, fired alerts go to the desktop's notifications too.
