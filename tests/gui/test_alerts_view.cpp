@@ -19,6 +19,7 @@
 #include "support/test_feed_server.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -286,6 +287,17 @@ void TestAlertsView::theListWorksByKeyboard()
     QVERIFY(feed(haremChunkLater));
     QCOMPARE(rules->topLevelItem(0)->checkState(0), Qt::Unchecked);
     QCOMPARE(rules->topLevelItem(0)->text(3), u"Kapalı"_s);
+    // The button does the same for assistive technology, and follows the rule.
+    auto *switchButton = m_page->alertList()->findChild<QPushButton *>(u"switchAlert"_s);
+    QTRY_COMPARE(switchButton->text(), u"Alarmı aç"_s);
+    QAccessible::queryAccessibleInterface(switchButton)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(alerts.rule(0).enabled); // an animated click
+    QVERIFY(feed(haremChunk));
+    QCOMPARE(rules->topLevelItem(0)->checkState(0), Qt::Checked);
+    QCOMPARE(switchButton->text(), u"Alarmı kapat"_s);
+    rules->setFocus();
 
     // Delete asks first; the rule goes on "Sil".
     QTest::keyClick(rules, Qt::Key_Down);

@@ -92,6 +92,7 @@ AlertListView::AlertListView(MainPageState &state, QWidget *parent)
           { QStringLiteral("Saat"), QStringLiteral("Alarm"), QStringLiteral("Ayrıntı") }, this))
     , m_new(new QPushButton(QStringLiteral("Yeni alarm…"), this))
     , m_edit(new QPushButton(QStringLiteral("Düzenle…"), this))
+    , m_switch(new QPushButton(QStringLiteral("Alarmı kapat"), this))
     , m_remove(new QPushButton(QStringLiteral("Sil"), this))
 {
     setObjectName(QStringLiteral("alertList"));
@@ -104,12 +105,15 @@ AlertListView::AlertListView(MainPageState &state, QWidget *parent)
     m_new->setToolTip(QStringLiteral("Yeni alarm (Insert)"));
     m_edit->setObjectName(QStringLiteral("editAlert"));
     m_edit->setToolTip(QStringLiteral("Düzenle (Enter)"));
+    m_switch->setObjectName(QStringLiteral("switchAlert"));
+    m_switch->setToolTip(QStringLiteral("Aç ya da kapat (Boşluk)"));
     m_remove->setObjectName(QStringLiteral("removeAlert"));
     m_remove->setToolTip(QStringLiteral("Sil (Delete)"));
-    for (QPushButton *button : { m_new, m_edit, m_remove })
+    for (QPushButton *button : { m_new, m_edit, m_switch, m_remove })
         button->setAutoDefault(false);
     connect(m_new, &QPushButton::clicked, this, &AlertListView::newAlert);
     connect(m_edit, &QPushButton::clicked, this, &AlertListView::editSelected);
+    connect(m_switch, &QPushButton::clicked, this, &AlertListView::switchSelected);
     connect(m_remove, &QPushButton::clicked, this, &AlertListView::confirmRemove);
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
@@ -117,6 +121,7 @@ AlertListView::AlertListView(MainPageState &state, QWidget *parent)
     top->addStretch();
     top->addWidget(m_new);
     top->addWidget(m_edit);
+    top->addWidget(m_switch);
     top->addWidget(m_remove);
 
     m_rules->installEventFilter(this);
@@ -128,10 +133,7 @@ AlertListView::AlertListView(MainPageState &state, QWidget *parent)
         const qsizetype row = alerts.rowOf(m_keys.value(m_rules->indexOfTopLevelItem(item)));
         alerts.setEnabled(row, item->checkState(WatchColumn) == Qt::Checked);
     });
-    connect(m_rules, &QTreeWidget::currentItemChanged, this, [this] {
-        m_edit->setEnabled(selectedKey() != 0);
-        m_remove->setEnabled(selectedKey() != 0);
-    });
+    connect(m_rules, &QTreeWidget::currentItemChanged, this, &AlertListView::syncButtons);
     m_fired->setFocusPolicy(Qt::StrongFocus);
 
     auto *firedTitle = new QLabel(QStringLiteral("Bugün çalan alarmlar"), this);
@@ -153,8 +155,28 @@ void AlertListView::sync()
     syncRules();
     syncFired();
     m_syncing = false;
-    m_edit->setEnabled(selectedKey() != 0);
-    m_remove->setEnabled(selectedKey() != 0);
+    syncButtons();
+}
+
+void AlertListView::syncButtons()
+{
+    const quint64 key = selectedKey();
+    for (QPushButton *button : { m_edit, m_switch, m_remove })
+        button->setEnabled(key != 0);
+    const AlertBook &alerts = m_state.alerts();
+    const bool on = key == 0 || alerts.rule(alerts.rowOf(key)).enabled;
+    const QString text = on ? QStringLiteral("Alarmı kapat") : QStringLiteral("Alarmı aç");
+    if (m_switch->text() != text)
+        m_switch->setText(text);
+}
+
+void AlertListView::switchSelected()
+{
+    if (const quint64 key = selectedKey()) {
+        AlertBook &alerts = m_state.alerts();
+        const qsizetype row = alerts.rowOf(key);
+        alerts.setEnabled(row, !alerts.rule(row).enabled);
+    }
 }
 
 void AlertListView::syncRules()
@@ -213,7 +235,7 @@ void AlertListView::syncFired()
 
 QList<QWidget *> AlertListView::focusChain() const
 {
-    return { m_new, m_edit, m_remove, m_rules, m_fired };
+    return { m_new, m_edit, m_switch, m_remove, m_rules, m_fired };
 }
 
 void AlertListView::takeFocus(Qt::FocusReason reason)

@@ -253,7 +253,10 @@ void MainPage::tellUnreadable(
 
 void MainPage::tellFired(const AlertFiring &firing)
 {
-    InfoBar::showAlert(*this, firing.summary, firing.body, AlertBook::seenAfter);
+    // The newest alert in its place, not one bar lying over the other.
+    if (m_alertBar)
+        m_alertBar->close();
+    m_alertBar = InfoBar::showAlert(*this, firing.summary, firing.body, AlertBook::seenAfter);
     // Its bell may go once it has been in sight that long.
     m_seenCheck->start(AlertBook::seenAfter);
 }

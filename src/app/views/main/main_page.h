@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +29,7 @@ class CardList;
 class CardMenus;
 class QuoteHeader;
 class PaneAction;
+class InfoBar;
 class PaneItem;
 struct AlertFiring;
 struct SavedFileLoad;
@@ -123,6 +125,7 @@ private:
     QList<std::pair<QString, QString>> m_notices; // title and text; the first is shown
     std::unique_ptr<ClockTimer> m_seenCheck; // a fired alert's mark may go once it was seen
     bool m_notifying = false; // fired alerts go to the desktop
+    QPointer<InfoBar> m_alertBar; // the last fired alert's, while it shows
 };
 
 // Replaces `current` with the run's main screen, as a sign-in ends.
