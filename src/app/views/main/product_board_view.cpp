@@ -118,7 +118,7 @@ void ProductRow::sync(bool stale, const QString &whyNoPrice)
     }
     m_unit->setText(unitName(product.unit).toString());
     AlertBook &alerts = m_state.alerts();
-    if (isActiveWindow() && !visibleRegion().isEmpty())
+    if (alerts.anyUnseen() && isActiveWindow() && !visibleRegion().isEmpty())
         alerts.seen(AlertWatch::Product, product.name);
     m_bell->setMark(alerts.unseen(AlertWatch::Product, product.name));
     for (NumberBox *box : { m_buy, m_sell })

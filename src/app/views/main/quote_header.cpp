@@ -434,8 +434,10 @@ void QuoteHeader::sync()
     const PriceModel *ons = store.findQuote(storeCode(StoreSymbol::Ons));
     m_time->setText(ons ? ons->time : dash);
     AlertBook &alerts = m_state.alerts();
-    // The dealer sees the header whenever the window is active: it is never out of sight.
-    const bool inSight = isActiveWindow() && !m_quotes->visibleRegion().isEmpty();
+    // A bell goes once the dealer has seen its line: the window active, the header not scrolled
+    // away. Worked out only while a bell shows.
+    const bool inSight
+        = alerts.anyUnseen() && isActiveWindow() && !m_quotes->visibleRegion().isEmpty();
     for (const QuoteLine &line : std::as_const(m_lines)) {
         const QString &code = storeCode(line.symbol);
         line.prices->setQuote(store.findQuote(code), line.decimals);
