@@ -259,9 +259,12 @@ std::optional<AlertRule> AlertForm::readFields()
                                                              : m_level;
         }
     }
+    // One problem at a time, beside its field; the other fields are clear.
     for (QWidget *each : { static_cast<QWidget *>(m_level), static_cast<QWidget *>(m_band),
-             static_cast<QWidget *>(m_note) })
-        showProblem(*m_problem, *each, each == field ? problem : QString());
+             static_cast<QWidget *>(m_pause), static_cast<QWidget *>(m_note) }) {
+        if (each != field)
+            showProblem(*m_problem, *each, QString());
+    }
     if (field) {
         showProblem(*m_problem, *field, problem);
         field->setFocus();
