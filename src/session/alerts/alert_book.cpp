@@ -7,19 +7,11 @@
 #include "core/model/products/product_pricing.h"
 #include "session/products/product_board.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace kiymet {
 
 namespace {
-
-const QString &gauTryCode()
-{
-    static const QString code = storeCode(StoreSymbol::GauTry);
-    return code;
-}
 
 // A product's price in lira as the board groups it, with kuruş only where there are some.
 QString productPriceText(double lira)
@@ -28,19 +20,17 @@ QString productPriceText(double lira)
     return formatBoardPrice(kurus, kurus % 100 == 0 ? 100 : 1);
 }
 
-QString levelText(const AlertRule &rule)
-{
-    if (rule.condition == AlertRule::Move)
-        return u'%' + QString::number(rule.level, 'g', 15).replace(u'.', u',');
-    return rule.watch.kind == AlertWatch::Product
-        ? productPriceText(rule.level)
-        : alertPriceText(rule.level, quoteDecimals(rule.watch.name));
-}
-
 QString priceText(const AlertWatch &watch, double price)
 {
     return watch.kind == AlertWatch::Product ? productPriceText(price)
                                              : alertPriceText(price, quoteDecimals(watch.name));
+}
+
+QString levelText(const AlertRule &rule)
+{
+    if (rule.condition == AlertRule::Move)
+        return u'%' + QString::number(rule.level, 'g', 15).replace(u'.', u',');
+    return priceText(rule.watch, rule.level);
 }
 
 } // namespace
@@ -50,10 +40,7 @@ QString alertWatchText(const AlertWatch &watch)
     if (watch.kind == AlertWatch::Product)
         return watch.name
             + (watch.side == AlertWatch::Buy ? QStringLiteral(" ALIŞ") : QStringLiteral(" SATIŞ"));
-    // The gold price in dollars is known by its trading name.
-    const QString code
-        = watch.name == storeCode(StoreSymbol::GauUsd) ? QStringLiteral("XAUUSD") : watch.name;
-    return code
+    return quoteName(watch.name)
         + (watch.side == AlertWatch::Buy ? QStringLiteral(" alış") : QStringLiteral(" satış"));
 }
 
@@ -82,9 +69,28 @@ QString alertPauseText(std::chrono::seconds pause)
     return QStringLiteral("%1 sn").arg(seconds);
 }
 
-int quoteDecimals(QStringView code)
+std::optional<double> watchedPrice(const AlertWatch &watch, const QuoteStore &quotes,
+    const ProductBoard &products, qsizetype &productRow)
 {
-    return code == u"USDTRY" || code == u"GAUUSD" ? 4 : 2;
+    const bool buy = watch.side == AlertWatch::Buy;
+    if (watch.kind == AlertWatch::Quote) {
+        const PriceModel *quote = quotes.findQuote(watch.name);
+        return quote ? std::optional(buy ? quote->bid : quote->ask) : std::nullopt;
+    }
+    // Products move and are renamed; a rule follows its product by name.
+    qsizetype &row = productRow;
+    if (row < 0 || row >= products.count() || products.product(row).name != watch.name) {
+        row = -1;
+        for (qsizetype i = 0; i < products.count() && row < 0; ++i) {
+            if (products.product(i).name == watch.name)
+                row = i;
+        }
+        if (row < 0)
+            return std::nullopt;
+    }
+    const ProductPrices &prices = products.prices(row);
+    const std::optional<qint64> kurus = buy ? prices.buy : prices.sell;
+    return kurus ? std::optional(double(*kurus) / 100) : std::nullopt;
 }
 
 QString alertPriceText(double price, int decimals)
@@ -185,47 +191,25 @@ void AlertBook::evaluate(const QuoteStore &quotes, const ProductBoard &products,
     if (m_rules.empty())
         return;
     const Clock::TimePoint now = m_clock->now();
-    const PriceModel *gauTry = quotes.findQuote(gauTryCode());
-    const bool gauTryTrusted = !stale && !quotes.isSuspicious(gauTryCode());
+    const QString gauTryCode = storeCode(StoreSymbol::GauTry);
+    const PriceModel *gauTry = quotes.findQuote(gauTryCode);
+    const bool gauTryTrusted = !stale && !quotes.isSuspicious(gauTryCode);
     // A firing rule may switch itself off: announced once, after the pass.
     bool switchedOff = false;
     for (Entry &entry : m_rules) {
         const AlertRule &rule = entry.rule;
         if (!rule.enabled)
             continue;
-        std::optional<double> price;
-        bool trusted = false;
-        const PriceModel *quote = nullptr;
-        if (rule.watch.kind == AlertWatch::Quote) {
-            quote = quotes.findQuote(rule.watch.name);
-            if (quote)
-                price = rule.watch.side == AlertWatch::Buy ? quote->bid : quote->ask;
-            trusted = !stale && !quotes.isSuspicious(rule.watch.name);
-        } else {
-            // Products move and are renamed; a rule follows its product by name.
-            qsizetype &row = entry.productRow;
-            if (row < 0 || row >= products.count()
-                || products.product(row).name != rule.watch.name) {
-                row = -1;
-                for (qsizetype i = 0; i < products.count(); ++i) {
-                    if (products.product(i).name == rule.watch.name) {
-                        row = i;
-                        break;
-                    }
-                }
-            }
-            if (row < 0) {
-                entry.status = NoProduct;
-                continue;
-            }
-            const ProductPrices &prices = products.prices(row);
-            const std::optional<qint64> kurus
-                = rule.watch.side == AlertWatch::Buy ? prices.buy : prices.sell;
-            if (kurus)
-                price = double(*kurus) / 100;
-            quote = gauTry;
-            trusted = gauTryTrusted;
+        const std::optional<double> price
+            = watchedPrice(rule.watch, quotes, products, entry.productRow);
+        const bool isQuote = rule.watch.kind == AlertWatch::Quote;
+        if (!isQuote && entry.productRow < 0) {
+            entry.status = NoProduct;
+            continue;
         }
+        // A product's price is as good as the gram-gold quote it comes from.
+        const bool trusted
+            = isQuote ? !stale && !quotes.isSuspicious(rule.watch.name) : gauTryTrusted;
         if (!price) {
             entry.status = NoPrice;
             continue;
@@ -233,8 +217,10 @@ void AlertBook::evaluate(const QuoteStore &quotes, const ProductBoard &products,
         const bool rising = *price > entry.state.anchor;
         const AlertStep step = stepAlert(rule, entry.state, *price, trusted, now);
         entry.state = step.state;
-        if (step.fired)
+        if (step.fired) {
+            const PriceModel *quote = isQuote ? quotes.findQuote(rule.watch.name) : gauTry;
             fire(entry, step.acrossGap, *price, rising, quote ? quote->time : QString());
+        }
         if (step.switchOff) {
             entry.rule.enabled = false;
             switchedOff = true;

@@ -133,9 +133,12 @@ QString alertWatchText(const AlertWatch &watch);
 QString alertConditionText(const AlertRule &rule);
 // A rule's pause as the dealer reads it: "Yok", "30 sn", "5 dk", "1 saat".
 QString alertPauseText(std::chrono::seconds pause);
-// The decimals a quote's prices are shown with.
-int quoteDecimals(QStringView code);
 // A price as alerts show it, with a decimal comma: "42,6000".
 QString alertPriceText(double price, int decimals);
+// The price `watch` stands at now: the quote's side, or the product's board price in lira;
+// nullopt while there is none. `productRow` is where the product was found last (-1: unknown);
+// it is updated, to -1 when the board has no product of that name.
+std::optional<double> watchedPrice(const AlertWatch &watch, const QuoteStore &quotes,
+    const ProductBoard &products, qsizetype &productRow);
 
 } // namespace kiymet

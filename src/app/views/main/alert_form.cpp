@@ -36,35 +36,9 @@ std::optional<double> readTyped(const QString &text)
 // The waits a dealer picks from.
 constexpr std::array pauseChoices { 0, 10, 30, 60, 300, 900, 3600 };
 
-QString typedText(double value, int decimals)
-{
-    return alertPriceText(value, decimals);
-}
-
 int decimalsOf(const AlertWatch &watch)
 {
     return watch.kind == AlertWatch::Quote ? quoteDecimals(watch.name) : 2;
-}
-
-// The price `watch` stands at now, if there is one.
-std::optional<double> priceNow(MainPageState &state, const AlertWatch &watch)
-{
-    const bool buy = watch.side == AlertWatch::Buy;
-    if (watch.kind == AlertWatch::Quote) {
-        const PriceModel *quote = state.priceListProvider().findQuote(watch.name);
-        if (!quote)
-            return std::nullopt;
-        return buy ? quote->bid : quote->ask;
-    }
-    const ProductBoard &board = state.products();
-    for (qsizetype row = 0; row < board.count(); ++row) {
-        if (board.product(row).name != watch.name)
-            continue;
-        const std::optional<qint64> kurus = buy ? board.prices(row).buy : board.prices(row).sell;
-        if (kurus)
-            return double(*kurus) / 100;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -135,7 +109,7 @@ AlertForm::AlertForm(MainPageState &state, const AlertRule &rule, quint64 editin
     m_level->setObjectName(QStringLiteral("alertLevel"));
     m_band->setObjectName(QStringLiteral("alertBand"));
     m_band->setAccessibleName(QStringLiteral("Bant (%)"));
-    m_band->setText(typedText(rule.bandPercent, 2));
+    m_band->setText(alertPriceText(rule.bandPercent, 2));
     m_band->setToolTip(QStringLiteral("Fiyat seviyenin bu kadar gerisine dönmeden alarm yeniden "
                                       "çalmaz."));
     m_repeat->setObjectName(QStringLiteral("alertRepeat"));
@@ -156,8 +130,8 @@ AlertForm::AlertForm(MainPageState &state, const AlertRule &rule, quint64 editin
 
     if (editing) {
         m_level->setText(rule.condition == AlertRule::Move
-                ? typedText(rule.level, 2)
-                : typedText(rule.level, decimalsOf(rule.watch)));
+                ? alertPriceText(rule.level, 2)
+                : alertPriceText(rule.level, decimalsOf(rule.watch)));
         m_levelTyped = true;
     }
     auto *form = m_form = new QFormLayout;
@@ -216,12 +190,14 @@ void AlertForm::prefillLevel()
     if (m_levelTyped)
         return;
     if (m_condition->currentIndex() == AlertRule::Move) {
-        m_level->setText(typedText(1, 2));
+        m_level->setText(alertPriceText(1, 2));
         return;
     }
     const AlertWatch &watch = m_watches[m_watch->currentIndex()];
-    const std::optional<double> price = priceNow(m_state, watch);
-    m_level->setText(price ? typedText(*price, decimalsOf(watch)) : QString());
+    qsizetype productRow = -1;
+    const std::optional<double> price
+        = watchedPrice(watch, m_state.priceListProvider(), m_state.products(), productRow);
+    m_level->setText(price ? alertPriceText(*price, decimalsOf(watch)) : QString());
 }
 
 std::optional<AlertRule> AlertForm::readFields()

@@ -372,11 +372,10 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     lines->addWidget(m_time);
     lines->addWidget(m_age);
     lines->addSpacing(3);
-    for (auto [symbol, name, decimals, objectName] :
-        { std::tuple { StoreSymbol::UsdTry, "USDTRY", 4, "usdTryPrices" },
-            std::tuple { StoreSymbol::GauUsd, "XAUUSD", 4, "xauUsdPrices" },
-            std::tuple { StoreSymbol::Ons, "ONS", 2, "onsPrices" } }) {
-        const QString symbolName = QString::fromLatin1(name);
+    for (auto [symbol, objectName] : { std::pair { StoreSymbol::UsdTry, "usdTryPrices" },
+             std::pair { StoreSymbol::GauUsd, "xauUsdPrices" },
+             std::pair { StoreSymbol::Ons, "onsPrices" } }) {
+        const QString symbolName = quoteName(storeCode(symbol));
         auto *prices
             = headerLine<PriceLine>(QString::fromLatin1(objectName), 13, 500, symbolName, m_quotes);
         // A stop of Tab, so that the menu key reaches it (after headerLine: a label's
@@ -400,7 +399,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
         lines->addLayout(title);
         lines->addWidget(prices);
         lines->addSpacing(3);
-        m_lines.append({ symbol, decimals, prices, bell });
+        m_lines.append({ symbol, prices, bell });
     }
     lines->addSpacing(3);
     lines->addWidget(rule);
@@ -440,7 +439,7 @@ void QuoteHeader::sync()
         = alerts.anyUnseen() && isActiveWindow() && !m_quotes->visibleRegion().isEmpty();
     for (const QuoteLine &line : std::as_const(m_lines)) {
         const QString &code = storeCode(line.symbol);
-        line.prices->setQuote(store.findQuote(code), line.decimals);
+        line.prices->setQuote(store.findQuote(code), quoteDecimals(code));
         line.prices->setMarks(m_state.suspiciousMarks().mark(code), stale);
         if (inSight)
             alerts.seen(AlertWatch::Quote, code);

@@ -104,7 +104,6 @@ private:
     // Each quote's prices, and the bell of an alert on it that the dealer has not seen yet.
     struct QuoteLine {
         StoreSymbol symbol;
-        int decimals;
         PriceLine *prices;
         IconMark *bell;
     };

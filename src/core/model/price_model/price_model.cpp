@@ -39,4 +39,14 @@ nlohmann::ordered_json PriceModel::toMap() const
     return map;
 }
 
+int quoteDecimals(QStringView code)
+{
+    return code == u"USDTRY" || code == u"GAUUSD" ? 4 : 2;
+}
+
+QString quoteName(const QString &code)
+{
+    return code == u"GAUUSD" ? QStringLiteral("XAUUSD") : code;
+}
+
 } // namespace kiymet

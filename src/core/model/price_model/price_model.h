@@ -24,4 +24,10 @@ struct PriceModel {
     nlohmann::ordered_json toMap() const;
 };
 
+// The decimals a quote's prices are shown with: four for the dollar and the gold price in
+// dollars, two for the ounce and gram gold.
+int quoteDecimals(QStringView code);
+// The name a dealer knows a quote by: its code, but "XAUUSD" for the gold price in dollars.
+QString quoteName(const QString &code);
+
 } // namespace kiymet
