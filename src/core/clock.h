@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 
 #include <chrono>
@@ -47,6 +48,8 @@ public:
 
     virtual ~Clock() = default;
     virtual TimePoint now() const = 0;
+    // The local date and time, for what follows the calendar: the day starts at midnight.
+    virtual QDateTime localTime() const = 0;
     virtual std::unique_ptr<ClockTimer> createTimer() = 0;
 };
 
@@ -54,6 +57,7 @@ public:
 class SystemClock final : public Clock {
 public:
     TimePoint now() const override { return std::chrono::steady_clock::now(); }
+    QDateTime localTime() const override { return QDateTime::currentDateTime(); }
     std::unique_ptr<ClockTimer> createTimer() override;
 };
 

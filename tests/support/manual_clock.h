@@ -20,6 +20,17 @@ public:
     ~ManualClock() override;
 
     TimePoint now() const override { return m_now; }
+    // The local time moves with the clock, from a fixed morning unless a test sets it.
+    QDateTime localTime() const override
+    {
+        return m_localStart.addMSecs(
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_now - m_localSetAt).count());
+    }
+    void setLocalTime(const QDateTime &time)
+    {
+        m_localStart = time;
+        m_localSetAt = m_now;
+    }
     std::unique_ptr<kiymet::ClockTimer> createTimer() override;
 
     // Moves time on by `step`, firing every timer that falls due on the way, at its due time.
@@ -31,6 +42,8 @@ private:
 
     // Far from zero, which the feed reads as "no data yet".
     TimePoint m_now { std::chrono::hours(1) };
+    QDateTime m_localStart { QDate(2026, 12, 16), QTime(10, 0) };
+    TimePoint m_localSetAt = m_now;
     std::vector<ManualTimer *> m_timers;
 };
 

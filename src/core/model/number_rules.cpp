@@ -301,6 +301,11 @@ QString formatFixed(double value, int decimals)
     return fixedText(value, decimals).view();
 }
 
+QString formatDecimalComma(double value, int decimals)
+{
+    return formatFixed(value, decimals).replace(u'.', u',');
+}
+
 NumberText wholeText(qint64 value)
 {
     NumberText text;

@@ -26,6 +26,8 @@ std::optional<qint64> readWholeNumber(QStringView text);
 // Plain decimal notation with exactly `decimals` digits after a "." (none when 0), rounded from
 // the exact binary value with halves away from zero. "Infinity", "-Infinity", "NaN".
 QString formatFixed(double value, int decimals);
+// formatFixed with a decimal comma, as a dealer reads a price in a sentence: "42,6000".
+QString formatDecimalComma(double value, int decimals);
 
 // The text of formatFixed in a fixed buffer, so that hot paths can compare it with a holder's
 // text before they allocate a QString. `decimals` outside 0..20 is clamped to that range; from

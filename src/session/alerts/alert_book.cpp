@@ -95,7 +95,7 @@ std::optional<double> watchedPrice(const AlertWatch &watch, const QuoteStore &qu
 
 QString alertPriceText(double price, int decimals)
 {
-    return formatFixed(price, decimals).replace(u'.', u',');
+    return formatDecimalComma(price, decimals);
 }
 
 AlertBook::AlertBook(std::shared_ptr<Clock> clock, const QList<AlertRule> &rules, QObject *parent)

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/model/price_day/price_day.h"
+
+#include "core/model/number_rules.h"
+
+#include <QStringBuilder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiymet {
+
+namespace {
+
+constexpr qint64 msecsPerDay = 24 * 60 * 60 * 1000;
+
+// The move since the day's first price in per cent, as the texts round it.
+QString movePercent(const QuoteDay &day)
+{
+    return formatDecimalComma(std::abs((day.last / day.first - 1) * 100), 2);
+}
+
+} // namespace
+
+const QuoteDay *PriceDay::find(QStringView code, qint64 source) const
+{
+    for (const QuoteDay &quote : quotes) {
+        if (quote.source == source && quote.code == code)
+            return &quote;
+    }
+    return nullptr;
+}
+
+int dayColumn(QTime time)
+{
+    const qint64 msecs = std::clamp<qint64>(time.msecsSinceStartOfDay(), 0, msecsPerDay - 1);
+    return int(msecs * QuoteDay::columnCount / msecsPerDay);
+}
+
+DayStep stepPriceDay(PriceDay &day, const DayQuote &quote, const QDateTime &now)
+{
+    DayStep step;
+    if (day.date != now.date()) {
+        day = { now.date(), {} };
+        step = { true, true };
+    }
+    if (!quote.trusted || !std::isfinite(quote.mid) || quote.mid <= 0)
+        return step;
+
+    auto found = std::find_if(day.quotes.begin(), day.quotes.end(),
+        [&](const QuoteDay &q) { return q.source == quote.source && q.code == quote.code; });
+    if (found == day.quotes.end()) {
+        QuoteDay fresh;
+        fresh.code = quote.code.toString();
+        fresh.source = quote.source;
+        fresh.first = fresh.high = fresh.low = quote.mid;
+        day.quotes.append(std::move(fresh));
+        found = day.quotes.end() - 1;
+    }
+    QuoteDay &q = *found;
+    const int column = dayColumn(now.time());
+    // The same price in the same column: the column holds it already.
+    if (q.lastColumn == column && q.last == quote.mid)
+        return step;
+    QuoteDay::Column &bucket = q.columns[column];
+    q.last = quote.mid;
+    q.lastColumn = column;
+    q.high = std::max(q.high, quote.mid);
+    q.low = std::min(q.low, quote.mid);
+    bucket.low = std::min(bucket.low, quote.mid);
+    bucket.high = std::max(bucket.high, quote.mid);
+    step.changed = true;
+    return step;
+}
+
+int dayMoveSign(const QuoteDay &day)
+{
+    if (day.first <= 0)
+        return 0;
+    const QString percent = movePercent(day);
+    if (percent == u"0,00")
+        return 0;
+    return day.last > day.first ? 1 : -1;
+}
+
+QString dayMoveText(const QuoteDay &day)
+{
+    if (day.first <= 0)
+        return {};
+    const int sign = dayMoveSign(day);
+    return (sign > 0 ? u"+" : sign < 0 ? u"-" : u"") % movePercent(day) % QStringLiteral(" %");
+}
+
+QString dayRangeText(const QuoteDay &day, int decimals)
+{
+    return QStringLiteral("Gün başı ") % formatDecimalComma(day.first, decimals)
+        % QStringLiteral(", en yüksek ") % formatDecimalComma(day.high, decimals)
+        % QStringLiteral(", en düşük ") % formatDecimalComma(day.low, decimals);
+}
+
+QString dayLineText(const QuoteDay &day, int decimals)
+{
+    const int sign = dayMoveSign(day);
+    const QString move = sign == 0 ? QStringLiteral("gün başından bu yana değişmedi")
+                                   : QStringLiteral("gün başından bu yana yüzde ")
+            % movePercent(day) % (sign > 0 ? u" yükseldi" : u" düştü");
+    return QStringLiteral("Gün içinde ") % formatDecimalComma(day.low, decimals)
+        % QStringLiteral(" ile ") % formatDecimalComma(day.high, decimals)
+        % QStringLiteral(" arasında; ") % move % QStringLiteral(", son fiyat ")
+        % formatDecimalComma(day.last, decimals) % u'.';
+}
+
+} // namespace kiymet
