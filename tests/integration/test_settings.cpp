@@ -106,6 +106,11 @@ QString shownRestoreSession(const AppSettings &settings)
     return settings.restoreSession ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+QString shownFlash(const AppSettings &settings)
+{
+    return settings.flash ? QStringLiteral("on") : QStringLiteral("off");
+}
+
 // What --help says of the option `key`, its wrapped lines joined.
 QString helpEntry(const QString &key)
 {
@@ -257,6 +262,7 @@ private slots:
             "-1", "is not a percentage of 0 or more");
         row("restore-session", "restore-session", shownRestoreSession, "on", "off", "on", "yes",
             "is not on or off");
+        row("flash", "flash", shownFlash, "on", "off", "on", "1", "is not on or off");
     }
 
     void everySettingAgreesInEveryPlace()

@@ -153,6 +153,12 @@ void TestProductPricing::groupsTurkishAtEachStep()
     // Short prices take no separator, nor a leading one.
     QCOMPARE(formatBoardPrice(99900, step), step >= 100 ? "999" : step >= 10 ? "999,0" : "999,00");
     QCOMPARE(formatBoardPrice(100000, 100), "1.000");
+    // The board reads its own texts back, to tell which way a price went.
+    for (const QString &text : { down, up })
+        QCOMPARE(formatBoardPrice(readBoardPrice(text).value_or(-1), step), text);
+    QCOMPARE(readBoardPrice(formatBoardPrice(99900, step)), 99900);
+    for (const char *other : { "—", "", "1,", "1,234", "12a", ",5" })
+        QCOMPARE(readBoardPrice(QString::fromUtf8(other)), std::nullopt);
 }
 
 void TestProductPricing::buysFromTheBidAndSellsFromTheAsk()

@@ -30,6 +30,11 @@ inline constexpr QRgb boxBottomEdge = 0x72000000; // an editable box's lower edg
 inline constexpr QRgb invalidInput = 0xFFC42B1C; // a box the formulas could not read
 inline constexpr QRgb feedDown = 0xFFE81123; // the toolkit's red: refresh glyph while down
 inline constexpr double staleOpacity = 0.45; // prices while the feed is down or silent
+// Which way a price went: its arrow and its short tint, on the dark ground and in light boxes.
+inline constexpr QRgb priceUp = 0xFF6CCB5F;
+inline constexpr QRgb priceDown = 0xFFFF99A4;
+inline constexpr QRgb priceUpOnLight = 0xFF0F7B0F;
+inline constexpr QRgb priceDownOnLight = 0xFFC42B1C;
 inline constexpr QRgb suspiciousQuote = 0xFFFFB900; // Fluent amber: a quote not to trust unseen
 inline constexpr QRgb warningBackground = 0xFFFFF4CE; // Fluent warning info bar
 inline constexpr QRgb warningIcon = 0xFF9D5D00;

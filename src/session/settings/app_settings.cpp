@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace kiymet {
@@ -83,7 +84,8 @@ std::optional<QHash<QString, QString>> readIniValues(const QByteArray &bytes)
 }
 
 // Reads `text` into `settings`; returns why it is refused, or nullopt.
-using SettingReader = std::optional<QString> (*)(const QString &text, AppSettings &settings);
+using SettingReader
+    = std::function<std::optional<QString>(const QString &text, AppSettings &settings)>;
 
 // One setting: its key in the INI file, which is its option on the command line too (so an error
 // names the setting the way the user wrote it in either place), what --help says of it and how
@@ -103,6 +105,21 @@ std::optional<std::chrono::milliseconds> readMilliseconds(const QString &text, i
     if (!ok || milliseconds <= 0 || milliseconds > most)
         return std::nullopt;
     return std::chrono::milliseconds(milliseconds);
+}
+
+// A setting that is on or off: `what` it turns on, and where it goes.
+Setting onOffSetting(const QString &key, const QString &what, bool AppSettings::*member, bool on)
+{
+    return { key, QStringLiteral("on|off"),
+        QString(what
+            % QStringLiteral(": on or off (default %1).")
+                  .arg(on ? QStringLiteral("on") : QStringLiteral("off"))),
+        [member](const QString &text, AppSettings &settings) -> std::optional<QString> {
+            if (text != u"on" && text != u"off")
+                return QStringLiteral("is not on or off");
+            settings.*member = text == u"on";
+            return std::nullopt;
+        } };
 }
 
 // Every setting, in the order --help lists them and the readers read them. The defaults are
@@ -194,17 +211,13 @@ QList<Setting> settingsTable()
                 settings.quoteJumpPercent = percent;
                 return std::nullopt;
             } },
-        { QStringLiteral("restore-session"), QStringLiteral("on|off"),
+        onOffSetting(QStringLiteral("restore-session"),
             QStringLiteral("Bring back the day's cards, their typed values, the source and the "
-                           "window at the next start: on or off (default %1).")
-                .arg(AppSettings::defaultRestoreSession ? QStringLiteral("on")
-                                                        : QStringLiteral("off")),
-            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
-                if (text != u"on" && text != u"off")
-                    return QStringLiteral("is not on or off");
-                settings.restoreSession = text == u"on";
-                return std::nullopt;
-            } },
+                           "window at the next start"),
+            &AppSettings::restoreSession, AppSettings::defaultRestoreSession),
+        onOffSetting(QStringLiteral("flash"),
+            QStringLiteral("Tint a price that changed green or red for a moment"),
+            &AppSettings::flash, AppSettings::defaultFlash),
     };
 }
 

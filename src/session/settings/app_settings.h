@@ -24,6 +24,7 @@ struct AppSettings {
     static constexpr std::chrono::milliseconds defaultFeedSilence { 30000 };
     static constexpr double defaultQuoteJumpPercent = QuoteStore::defaultJumpPercent;
     static constexpr bool defaultRestoreSession = true;
+    static constexpr bool defaultFlash = true;
 
     QUrl accountService { QStringLiteral("http://127.0.0.1:8080") }; // before "/api/v1/Auth"
     QString tickHost { defaultTickHost };
@@ -37,6 +38,8 @@ struct AppSettings {
     QHash<qint64, quint16> tickPorts;
     // The day's cards, source and window come back at the next start.
     bool restoreSession = defaultRestoreSession;
+    // A price that changed is tinted green or red for a moment; its arrow shows either way.
+    bool flash = defaultFlash;
 };
 
 // The outcome of reading the INI file and the command line. When `exitCode` is set the program

@@ -89,6 +89,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
         box.edit->setObjectName(QStringLiteral("text%1").arg(row.holder));
         box.edit->setPlaceholderText(row.placeholder.toString());
         box.edit->setAccessibleName(caption);
+        box.edit->setFlash(state.flash(), NumberBox::Notation::Plain);
 
         auto *cell = new QVBoxLayout;
         cell->setContentsMargins(0, 0, 0, 0);

@@ -67,6 +67,7 @@ MainPage::MainPage(AppContext &context, QWidget *parent)
     : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),
         { context.daySetup.get(), context.products.get(), context.alerts.get() }, parent)
 {
+    m_state->flash().setEnabled(context.settings.flash);
     // The session bus is reached once there is an alert to tell, not before.
     const auto notifyWhenNeeded = [this, &context] {
         if (!m_notifying && m_state->alerts().count() > 0)

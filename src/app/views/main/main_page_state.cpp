@@ -19,7 +19,7 @@ const QString &gauTryCode()
 } // namespace
 
 MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
-    const QList<Product> &products, const QList<AlertRule> &alerts, QObject *parent)
+    const QList<Product> &products, const QList<AlertRule> &alerts, PriceDay day, QObject *parent)
     : QObject(parent)
     , m_account(account)
     , m_feed(account, m_quotes, options)
@@ -27,10 +27,14 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
     , m_suspiciousMarks(m_quotes, options.clock)
     , m_products(products)
     , m_alerts(options.clock, alerts)
+    , m_day(std::move(day))
+    , m_flash(*options.clock)
 {
     connect(&m_feed, &QuoteFeed::quotesStored, this, [this] {
         setState([this] {
             m_suspiciousMarks.note();
+            if (m_day.note(m_quotes, m_feed.tickPort(), m_clock->localTime()))
+                emit dayChanged();
             m_cards.recompute(m_quotes);
             m_products.recompute(m_quotes.findQuote(gauTryCode()));
             m_alerts.evaluate(m_quotes, m_products, m_feed.isStale());

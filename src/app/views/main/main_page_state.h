@@ -2,9 +2,12 @@
 
 #pragma once
 
+#include "app/widgets/price_flash.h"
+#include "core/model/price_day/price_day.h"
 #include "core/model/price_model/quote_store.h"
 #include "session/alerts/alert_book.h"
 #include "session/cards/card_board.h"
+#include "session/feeds/day_book.h"
 #include "session/feeds/quote_feed.h"
 #include "session/feeds/suspicious_marks.h"
 #include "session/products/product_board.h"
@@ -38,10 +41,10 @@ class MainPageState : public QObject {
 
 public:
     // The product board starts from `products` (the saved ones, else the defaults), the alerts
-    // from `alerts`.
+    // from `alerts`, the header quotes' day from `day` (today's, after a restart).
     explicit MainPageState(MainViewModel &account, const FeedOptions &options = {},
         const QList<Product> &products = defaultProducts(), const QList<AlertRule> &alerts = {},
-        QObject *parent = nullptr);
+        PriceDay day = {}, QObject *parent = nullptr);
 
     // Creates the source menu and starts the feed; call once, after the view has connected to
     // `rebuild`.
@@ -112,11 +115,18 @@ public:
     // The dealer's price alerts, stepped at every chunk after the products.
     AlertBook &alerts() { return m_alerts; }
 
+    // The header quotes' day on each source: first, high, low and line.
+    const PriceDay &priceDay() const { return m_day.day(); }
+    // The one fade clock of the screen's changed prices.
+    PriceFlash &flash() { return m_flash; }
+
 signals:
     void rebuild();
     // The dealer changed what the day's setup keeps: made, moved or removed a card, flipped a
     // switch, typed into a box or chose a source. Ticks never do.
     void setupChanged();
+    // A chunk changed the header quotes' day.
+    void dayChanged();
 
 private:
     // The view list changed: typing into a new record counts as a change of the setup too.
@@ -131,6 +141,8 @@ private:
     SuspiciousMarks m_suspiciousMarks;
     ProductBoard m_products;
     AlertBook m_alerts;
+    DayBook m_day;
+    PriceFlash m_flash;
     int m_selectedPane = CardsPane;
     bool m_rebuildScheduled = false;
     qint64 m_watchedCards = 0; // records whose typing announces setupChanged

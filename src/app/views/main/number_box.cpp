@@ -4,6 +4,9 @@
 
 #include "app/theme/fluent_theme.h"
 #include "app/theme/marks.h"
+#include "app/widgets/price_flash.h"
+#include "core/model/number_rules.h"
+#include "core/model/products/product_pricing.h"
 #include "core/state/text_holder.h"
 
 #include <QClipboard>
@@ -178,7 +181,7 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
     m_lastText = text();
     connect(this, &QLineEdit::textChanged, this, &NumberBox::takeText);
     connect(this, &QLineEdit::textChanged, this, &NumberBox::fitText);
-    connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showText);
+    connect(&m_holder, &TextHolder::textChanged, this, &NumberBox::showNewText);
     // Enter shows what the formulas made of the typed text; typing goes on from there.
     connect(this, &QLineEdit::returnPressed, this, [this] {
         endEdit();
@@ -188,6 +191,8 @@ NumberBox::NumberBox(TextHolder &holder, const QString &filterPattern, QWidget *
 
 NumberBox::~NumberBox()
 {
+    if (m_flash)
+        m_flash->forget(this);
     // The record outlives its view; no edit of a box that is gone may hold its computations.
     if (m_holder.isEdited())
         m_holder.endEdit();
@@ -366,6 +371,30 @@ void NumberBox::endEdit()
         return;
     m_holder.endEdit();
     showText(m_holder.text());
+}
+
+void NumberBox::setFlash(PriceFlash &flash, Notation notation)
+{
+    m_flash = &flash;
+    m_notation = notation;
+}
+
+void NumberBox::showNewText(const QString &text)
+{
+    const QString before = this->text();
+    showText(text);
+    if (!m_flash || this->text() == before)
+        return;
+    const auto value = [this](const QString &shown) -> std::optional<double> {
+        if (m_notation == Notation::Board) {
+            const std::optional<qint64> kurus = readBoardPrice(shown);
+            return kurus ? std::optional(double(*kurus)) : std::nullopt;
+        }
+        return readNumber(shown);
+    };
+    const std::optional<double> was = value(before), now = value(this->text());
+    if (was && now && *was != *now)
+        m_flash->start(this, *now > *was);
 }
 
 void NumberBox::showHeldText()
@@ -560,6 +589,11 @@ void NumberBox::paintEvent(QPaintEvent *event)
     QPainter(this).drawPixmap(0, 0, m_panel);
     // The style sheet leaves the frame to the panel above; the line edit draws the text.
     QLineEdit::paintEvent(event);
+    if (m_flash) {
+        // Inside the frame, which keeps its colour.
+        QPainter painter(this);
+        paintTint(painter, QRectF(rect()).adjusted(2, 2, -2, -2), m_flash->tint(this), !m_flat);
+    }
 }
 
 } // namespace kiymet

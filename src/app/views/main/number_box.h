@@ -9,6 +9,7 @@
 namespace kiymet {
 
 class NumeralWidths;
+class PriceFlash;
 class TextHolder;
 
 // The runs of a text that match a pattern ("[0-9.,]+" lets digits, "." and "," through);
@@ -63,6 +64,11 @@ public:
     // A flat box has no panel but its focus frame, and light text: a price on a board, read from
     // afar, rather than a field of a form.
     void setFlat(bool flat);
+    // How the box's prices read, to tell which way one went.
+    enum class Notation { Plain, Board };
+    // The box is tinted for a moment when a price the formulas give it rises or falls; never
+    // while the dealer types in it, nor for the text an edit ends with.
+    void setFlash(PriceFlash &flash, Notation notation);
     // A box scrolled out of sight keeps only the holder's latest text and lays it out once it is
     // back in sight or takes focus: laying out text is most of the cost of a tick, and most boxes
     // of a long list are out of sight.
@@ -105,6 +111,8 @@ private:
     // which matters as prices change several times a second.
     void fitText();
     void showText(const QString &text);
+    // The holder's text changed: shown, and tinted the way it went.
+    void showNewText(const QString &text);
     void showHeldText();
     void beginEdit();
     // Ends the dealer's edit and shows what the formulas made of it.
@@ -119,6 +127,8 @@ private:
     bool m_outOfSight = false;
     bool m_flat = false;
     Mark m_mark = Mark::None;
+    PriceFlash *m_flash = nullptr;
+    Notation m_notation = Notation::Plain;
     const NumeralWidths *m_numerals = nullptr; // of the box's font
     mutable int m_frameWidth = -1; // textFrameWidth; -1: not measured yet
     int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout

@@ -60,9 +60,10 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-NumberBox *priceBox(TextHolder &holder, const QString &name, QWidget *parent)
+NumberBox *priceBox(TextHolder &holder, const QString &name, PriceFlash &flash, QWidget *parent)
 {
     auto *box = new NumberBox(holder, QString(unsignedNumberFilter), parent);
+    box->setFlash(flash, NumberBox::Notation::Board);
     box->setReadOnly(true);
     box->setFlat(true);
     box->setFont(priceFont());
@@ -83,9 +84,9 @@ ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
 {
     ProductBoard &board = state.products();
     const qsizetype row = board.rowOf(key);
-    m_buy = priceBox(board.buyText(row), buyCaption, this);
+    m_buy = priceBox(board.buyText(row), buyCaption, state.flash(), this);
     m_buy->setObjectName(QStringLiteral("buyPrice"));
-    m_sell = priceBox(board.sellText(row), sellCaption, this);
+    m_sell = priceBox(board.sellText(row), sellCaption, state.flash(), this);
     m_sell->setObjectName(QStringLiteral("sellPrice"));
     setObjectName(QStringLiteral("productRow"));
     setFocusPolicy(Qt::StrongFocus);
@@ -233,9 +234,11 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
     m_scaleProduct->setObjectName(QStringLiteral("scaleProduct"));
     m_scaleProduct->setAccessibleName(QStringLiteral("Tartılan ürün"));
     // The totals are fields of the scale's line, not prices of the board: boxes like the weight's.
-    m_buyTotal = priceBox(board.scaleBuyTotal(), QStringLiteral("ALIŞ TUTARI"), this);
+    m_buyTotal
+        = priceBox(board.scaleBuyTotal(), QStringLiteral("ALIŞ TUTARI"), state.flash(), this);
     m_buyTotal->setObjectName(QStringLiteral("scaleBuyTotal"));
-    m_sellTotal = priceBox(board.scaleSellTotal(), QStringLiteral("SATIŞ TUTARI"), this);
+    m_sellTotal
+        = priceBox(board.scaleSellTotal(), QStringLiteral("SATIŞ TUTARI"), state.flash(), this);
     m_sellTotal->setObjectName(QStringLiteral("scaleSellTotal"));
     for (NumberBox *total : { m_buyTotal, m_sellTotal })
         total->setFlat(false);

@@ -8,12 +8,15 @@
 #include "app/theme/text_style.h"
 #include "app/views/main/alert_form.h"
 #include "app/views/main/main_page_state.h"
+#include "app/widgets/day_line.h"
 #include "app/widgets/icon_mark.h"
 #include "app/widgets/menu_button.h"
 #include "app/widgets/paint_helpers.h"
+#include "app/widgets/price_flash.h"
 #include "app/widgets/stale_age_label.h"
 #include "core/feeds/feed_sources.h"
 #include "core/model/number_rules.h"
+#include "core/model/price_day/price_day.h"
 #include "core/view_models/main_view_model.h"
 
 #include <QContextMenuEvent>
@@ -92,16 +95,21 @@ protected:
 
 // Ask and bid on one line while they fit the pane; one under the other once they do not (a
 // four-digit gold price in dollars, say), so that no digit is ever cut off. Only a change of the
-// line count asks for a layout pass. Screen readers read the symbol with both prices.
+// line count asks for a layout pass. Screen readers read the symbol with both prices. An arrow
+// before the prices shows which way the mid price last went, in shape and colour, until it goes
+// again; the prices themselves are tinted that way for a moment.
 class PriceLine : public QLabel {
     Q_OBJECT
 
 public:
-    PriceLine(const QString &symbol, QWidget *parent)
+    PriceLine(const QString &symbol, PriceFlash &flash, QWidget *parent)
         : QLabel(parent)
         , m_symbol(symbol)
+        , m_flash(flash)
     {
+        setContentsMargins(arrowRoom, 0, 0, 0);
     }
+    ~PriceLine() override { m_flash.forget(this); }
 
     void setQuote(const PriceModel *quote, int decimals)
     {
@@ -109,6 +117,13 @@ public:
         if (quote) {
             ask = formatFixed(quote->ask, decimals);
             bid = formatFixed(quote->bid, decimals);
+            const double mid = (quote->ask + quote->bid) / 2;
+            if (m_mid && mid != *m_mid) {
+                m_rose = mid > *m_mid;
+                m_flash.start(this, *m_rose);
+                update();
+            }
+            m_mid = mid;
         }
         if (ask == m_ask && bid == m_bid)
             return;
@@ -138,6 +153,14 @@ public:
         describe();
     }
 
+    // Another source's first price is no move: the arrow waits for its second.
+    void forgetDirection()
+    {
+        m_mid.reset();
+        if (std::exchange(m_rose, std::nullopt))
+            update();
+    }
+
     QSize sizeHint() const override { return { 0, fontMetrics().height() * m_lines }; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -155,6 +178,9 @@ protected:
     {
         QLabel::paintEvent(event);
         QPainter painter(this);
+        paintTint(painter, contentsRect(), m_flash.tint(this), false);
+        if (m_rose)
+            paintArrow(painter);
         paintFocusRing(painter, *this, 4);
     }
     void contextMenuEvent(QContextMenuEvent *event) override
@@ -174,6 +200,25 @@ protected:
     }
 
 private:
+    static constexpr int arrowRoom = 10; // the arrow and its gap before the prices
+
+    // A triangle pointing up or down beside the first line, dimmed as the prices are.
+    void paintArrow(QPainter &painter)
+    {
+        const qreal side = 7;
+        const qreal middle = fontMetrics().height() / 2.0;
+        const qreal top = middle - side / 2, bottom = middle + side / 2;
+        const QPointF points[] = { { 0.5, *m_rose ? bottom : top },
+            { 0.5 + side, *m_rose ? bottom : top }, { 0.5 + side / 2, *m_rose ? top : bottom } };
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(palette().color(foregroundRole()).alphaF());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(*m_rose ? palette::priceUp : palette::priceDown));
+        painter.drawPolygon(points, 3);
+        painter.restore();
+    }
+
     void layOut()
     {
         const QString oneLine = m_bid.isEmpty() ? m_ask : m_ask % QStringLiteral("  ") % m_bid;
@@ -201,6 +246,53 @@ private:
     QString m_ask, m_bid;
     QString m_why; // the marks, as the tooltip and the description give them
     int m_lines = 1;
+    PriceFlash &m_flash;
+    std::optional<double> m_mid; // of the prices shown
+    std::optional<bool> m_rose; // which way the mid price last went
+};
+
+// A quote's move since the day's first price, "+0,42 %", green up and red down; the day's range
+// in its tooltip and description. It widens for a wider move, never narrows, so a tick costs no
+// layout pass.
+class DayMoveLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    DayMoveLabel(const QString &symbol, QWidget *parent)
+        : QLabel(parent)
+        , m_symbol(symbol)
+    {
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    void setDay(const QuoteDay *day, int decimals)
+    {
+        const QString text = day ? dayMoveText(*day) : QString();
+        if (text == this->text())
+            return;
+        setText(text);
+        const int sign = day ? dayMoveSign(*day) : 0;
+        for (auto [mark, on] : { std::pair { "up", sign > 0 }, std::pair { "down", sign < 0 } }) {
+            if (property(mark).toBool() != on)
+                setStyleMark(*this, mark, on);
+        }
+        setAccessibleName(
+            text.isEmpty() ? QString() : m_symbol % QStringLiteral(" gün içi ") % text);
+        const QString range = day ? dayRangeText(*day, decimals) : QString();
+        setToolTip(range);
+        setAccessibleDescription(range);
+        if (const int width = fontMetrics().horizontalAdvance(text); width > m_width) {
+            m_width = width;
+            updateGeometry();
+        }
+    }
+
+    QSize sizeHint() const override { return { m_width, fontMetrics().height() }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QString m_symbol;
+    int m_width = 0;
 };
 
 namespace {
@@ -367,23 +459,32 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     connect(m_support, &LongPressLabel::longPressed, this, &QuoteHeader::resetRequested);
 
     auto *lines = new QVBoxLayout(m_quotes);
-    lines->setContentsMargins(4, 2, 0, 0);
+    lines->setContentsMargins(2, 2, 0, 0);
     lines->setSpacing(1);
-    lines->addWidget(m_time);
-    lines->addWidget(m_age);
+    // The age of stale prices beside their time: the header has no line to spare.
+    auto *clock = new QHBoxLayout;
+    clock->setSpacing(8);
+    clock->addWidget(m_time, 1);
+    clock->addWidget(m_age);
+    lines->addLayout(clock);
     lines->addSpacing(3);
-    for (auto [symbol, objectName] : { std::pair { StoreSymbol::UsdTry, "usdTryPrices" },
-             std::pair { StoreSymbol::GauUsd, "xauUsdPrices" },
-             std::pair { StoreSymbol::Ons, "onsPrices" } }) {
+    for (auto [symbol, objectName] : { std::pair { StoreSymbol::UsdTry, "usdTry" },
+             std::pair { StoreSymbol::GauUsd, "xauUsd" }, std::pair { StoreSymbol::Ons, "ons" } }) {
         const QString symbolName = quoteName(storeCode(symbol));
-        auto *prices
-            = headerLine<PriceLine>(QString::fromLatin1(objectName), 13, 500, symbolName, m_quotes);
+        const auto named = [objectName](const char *part) {
+            return QString::fromLatin1(objectName) + QLatin1String(part);
+        };
+        auto *prices = headerLine<PriceLine>(
+            named("Prices"), 13, 500, symbolName, m_state.flash(), m_quotes);
         // A stop of Tab, so that the menu key reaches it (after headerLine: a label's
         // interaction flags set its focus policy).
         prices->setFocusPolicy(Qt::TabFocus);
         auto *bell = new IconMark(u"icons/bell-lit.svg", QStringLiteral("Alarm çaldı"), m_quotes);
-        bell->setObjectName(QString::fromLatin1(objectName)
-                                .replace(QStringLiteral("Prices"), QStringLiteral("Bell")));
+        bell->setObjectName(named("Bell"));
+        auto *move = headerLine<DayMoveLabel>(named("DayMove"), 11, 600, symbolName, m_quotes);
+        auto *dayLine = new DayLine(m_quotes);
+        dayLine->setObjectName(named("DayLine"));
+        dayLine->setAccessibleName(symbolName + QStringLiteral(" gün içi grafiği"));
         const AlertWatch watch { AlertWatch::Quote, storeCode(symbol), AlertWatch::Sell };
         connect(prices, &PriceLine::menuRequested, this, [this, watch](const QPoint &at) {
             auto *menu = new QMenu(this);
@@ -396,10 +497,12 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
         title->setSpacing(4);
         title->addWidget(quoteLabel(symbolName), 1);
         title->addWidget(bell);
+        title->addWidget(move);
         lines->addLayout(title);
         lines->addWidget(prices);
-        lines->addSpacing(3);
-        m_lines.append({ symbol, prices, bell });
+        lines->addWidget(dayLine);
+        lines->addSpacing(2);
+        m_lines.append({ symbol, prices, bell, move, dayLine });
     }
     lines->addSpacing(3);
     lines->addWidget(rule);
@@ -415,6 +518,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     column->addWidget(m_quotes);
 
     m_sourceLabel->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::text).name()));
+    m_source = m_state.tickPort();
     setDimmed(false);
     sync();
 }
@@ -437,9 +541,17 @@ void QuoteHeader::sync()
     // away. Worked out only while a bell shows.
     const bool inSight
         = alerts.anyUnseen() && isActiveWindow() && !m_quotes->visibleRegion().isEmpty();
+    const qint64 source = m_state.tickPort();
+    const bool switched = std::exchange(m_source, source) != source;
     for (const QuoteLine &line : std::as_const(m_lines)) {
         const QString &code = storeCode(line.symbol);
-        line.prices->setQuote(store.findQuote(code), quoteDecimals(code));
+        const int decimals = quoteDecimals(code);
+        if (switched)
+            line.prices->forgetDirection();
+        line.prices->setQuote(store.findQuote(code), decimals);
+        const QuoteDay *day = m_state.priceDay().find(code, source);
+        line.move->setDay(day, decimals);
+        line.dayLine->setDay(day, decimals, stale);
         line.prices->setMarks(m_state.suspiciousMarks().mark(code), stale);
         if (inSight)
             alerts.seen(AlertWatch::Quote, code);
@@ -498,12 +610,15 @@ void QuoteHeader::setDimmed(bool dimmed)
             .arg(c.blue())
             .arg(alpha);
     };
-    m_quotes->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: "
-                                           "%2; } QLabel[suspicious=\"true\"] { color: %4; }"
-                                           "QFrame#quoteRule { background: %1; }"
-                                           "QLabel#supportLabel { color: %3; }")
-                                .arg(rgba(palette::text), rgba(palette::accent),
-                                    QColor(palette::text).name(), rgba(palette::suspiciousQuote)));
+    m_quotes->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: "
+                       "%2; } QLabel[suspicious=\"true\"] { color: %4; }"
+                       "QLabel[up=\"true\"] { color: %5; }"
+                       "QLabel[down=\"true\"] { color: %6; }"
+                       "QFrame#quoteRule { background: %1; }"
+                       "QLabel#supportLabel { color: %3; }")
+            .arg(rgba(palette::text), rgba(palette::accent), QColor(palette::text).name(),
+                rgba(palette::suspiciousQuote), rgba(palette::priceUp), rgba(palette::priceDown)));
 }
 
 } // namespace kiymet

@@ -15,6 +15,8 @@
 
 namespace kiymet {
 
+class DayLine;
+class DayMoveLabel;
 class IconMark;
 class MainPageState;
 class MenuButton;
@@ -74,7 +76,9 @@ private:
 // The block at the bottom left: refresh button, source drop-down and label (tick-data accounts
 // only), and the quote header with the dealer's three quotes. A symbol that has not arrived
 // shows a dash; while the feed is down or silent the quote lines are dimmed and the glyph is red.
-// The quote lines take the focus; their context menu (the menu key, Shift+F10) sets an alert.
+// Each quote shows which way it last moved, its move since the day's first price and the day's
+// line. The quote lines take the focus; their context menu (the menu key, Shift+F10) sets an
+// alert.
 class QuoteHeader : public QWidget {
     Q_OBJECT
 
@@ -101,13 +105,17 @@ private:
     QWidget *m_quotes;
     QLabel *m_time;
     StaleAgeLabel *m_age; // how old the prices are, while they are stale
-    // Each quote's prices, and the bell of an alert on it that the dealer has not seen yet.
+    // Each quote's prices, the bell of an alert on it that the dealer has not seen yet, and its
+    // day: the move since the day's first price and the day's line.
     struct QuoteLine {
         StoreSymbol symbol;
         PriceLine *prices;
         IconMark *bell;
+        DayMoveLabel *move;
+        DayLine *dayLine;
     };
     QList<QuoteLine> m_lines;
+    qint64 m_source = 0; // whose prices the lines show
     LongPressLabel *m_support;
     QStringList m_menuLabels;
     bool m_dimmed = false;

@@ -13,12 +13,28 @@ namespace kiymet {
 
 namespace {
 
-constexpr qint64 msecsPerDay = 24 * 60 * 60 * 1000;
-
 // The move since the day's first price in per cent, as the texts round it.
 QString movePercent(const QuoteDay &day)
 {
     return formatDecimalComma(std::abs((day.last / day.first - 1) * 100), 2);
+}
+
+// The column of `day`'s line that `msecs` into the day falls in, after widening the columns as
+// far as that takes. A clock set back counts as the line's start.
+int columnAt(QuoteDay &day, qint64 msecs)
+{
+    const qint64 offset = std::max<qint64>(0, msecs - day.startMsecs);
+    while (offset >= day.columnMsecs * QuoteDay::columnCount) {
+        auto &columns = day.columns;
+        for (int i = 0; i < QuoteDay::columnCount / 2; ++i) {
+            const QuoteDay::Column &left = columns[2 * i], &right = columns[2 * i + 1];
+            columns[i] = { std::min(left.low, right.low), std::max(left.high, right.high) };
+        }
+        std::fill(columns.begin() + QuoteDay::columnCount / 2, columns.end(), QuoteDay::Column {});
+        day.columnMsecs *= 2;
+        day.lastColumn /= 2;
+    }
+    return int(offset / day.columnMsecs);
 }
 
 } // namespace
@@ -30,12 +46,6 @@ const QuoteDay *PriceDay::find(QStringView code, qint64 source) const
             return &quote;
     }
     return nullptr;
-}
-
-int dayColumn(QTime time)
-{
-    const qint64 msecs = std::clamp<qint64>(time.msecsSinceStartOfDay(), 0, msecsPerDay - 1);
-    return int(msecs * QuoteDay::columnCount / msecsPerDay);
 }
 
 DayStep stepPriceDay(PriceDay &day, const DayQuote &quote, const QDateTime &now)
@@ -55,14 +65,18 @@ DayStep stepPriceDay(PriceDay &day, const DayQuote &quote, const QDateTime &now)
         fresh.code = quote.code.toString();
         fresh.source = quote.source;
         fresh.first = fresh.high = fresh.low = quote.mid;
+        fresh.startMsecs = now.time().msecsSinceStartOfDay();
         day.quotes.append(std::move(fresh));
         found = day.quotes.end() - 1;
     }
     QuoteDay &q = *found;
-    const int column = dayColumn(now.time());
+    const qint64 columnMsecs = q.columnMsecs;
+    const int column = columnAt(q, now.time().msecsSinceStartOfDay());
     // The same price in the same column: the column holds it already.
-    if (q.lastColumn == column && q.last == quote.mid)
+    if (q.lastColumn == column && q.last == quote.mid) {
+        step.changed = step.changed || q.columnMsecs != columnMsecs;
         return step;
+    }
     QuoteDay::Column &bucket = q.columns[column];
     q.last = quote.mid;
     q.lastColumn = column;

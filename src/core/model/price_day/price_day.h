@@ -16,10 +16,13 @@ namespace kiymet {
 
 // The day of one quote on one source, as far as Kıymet has seen it: its first mid price after
 // local midnight, the highest and lowest since, the latest, and the lowest and highest in each
-// column of the day's line. Mid prices, so that the spread's breathing is not a move.
+// column of the day's line. Mid prices, so that the spread's breathing is not a move. The line
+// runs from the day's first price to its latest: a column spans a second at first and twice as
+// long each time the day outgrows the columns, two neighbours then merging into one, so that
+// the line always fills half its width or more.
 struct QuoteDay {
-    // Twelve minutes each: about one pixel of the header's line per column.
-    static constexpr int columnCount = 120;
+    static constexpr int columnCount = 120; // about one pixel of the header's line each
+    static constexpr qint64 firstColumnMsecs = 1000;
     struct Column {
         double low = std::numeric_limits<double>::infinity();
         double high = -std::numeric_limits<double>::infinity();
@@ -30,6 +33,8 @@ struct QuoteDay {
     QString code;
     qint64 source = 0; // the tick-data port; 0 for the dealer's FX server
     double first = 0, high = 0, low = 0, last = 0;
+    qint64 startMsecs = 0; // the time of day of the first price: the line's left edge
+    qint64 columnMsecs = firstColumnMsecs;
     int lastColumn = -1; // the column of `last`
     std::array<Column, columnCount> columns {};
 
@@ -44,9 +49,6 @@ struct PriceDay {
     const QuoteDay *find(QStringView code, qint64 source) const;
     bool operator==(const PriceDay &) const = default;
 };
-
-// The column of the day's line that `time` of day falls in.
-int dayColumn(QTime time);
 
 // One quote as the day takes it: its mid price, and whether it may count. A quote flagged as
 // suspicious counts neither as the day's first nor for its high, low and line.

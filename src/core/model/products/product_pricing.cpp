@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace kiymet {
 
@@ -119,6 +120,30 @@ QString formatBoardPrice(qint64 kurus, int stepKurus)
     return whole % u','
         % (decimals == 2 ? QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'))
                          : QString::number(fraction / 10));
+}
+
+std::optional<qint64> readBoardPrice(QStringView text)
+{
+    const qsizetype comma = text.indexOf(u',');
+    const QStringView whole = comma < 0 ? text : text.first(comma);
+    const QStringView fraction = comma < 0 ? QStringView() : text.sliced(comma + 1);
+    if (whole.isEmpty() || (comma >= 0 && (fraction.isEmpty() || fraction.size() > 2)))
+        return std::nullopt;
+    qint64 lira = 0;
+    for (const QChar c : whole) {
+        if (c == u'.')
+            continue;
+        if (!c.isDigit() || lira > std::numeric_limits<qint64>::max() / 1000)
+            return std::nullopt;
+        lira = lira * 10 + c.digitValue();
+    }
+    qint64 kurus = 0;
+    for (const QChar c : fraction) {
+        if (!c.isDigit())
+            return std::nullopt;
+        kurus = kurus * 10 + c.digitValue();
+    }
+    return lira * 100 + (fraction.size() == 1 ? kurus * 10 : kurus);
 }
 
 QString boardPriceText(std::optional<qint64> kurus, int stepKurus)

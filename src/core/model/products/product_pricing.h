@@ -40,6 +40,8 @@ ProductPrices priceProduct(const Product &product, const PriceModel &gauTry, dou
 // The board's text of a price: Turkish grouping ("." between thousands, "," before the decimals),
 // with as many decimals as the step has (none for steps of one lira and more): "1.234.567,89".
 QString formatBoardPrice(qint64 kurus, int stepKurus);
+// The kuruş of a text formatBoardPrice wrote; nullopt for any other text (the dash, say).
+std::optional<qint64> readBoardPrice(QStringView text);
 // A price that cannot be given reads as this dash.
 inline const QString noBoardPriceText = QStringLiteral("—");
 QString boardPriceText(std::optional<qint64> kurus, int stepKurus);

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/widgets/price_flash.h"
+
+#include "app/theme/fluent_theme.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace kiymet {
+
+PriceFlash::PriceFlash(Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_frames(clock.createTimer())
+{
+    m_frames->setInterval(frameInterval);
+    connect(m_frames.get(), &ClockTimer::timeout, this, &PriceFlash::frame);
+}
+
+PriceFlash::~PriceFlash() = default;
+
+void PriceFlash::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (enabled)
+        return;
+    for (const Fading &fading : m_fading)
+        fading.widget->update();
+    m_fading.clear();
+    m_frames->stop();
+}
+
+void PriceFlash::start(QWidget *widget, bool rose)
+{
+    if (!m_enabled)
+        return;
+    const Fading started { widget, m_clock.now(), rose };
+    const auto found = std::find_if(m_fading.begin(), m_fading.end(),
+        [widget](const Fading &fading) { return fading.widget == widget; });
+    if (found != m_fading.end())
+        *found = started;
+    else
+        m_fading.push_back(started);
+    if (!m_frames->isActive())
+        m_frames->start();
+}
+
+void PriceFlash::forget(const QWidget *widget)
+{
+    std::erase_if(m_fading, [widget](const Fading &fading) { return fading.widget == widget; });
+    if (m_fading.empty())
+        m_frames->stop();
+}
+
+PriceFlash::Tint PriceFlash::tint(const QWidget *widget) const
+{
+    for (const Fading &fading : m_fading) {
+        if (fading.widget != widget)
+            continue;
+        const auto elapsed = m_clock.now() - fading.since;
+        const qreal left = 1 - std::chrono::duration<qreal>(elapsed) / duration;
+        return { std::clamp<qreal>(left, 0, 1), fading.rose };
+    }
+    return {};
+}
+
+bool PriceFlash::isRunning() const
+{
+    return m_frames->isActive();
+}
+
+void PriceFlash::frame()
+{
+    const Clock::TimePoint now = m_clock.now();
+    // A faded price repaints once more, untinted, and leaves the list.
+    for (const Fading &fading : m_fading)
+        fading.widget->update();
+    std::erase_if(m_fading, [now](const Fading &fading) { return now - fading.since >= duration; });
+    if (m_fading.empty())
+        m_frames->stop();
+}
+
+void paintTint(QPainter &painter, const QRectF &area, PriceFlash::Tint tint, bool lightGround)
+{
+    if (tint.strength <= 0)
+        return;
+    // Lighten keeps a light ground and turns dark glyphs into the colour; Darken does the same
+    // for light glyphs on a dark ground.
+    const QRgb color = lightGround
+        ? (tint.rose ? palette::priceUpOnLight : palette::priceDownOnLight)
+        : (tint.rose ? palette::priceUp : palette::priceDown);
+    painter.save();
+    painter.setCompositionMode(
+        lightGround ? QPainter::CompositionMode_Lighten : QPainter::CompositionMode_Darken);
+    painter.setOpacity(tint.strength);
+    painter.fillRect(area, QColor::fromRgba(color));
+    painter.restore();
+}
+
+} // namespace kiymet
