@@ -471,7 +471,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     for (auto [symbol, objectName] : { std::pair { StoreSymbol::UsdTry, "usdTry" },
              std::pair { StoreSymbol::GauUsd, "xauUsd" }, std::pair { StoreSymbol::Ons, "ons" } }) {
         const QString symbolName = quoteName(storeCode(symbol));
-        const auto named = [objectName](const char *part) {
+        const auto named = [objectName](const char *part) -> QString {
             return QString::fromLatin1(objectName) + QLatin1String(part);
         };
         auto *prices = headerLine<PriceLine>(
