@@ -105,7 +105,8 @@ bool writeSavedFile(const QString &path, const QByteArray &bytes, const QString 
 }
 
 SavedFileWriter::SavedFileWriter(const QString &path, QString what,
-    std::function<QByteArray()> content, std::shared_ptr<Clock> clock, QObject *parent)
+    std::function<QByteArray()> content, std::shared_ptr<Clock> clock,
+    std::chrono::milliseconds delay, QObject *parent)
     : QObject(parent)
     , m_path(path)
     , m_what(std::move(what))
@@ -113,7 +114,7 @@ SavedFileWriter::SavedFileWriter(const QString &path, QString what,
     , m_timer(clock->createTimer())
 {
     m_timer->setSingleShot(true);
-    m_timer->setInterval(writeDelay);
+    m_timer->setInterval(delay);
     connect(m_timer.get(), &ClockTimer::timeout, this, &SavedFileWriter::flush);
 }
 
@@ -125,7 +126,7 @@ void SavedFileWriter::changed()
         return;
     m_pending = true;
     // Not restarted by later changes: a dealer who keeps typing still has the file written once
-    // a second.
+    // per delay.
     if (!m_timer->isActive())
         m_timer->start();
 }

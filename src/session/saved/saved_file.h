@@ -92,22 +92,24 @@ std::optional<QList<T>> readSavedList(const QJsonObject &root, const QString &ke
 // written; the old file is then left whole.
 bool writeSavedFile(const QString &path, const QByteArray &bytes, const QString &what);
 
-// Writes a run's saved file: at most once per writeDelay after a change, so that a dealer typing
-// a price writes once, not once per character, and at once on flush (the end of the run). Writes
+// Writes a run's saved file: at most once per `delay` after a change, so that a dealer typing a
+// price writes once, not once per character, and at once on flush (the end of the run). Writes
 // nothing while not writable (a file that could not be read was left in place).
 class SavedFileWriter : public QObject {
     Q_OBJECT
 
 public:
+    // The delay of a file the dealer edits.
     static constexpr std::chrono::milliseconds writeDelay { 1000 };
 
     SavedFileWriter(const QString &path, QString what, std::function<QByteArray()> content,
-        std::shared_ptr<Clock> clock, QObject *parent = nullptr);
+        std::shared_ptr<Clock> clock, std::chrono::milliseconds delay = writeDelay,
+        QObject *parent = nullptr);
     ~SavedFileWriter() override;
 
     void setWritable(bool writable) { m_writable = writable; }
     const QString &path() const { return m_path; }
-    // The content changed: it is written within writeDelay.
+    // The content changed: it is written within the delay.
     void changed();
     // Writes a change still waiting, now.
     void flush();
@@ -138,8 +140,8 @@ public:
 
 protected:
     SavedFileKeeper(const QString &path, QString what, std::function<QByteArray()> content,
-        std::shared_ptr<Clock> clock)
-        : m_writer(path, std::move(what), std::move(content), std::move(clock))
+        std::shared_ptr<Clock> clock, std::chrono::milliseconds delay = SavedFileWriter::writeDelay)
+        : m_writer(path, std::move(what), std::move(content), std::move(clock), delay)
     {
     }
     // The file as it was read at start.
