@@ -98,6 +98,7 @@ int main(int argc, char *argv[])
     context.keepDaySetup(kiymet::daySetupFilePath(), clock);
     context.keepProducts(kiymet::productsFilePath(), clock);
     context.keepAlerts(kiymet::alertsFilePath(), clock);
+    context.keepPriceDay(kiymet::priceDayFilePath(), clock);
     kiymet::AppFrame frame; // after the context: its screens hold on to it
     QObject::connect(&instance, &kiymet::SingleInstance::raiseRequested, &frame,
         [&frame] { kiymet::bringToFront(frame); });

@@ -6,6 +6,7 @@
 #include "session/preferences/preference_store.h"
 #include "session/saved/alerts_file.h"
 #include "session/saved/day_setup.h"
+#include "session/saved/price_day_file.h"
 #include "session/saved/products_file.h"
 #include "session/services/auth_service.h"
 #include "session/settings/app_settings.h"
@@ -51,6 +52,12 @@ struct AppContext {
         alerts = std::make_unique<AlertsKeeper>(path, std::move(clock));
     }
 
+    // Reads the header quotes' day from `path` and keeps it there for the rest of the run.
+    void keepPriceDay(const QString &path, std::shared_ptr<Clock> clock)
+    {
+        priceDay = std::make_unique<PriceDayKeeper>(path, std::move(clock));
+    }
+
     // The desktop's notifications, over the session bus, which is reached at the first call.
     DesktopNotifier &notifier()
     {
@@ -70,6 +77,8 @@ struct AppContext {
     std::unique_ptr<ProductsKeeper> products;
     // The alert rules, once keepAlerts has read them; none, unsaved, without.
     std::unique_ptr<AlertsKeeper> alerts;
+    // The header quotes' day, once keepPriceDay has read it; kept in memory only, without.
+    std::unique_ptr<PriceDayKeeper> priceDay;
 
 private:
     std::unique_ptr<DesktopNotifier> m_notifier;

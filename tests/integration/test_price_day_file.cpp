@@ -43,9 +43,11 @@ constexpr qint64 fileSizeLimit = 1024 * 1024;
 QJsonObject readableQuote()
 {
     return { { u"code"_s, u"USDTRY"_s }, { u"source"_s, 64060 }, { u"first"_s, 42.312 },
-        { u"high"_s, 42.68 }, { u"low"_s, 42.29 }, { u"last"_s, 42.5022 }, { u"lastColumn"_s, 57 },
+        { u"high"_s, 42.68 }, { u"low"_s, 42.29 }, { u"last"_s, 42.5022 }, { u"lastColumn"_s, 84 },
+        { u"startMsecs"_s, 36'000'000 }, { u"columnMsecs"_s, 64'000 },
         { u"columns"_s,
-            QJsonArray { QJsonArray { 50, 42.312, 42.4 }, QJsonArray { 57, 42.29, 42.68 } } } };
+            QJsonArray { QJsonArray { 0, 42.312, 42.4 }, QJsonArray { 78, 42.29, 42.29 },
+                QJsonArray { 79, 42.68, 42.68 }, QJsonArray { 84, 42.5022, 42.5022 } } } };
 }
 
 QJsonObject fileObject(const QJsonArray &quotes)
@@ -342,6 +344,14 @@ private slots:
 
         QTest::newRow("last column negative") << fileWithQuote(u"lastColumn"_s, -1);
         QTest::newRow("last column past the day") << fileWithQuote(u"lastColumn"_s, 120);
+        QTest::newRow("start before midnight") << fileWithQuote(u"startMsecs"_s, -1);
+        QTest::newRow("start after the day") << fileWithQuote(u"startMsecs"_s, 86'400'000);
+        QTest::newRow("no start") << fileWithQuote(u"startMsecs"_s, QJsonValue::Undefined);
+        QTest::newRow("columns of no width") << fileWithQuote(u"columnMsecs"_s, 0);
+        QTest::newRow("columns of a width no doubling gives")
+            << fileWithQuote(u"columnMsecs"_s, 3000);
+        QTest::newRow("columns wider than two days take")
+            << fileWithQuote(u"columnMsecs"_s, 4'096'000);
         QTest::newRow("last column a fraction") << fileWithQuote(u"lastColumn"_s, 57.5);
         QTest::newRow("last column missing")
             << fileWithQuote(u"lastColumn"_s, QJsonValue::Undefined);

@@ -23,7 +23,6 @@ Q_DECLARE_METATYPE(kiymet::QuoteDay)
 namespace {
 
 const QDate today(2026, 12, 16);
-constexpr qint64 msecsPerColumn = 12 * 60 * 1000;
 
 QString number(double value)
 {
@@ -31,19 +30,20 @@ QString number(double value)
 }
 
 // The whole day in one line, so that a row names everything it expects: the date, then per quote
-// "code/source first high low last@lastColumn" and its non-empty columns as "index:low-high"
-// ("index:price" when both are one price).
+// "code/source first high low last@lastColumn", the seconds a column spans ("8s") and its
+// non-empty columns as "index:low-high" ("index:price" when both are one price).
 QString describe(const PriceDay &day)
 {
     QString text = day.date.toString(Qt::ISODate);
     QString separator = u" "_s;
     for (const QuoteDay &quote : day.quotes) {
         text += separator
-            + u"%1/%2 %3 %4 %5 %6@%7"_s.arg(quote.code)
+            + u"%1/%2 %3 %4 %5 %6@%7 %8s"_s.arg(quote.code)
                   .arg(quote.source)
                   .arg(number(quote.first), number(quote.high), number(quote.low),
                       number(quote.last))
-                  .arg(quote.lastColumn);
+                  .arg(quote.lastColumn)
+                  .arg(number(quote.columnMsecs / 1000.0));
         for (int i = 0; i < QuoteDay::columnCount; ++i) {
             const QuoteDay::Column &column = quote.columns[i];
             if (column.isEmpty())
@@ -86,11 +86,14 @@ QString run(PriceDay &day, const QString &script)
     return steps;
 }
 
-// One quote's day as a file would give it back at a restart.
+// One quote's day as a file would give it back at a restart: its line began at 09:11:08, in
+// columns of 64 s, so that 10:05 falls in its last column, 50.
 PriceDay keptDay(QDate date)
 {
     QuoteDay quote;
     quote.code = u"USDTRY"_s;
+    quote.startMsecs = QTime(9, 11, 8).msecsSinceStartOfDay();
+    quote.columnMsecs = 64'000;
     quote.first = 42;
     quote.high = 43;
     quote.low = 41.5;
@@ -151,25 +154,36 @@ std::vector<Tick> randomTicks(unsigned seed, const QDateTime &start, int count)
 }
 
 // The day of `ticks`, all of one date, counted the plain way: every quote that may count, by
-// code and source in the order they were first seen.
+// code and source in the order they were first seen, in columns as wide as the last of them
+// needs: from its first second on, twice as wide as needed before until all fit.
 PriceDay recount(std::vector<Tick>::const_iterator begin, std::vector<Tick>::const_iterator end)
 {
+    const auto counts
+        = [](const Tick &tick) { return tick.trusted && std::isfinite(tick.mid) && tick.mid > 0; };
     PriceDay day { begin->at.date(), {} };
     for (auto tick = begin; tick != end; ++tick) {
-        if (!tick->trusted || !std::isfinite(tick->mid) || tick->mid <= 0)
+        if (!counts(*tick) || day.find(tick->code, tick->source))
             continue;
-        QuoteDay *quote = nullptr;
-        for (QuoteDay &seen : day.quotes) {
-            if (seen.code == tick->code && seen.source == tick->source)
-                quote = &seen;
+        QuoteDay &quote = day.quotes.emplace_back();
+        quote.code = tick->code;
+        quote.source = tick->source;
+        quote.first = quote.high = quote.low = tick->mid;
+        quote.startMsecs = tick->at.time().msecsSinceStartOfDay();
+        for (auto later = tick; later != end; ++later) {
+            const qint64 offset = later->at.time().msecsSinceStartOfDay() - quote.startMsecs;
+            if (counts(*later) && later->code == tick->code && later->source == tick->source) {
+                while (offset >= quote.columnMsecs * QuoteDay::columnCount)
+                    quote.columnMsecs *= 2;
+            }
         }
-        if (!quote) {
-            quote = &day.quotes.emplace_back();
-            quote->code = tick->code;
-            quote->source = tick->source;
-            quote->first = quote->high = quote->low = tick->mid;
-        }
-        const int column = int(tick->at.time().msecsSinceStartOfDay() / msecsPerColumn);
+    }
+    for (auto tick = begin; tick != end; ++tick) {
+        if (!counts(*tick))
+            continue;
+        QuoteDay *quote = &*std::find_if(day.quotes.begin(), day.quotes.end(),
+            [&](const QuoteDay &q) { return q.code == tick->code && q.source == tick->source; });
+        const int column = int(
+            (tick->at.time().msecsSinceStartOfDay() - quote->startMsecs) / quote->columnMsecs);
         quote->high = std::max(quote->high, tick->mid);
         quote->low = std::min(quote->low, tick->mid);
         quote->last = tick->mid;
@@ -200,66 +214,70 @@ private slots:
         QTest::newRow("the first quote is first, high, low and last")
             << empty << "@10:00 42.5"
             << "c"
-            << "2026-12-16 USDTRY/0 42.5 42.5 42.5 42.5@50 50:42.5";
+            << "2026-12-16 USDTRY/0 42.5 42.5 42.5 42.5@0 1s 0:42.5";
         QTest::newRow("later quotes raise the high and lower the low")
             << empty << "@10:00 42.5 43 @10:15 42 42.2"
             << "cccc"
-            << "2026-12-16 USDTRY/0 42.5 43 42 42.2@51 50:42.5-43 51:42-42.2";
+            << "2026-12-16 USDTRY/0 42.5 43 42 42.2@112 8s 0:42.5-43 112:42-42.2";
         QTest::newRow("a day never started takes the first quote's date")
             << PriceDay() << "@10:00 42.5"
             << "N"
-            << "2026-12-16 USDTRY/0 42.5 42.5 42.5 42.5@50 50:42.5";
+            << "2026-12-16 USDTRY/0 42.5 42.5 42.5 42.5@0 1s 0:42.5";
 
         QTest::newRow("midnight starts a new day with the quote after it")
             << empty << "@23:59 42.5 43 @00:01 41 41.5"
             << "ccNc"
-            << "2026-12-17 USDTRY/0 41 41.5 41 41.5@0 0:41-41.5";
+            << "2026-12-17 USDTRY/0 41 41.5 41 41.5@0 1s 0:41-41.5";
         QTest::newRow("midnight clears every code and source")
             << empty << "@23:59 42.5 GAUTRY 3650 :64061 3651 @00:01 3652"
             << "cccN"
-            << "2026-12-17 GAUTRY/64061 3652 3652 3652 3652@0 0:3652";
+            << "2026-12-17 GAUTRY/64061 3652 3652 3652 3652@0 1s 0:3652";
 
         QTest::newRow("a suspicious quote counts for nothing")
             << empty << "@10:00 ?50 42.5 ?30 ?42.5 @10:30 ?60 42"
             << ".c...c"
-            << "2026-12-16 USDTRY/0 42.5 42.5 42 42@52 50:42.5 52:42";
+            << "2026-12-16 USDTRY/0 42.5 42.5 42 42@112 16s 0:42.5 112:42";
         QTest::newRow("a suspicious quote after midnight is not the first")
             << empty << "@23:50 42 @00:05 ?50 43"
             << "cNc"
-            << "2026-12-17 USDTRY/0 43 43 43 43@0 0:43";
+            << "2026-12-17 USDTRY/0 43 43 43 43@0 1s 0:43";
         QTest::newRow("mids that are not finite positive numbers count for nothing")
             << empty << "@10:00 nan 0 -42.5 42.5 inf -inf 0 nan 43"
             << "...c....c"
-            << "2026-12-16 USDTRY/0 42.5 43 42.5 43@50 50:42.5-43";
+            << "2026-12-16 USDTRY/0 42.5 43 42.5 43@0 1s 0:42.5-43";
 
         QTest::newRow("a restart with today's state keeps its first, high and low")
             << keptDay(today) << "@10:30 42.8"
             << "c"
-            << "2026-12-16 USDTRY/0 42 43 41.5 42.8@52 45:42-43 50:41.5-42.5 52:42.8";
+            << "2026-12-16 USDTRY/0 42 43 41.5 42.8@73 64s 45:42-43 50:41.5-42.5 73:42.8";
         QTest::newRow("a restart: the last price again in its column changes nothing")
             << keptDay(today) << "@10:05 42.5"
             << "."
-            << "2026-12-16 USDTRY/0 42 43 41.5 42.5@50 45:42-43 50:41.5-42.5";
+            << "2026-12-16 USDTRY/0 42 43 41.5 42.5@50 64s 45:42-43 50:41.5-42.5";
         QTest::newRow("a restart with yesterday's state starts afresh")
             << keptDay(today.addDays(-1)) << "@10:30 42.8"
             << "N"
-            << "2026-12-16 USDTRY/0 42.8 42.8 42.8 42.8@52 52:42.8";
+            << "2026-12-16 USDTRY/0 42.8 42.8 42.8 42.8@0 1s 0:42.8";
 
         QTest::newRow("another source keeps a day of its own")
             << empty << "@10:00 42.5 :64061 42.7 43 :0 42.4 @10:20 42.45"
             << "ccccc"
-            << "2026-12-16 USDTRY/0 42.5 42.5 42.4 42.45@51 50:42.4-42.5 51:42.45; "
-               "USDTRY/64061 42.7 43 42.7 43@50 50:42.7-43";
+            << "2026-12-16 USDTRY/0 42.5 42.5 42.4 42.45@75 16s 0:42.4-42.5 75:42.45; "
+               "USDTRY/64061 42.7 43 42.7 43@0 1s 0:42.7-43";
         QTest::newRow("another code on the same source keeps a day of its own")
             << empty << "@10:00 42.5 GAUTRY 3650 USDTRY 42.6"
             << "ccc"
-            << "2026-12-16 USDTRY/0 42.5 42.6 42.5 42.6@50 50:42.5-42.6; "
-               "GAUTRY/0 3650 3650 3650 3650@50 50:3650";
+            << "2026-12-16 USDTRY/0 42.5 42.6 42.5 42.6@0 1s 0:42.5-42.6; "
+               "GAUTRY/0 3650 3650 3650 3650@0 1s 0:3650";
 
         QTest::newRow("the same price in the same column changes nothing")
-            << empty << "@10:00 42.5 @10:11 42.5 @10:12 42.5 42.6 42.5 42.5"
+            << empty << "@10:00 42.5 42.5 @10:01 42.5 42.6 42.5 42.5"
             << "c.ccc."
-            << "2026-12-16 USDTRY/0 42.5 42.6 42.5 42.5@51 50:42.5 51:42.5-42.6";
+            << "2026-12-16 USDTRY/0 42.5 42.6 42.5 42.5@60 1s 0:42.5 60:42.5-42.6";
+        QTest::newRow("a day longer than the columns widens them, neighbours merged")
+            << empty << "@10:00 42.5 @10:01 42.7 @10:02 42.6 @10:03 42.4"
+            << "cccc"
+            << "2026-12-16 USDTRY/0 42.5 42.7 42.4 42.4@90 2s 0:42.5 30:42.7 60:42.6 90:42.4";
     }
 
     void quotesStepTheDay()

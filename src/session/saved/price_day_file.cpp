@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +26,9 @@ constexpr int formatVersion = 1;
 constexpr qint64 maxFileBytes = 1024 * 1024;
 constexpr int lastColumnIndex = QuoteDay::columnCount - 1;
 constexpr int maxPort = 65535;
+constexpr int msecsPerDay = 24 * 60 * 60 * 1000;
+// Twice what a whole day from midnight needs: 120 columns of 1024 s.
+constexpr int widestColumn = 2048 * 1000;
 const QString what = QStringLiteral("the day's prices");
 
 // One entry of a quote's "columns": [index, low, high].
@@ -114,6 +118,16 @@ std::optional<QuoteDay> readQuote(const QJsonValue &value, QString &problem)
             QStringLiteral("has a last column that is not from 0 to %1").arg(lastColumnIndex));
     }
     quote.lastColumn = *lastColumn;
+    const std::optional<int> start = readWholeNumber(object.value(u"startMsecs"), msecsPerDay - 1);
+    if (!start)
+        return refuse(QStringLiteral("has a start that is not a time of day"));
+    quote.startMsecs = *start;
+    // Columns widen by doubling from one second; nothing else can have made a file.
+    const std::optional<int> width = readWholeNumber(object.value(u"columnMsecs"), widestColumn);
+    if (!width || *width % QuoteDay::firstColumnMsecs != 0
+        || std::popcount(unsigned(*width / QuoteDay::firstColumnMsecs)) != 1)
+        return refuse(QStringLiteral("has columns of a width the line never takes"));
+    quote.columnMsecs = *width;
 
     const std::optional<QList<SavedColumn>> columns
         = readSavedList(object, QStringLiteral("columns"), QStringLiteral("column"),
@@ -177,6 +191,8 @@ QByteArray toJson(const PriceDay &day)
             { QStringLiteral("high"), quote.high }, { QStringLiteral("low"), quote.low },
             { QStringLiteral("last"), quote.last },
             { QStringLiteral("lastColumn"), quote.lastColumn },
+            { QStringLiteral("startMsecs"), quote.startMsecs },
+            { QStringLiteral("columnMsecs"), quote.columnMsecs },
             { QStringLiteral("columns"), columns } });
     }
     // Compact: indented, a full day's columns would take more than the reader's 1 MiB.

@@ -20,6 +20,7 @@
 #include "session/alerts/desktop_notifier.h"
 #include "session/app_context.h"
 #include "session/saved/alerts_file.h"
+#include "session/saved/price_day_file.h"
 #include "session/saved/products_file.h"
 
 #include <QApplication>
@@ -65,7 +66,9 @@ FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 
 MainPage::MainPage(AppContext &context, QWidget *parent)
     : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),
-        { context.daySetup.get(), context.products.get(), context.alerts.get() }, parent)
+        { context.daySetup.get(), context.products.get(), context.alerts.get(),
+            context.priceDay.get() },
+        parent)
 {
     m_state->flash().setEnabled(context.settings.flash);
     // The session bus is reached once there is an alert to tell, not before.
@@ -84,7 +87,8 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
     : QWidget(parent)
     , m_state(std::make_unique<MainPageState>(account, options,
           keepers.products ? keepers.products->products() : defaultProducts(),
-          keepers.alerts ? keepers.alerts->rules() : QList<AlertRule>()))
+          keepers.alerts ? keepers.alerts->rules() : QList<AlertRule>(),
+          keepers.priceDay ? keepers.priceDay->day() : PriceDay()))
     , m_borsaAction(
           new PaneAction(QStringLiteral("Borsa\nİstanbul"), palette::exchangeTryTint, this))
     , m_serbestAction(
@@ -193,6 +197,8 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
         keepProducts(*keepers.products);
     if (keepers.alerts)
         keepAlerts(*keepers.alerts);
+    if (keepers.priceDay)
+        keepPriceDay(*keepers.priceDay);
     m_seenCheck = m_state->clock().createTimer();
     m_seenCheck->setSingleShot(true);
     connect(m_seenCheck.get(), &ClockTimer::timeout, m_state.get(), &MainPageState::setAllState);
@@ -238,6 +244,16 @@ void MainPage::keepAlerts(AlertsKeeper &alerts)
     if (const std::optional<AlertsLoad> unreadable = alerts.takeUnreadableNotice())
         tellUnreadable(*unreadable, QStringLiteral("Alarmlar açılamadı"),
             QStringLiteral("alarmlar boş başlıyor"));
+}
+
+void MainPage::keepPriceDay(PriceDayKeeper &priceDay)
+{
+    m_priceDay = &priceDay;
+    priceDay.follow(m_state->priceDay());
+    connect(m_state.get(), &MainPageState::dayChanged, &priceDay, &PriceDayKeeper::changed);
+    if (const std::optional<PriceDayLoad> unreadable = priceDay.takeUnreadableNotice())
+        tellUnreadable(*unreadable, QStringLiteral("Günün fiyatları açılamadı"),
+            QStringLiteral("gün yeniden başlıyor"));
 }
 
 void MainPage::tellUnreadable(
@@ -305,6 +321,9 @@ MainPage::~MainPage()
 {
     // The widgets hold references into the state; they go before it, not after it in ~QWidget.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    // The keeper writes the day once more at the end of the run, after the state has gone.
+    if (m_priceDay)
+        m_priceDay->stopFollowing();
 }
 
 void MainPage::rebuild()

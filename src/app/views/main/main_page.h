@@ -19,6 +19,7 @@ struct AppContext;
 struct MainViewModel;
 class AlertListView;
 class AlertsKeeper;
+class PriceDayKeeper;
 class DaySetupKeeper;
 class DesktopNotifier;
 class ProductsKeeper;
@@ -42,6 +43,7 @@ struct MainPageKeepers {
     DaySetupKeeper *daySetup = nullptr; // the cards, their values and the source
     ProductsKeeper *products = nullptr;
     AlertsKeeper *alerts = nullptr;
+    PriceDayKeeper *priceDay = nullptr; // the header quotes' day
     DesktopNotifier *notifier = nullptr; // fired alerts, on the desktop
 };
 
@@ -88,6 +90,7 @@ private:
     // file could not be read.
     void keepProducts(ProductsKeeper &products);
     void keepAlerts(AlertsKeeper &alerts);
+    void keepPriceDay(PriceDayKeeper &priceDay);
     // Tells once, at the start, that a saved file could not be read and what the run does
     // instead ("varsayılan ürünler kullanılıyor").
     void tellUnreadable(
@@ -124,6 +127,7 @@ private:
     QScrollArea *m_headerScroll;
     QList<std::pair<QString, QString>> m_notices; // title and text; the first is shown
     std::unique_ptr<ClockTimer> m_seenCheck; // a fired alert's mark may go once it was seen
+    PriceDayKeeper *m_priceDay = nullptr; // follows the state's day while the page lives
     bool m_notifying = false; // fired alerts go to the desktop
     QPointer<InfoBar> m_alertBar; // the last fired alert's, while it shows
 };
