@@ -4,8 +4,9 @@
 // and recomputes 50 cards and a board of 20 products → the rebuild syncs every card view, the
 // board and the header → the window's next repaint (the backing-store sync the toolkit runs on
 // its own update request) ends. Run on a real display (Xvfb with QT_QPA_PLATFORM=xcb) for honest
-// paint costs. board:0 shows the card column, board:1 the product board in its place, and
-// alerts:100 adds a dealer's 100 alert rules, side by side in one run.
+// paint costs. board:0 shows the card column, board:1 the product board in its place,
+// alerts:100 adds a dealer's 100 alert rules, and flash:0 turns off the tint of changed prices
+// (on by default, as for a dealer), side by side in one run.
 //
 //   bench_main_page [--chunks=N] [--idle=SECONDS] [benchmark flags]
 //
@@ -127,9 +128,10 @@ double percentile(std::vector<double> sorted, double fraction)
 // The main screen with 50 cards and 20 products, fed through a local socket that stands in for the
 // Harem feed; the product board shown in place of the cards when asked for.
 struct Screen {
-    explicit Screen(bool boardShown = false, bool alerts = false)
+    explicit Screen(bool boardShown = false, bool alerts = false, bool flash = true)
         : page(haremAccount(account), feedOptions(server))
     {
+        page.state().flash().setEnabled(flash);
         page.resize(1200, 422);
         page.show();
         const qint64 kinds[] = { FreeMarketCard, ExchangeUsdCard, ExchangeTryCard };
@@ -188,7 +190,7 @@ struct Screen {
 
 void chunkToRepaint(benchmark::State &run)
 {
-    Screen screen(run.range(0) != 0, run.range(1) != 0);
+    Screen screen(run.range(0) != 0, run.range(1) != 0, run.range(2) != 0);
     BenchApp *app = Screen::app();
     long textChanges = 0;
     for (QLineEdit *box : screen.page.findChildren<QLineEdit *>())
@@ -264,10 +266,11 @@ int main(int argc, char **argv)
     BenchApp app(argc, argv);
     applyFluentTheme(app);
     benchmark::RegisterBenchmark("chunkToRepaint", chunkToRepaint)
-        ->ArgNames({ "board", "alerts" })
-        ->Args({ 0, 0 })
-        ->Args({ 0, 100 })
-        ->Args({ 1, 0 })
+        ->ArgNames({ "board", "alerts", "flash" })
+        ->Args({ 0, 0, 1 })
+        ->Args({ 0, 0, 0 })
+        ->Args({ 0, 100, 1 })
+        ->Args({ 1, 0, 1 })
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime()
         ->Iterations(chunkCount);

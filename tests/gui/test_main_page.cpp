@@ -1043,8 +1043,8 @@ void TestMainPage::headerShowsEveryDigit()
     const QWidget *serbest = m_page->findChild<QWidget *>(QStringLiteral("serbestAction"));
     const int paneTop = serbest->mapTo(m_page.get(), serbest->rect().bottomLeft()).y();
     QStringList shown;
-    for (const char *name :
-        { "quoteTime", "quoteAge", "usdTryPrices", "xauUsdPrices", "onsPrices", "supportLabel" }) {
+    for (const char *name : { "quoteTime", "quoteAge", "usdTryPrices", "xauUsdPrices", "onsPrices",
+             "usdTryDayMove", "xauUsdDayMove", "onsDayMove", "supportLabel" }) {
         auto *line = m_page->findChild<QLabel *>(QString::fromLatin1(name));
         QVERIFY2(line && line->isVisible(), name);
         const QRect where(line->mapTo(m_page.get(), QPoint()), line->size());
@@ -1062,6 +1062,13 @@ void TestMainPage::headerShowsEveryDigit()
     for (const char *price :
         { "142.5125", "142.4980", "2750.0000", "2745.0000", "12650.55", "12640.55" })
         QVERIFY2(shown.join(u' ').contains(QLatin1String(price)), price);
+    // The day's lines give way to the digits, yet stay tall enough to show a band.
+    for (const char *name : { "usdTryDayLine", "xauUsdDayLine", "onsDayLine" }) {
+        auto *line = m_page->findChild<QWidget *>(QString::fromLatin1(name));
+        const QRect where(line->mapTo(m_page.get(), QPoint()), line->size());
+        QVERIFY2(line->isVisible() && page.contains(where) && where.top() > paneTop, name);
+        QVERIFY2(line->height() >= 8, name);
+    }
 }
 
 void TestMainPage::dragReordersViewsOnly_data()

@@ -422,7 +422,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     , m_quotes(new QWidget(this))
     , m_time(headerLine(QStringLiteral("quoteTime"), 12, 500, m_quotes))
     , m_age(headerLine<StaleAgeLabel>(QStringLiteral("quoteAge"), 11, 600, m_quotes))
-    , m_support(new LongPressLabel(QStringLiteral("DESTEK FORMÜL"), state.clock(), m_quotes))
+    , m_support(new LongPressLabel(QStringLiteral("DESTEK\nFORMÜL"), state.clock(), m_quotes))
 {
     setObjectName(QStringLiteral("quoteHeader"));
     connect(m_refresh, &QAbstractButton::clicked, &m_state, &MainPageState::refresh);
@@ -455,6 +455,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     auto *logo = new QLabel(m_quotes);
     logo->setPixmap(logoPixmap(34, devicePixelRatioF()));
     m_support->setObjectName(QStringLiteral("supportLabel"));
+    m_support->setAccessibleName(QStringLiteral("DESTEK FORMÜL"));
     m_support->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
     connect(m_support, &LongPressLabel::longPressed, this, &QuoteHeader::resetRequested);
 
@@ -507,12 +508,15 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
     lines->addSpacing(3);
     lines->addWidget(rule);
     lines->addSpacing(6);
-    lines->addWidget(logo);
-    lines->addSpacing(4);
-    lines->addWidget(m_support);
+    // Side by side: the quotes' lines need the room.
+    auto *foot = new QHBoxLayout;
+    foot->setSpacing(8);
+    foot->addWidget(logo);
+    foot->addWidget(m_support, 1);
+    lines->addLayout(foot);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(2, 0, 0, 10);
+    column->setContentsMargins(2, 0, 0, 6);
     column->setSpacing(4);
     column->addLayout(top);
     column->addWidget(m_quotes);
