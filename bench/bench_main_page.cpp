@@ -232,11 +232,18 @@ double cpuSeconds()
 }
 
 // The screen after a few chunks, left without data: what the process spends while nothing
-// arrives. Within the silence limit (30 s by default) that should be nothing; past it the feed is
-// stale and the age of the prices is shown anew once a second.
+// arrives, once the last prices' tint has faded (fade_cpu_ms, the second before). Within the
+// silence limit (30 s by default) that should be nothing; past it the feed is stale and the age
+// of the prices is shown anew once a second.
 void idleScreen(benchmark::State &run)
 {
     Screen screen;
+    // The last prices' tint fades first: a second of frames, counted on its own.
+    const double settling = cpuSeconds();
+    screen.app()->repaintDone = nullptr;
+    QTimer::singleShot(std::chrono::seconds(1), &screen.loop, &QEventLoop::quit);
+    screen.loop.exec();
+    run.counters["fade_cpu_ms"] = (cpuSeconds() - settling) * 1e3;
     for (auto _ : run) {
         const double before = cpuSeconds();
         QTimer::singleShot(std::chrono::seconds(idleSeconds), &screen.loop, &QEventLoop::quit);

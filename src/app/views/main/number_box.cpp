@@ -589,11 +589,29 @@ void NumberBox::paintEvent(QPaintEvent *event)
     QPainter(this).drawPixmap(0, 0, m_panel);
     // The style sheet leaves the frame to the panel above; the line edit draws the text.
     QLineEdit::paintEvent(event);
-    if (m_flash) {
-        // Inside the frame, which keeps its colour.
+    if (const PriceFlash::Tint tint = m_flash ? m_flash->tint(this) : PriceFlash::Tint();
+        tint.strength > 0) {
         QPainter painter(this);
-        paintTint(painter, QRectF(rect()).adjusted(2, 2, -2, -2), m_flash->tint(this), !m_flat);
+        paintTint(painter, tintArea(), tint, !m_flat);
     }
+}
+
+QRect NumberBox::tintArea() const
+{
+    // Blending costs by the pixel: only the band of the text, inside the frame, which keeps its
+    // colour; as wide as the text and the box's margins when the numerals' widths bound it.
+    const QRect inside = rect().adjusted(2, 2, -2, -2);
+    const int line = fontMetrics().height();
+    QRect area(inside.left(), inside.center().y() - line / 2, inside.width(), line);
+    const std::optional<qreal> text = m_numerals ? m_numerals->bound(this->text()) : std::nullopt;
+    if (const int width = text ? qCeil(*text) + textFrameWidth() : area.width();
+        width < area.width()) {
+        if (alignment() & Qt::AlignRight)
+            area.setLeft(area.right() - width);
+        else
+            area.setWidth(width);
+    }
+    return area;
 }
 
 } // namespace kiymet

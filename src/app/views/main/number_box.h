@@ -105,6 +105,8 @@ private:
     bool keepRuns(const QString &before);
     // What the frame, padding, margins and caret take of the box's width beside its text.
     int textFrameWidth() const;
+    // Where the short tint of a changed price is painted: the band of its text.
+    QRect tintArea() const;
     // The box's width that shows `text` whole.
     int widthFor(const QString &text) const;
     // Asks for a wider box when the text no longer fits; a text that fits costs no layout pass,
