@@ -149,6 +149,8 @@ void TestPriceMoves::eachChangeShowsItsDirection()
     flash().setEnabled(flashOn);
     m_page->state().createCard(FreeMarketCard, true);
     QVERIFY(feed(before));
+    // The first prices, in the header and in the new card's empty boxes, are no move.
+    QVERIFY(!flash().isRunning());
     m_clock->advance(1s);
     QLabel *line = label("usdTryPrices");
     const QRect arrow(0, 0, 9, line->height());

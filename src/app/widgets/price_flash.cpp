@@ -55,14 +55,17 @@ void PriceFlash::forget(const QWidget *widget)
         m_frames->stop();
 }
 
+int PriceFlash::stepAt(const Fading &fading, Clock::TimePoint now)
+{
+    const auto elapsed = now - fading.since;
+    return int(std::clamp<qint64>(elapsed * steps / duration, 0, steps));
+}
+
 PriceFlash::Tint PriceFlash::tint(const QWidget *widget) const
 {
     for (const Fading &fading : m_fading) {
-        if (fading.widget != widget)
-            continue;
-        const auto elapsed = m_clock.now() - fading.since;
-        const qreal left = 1 - std::chrono::duration<qreal>(elapsed) / duration;
-        return { std::clamp<qreal>(left, 0, 1), fading.rose };
+        if (fading.widget == widget)
+            return { 1 - qreal(stepAt(fading, m_clock.now())) / steps, fading.rose };
     }
     return {};
 }
@@ -75,10 +78,14 @@ bool PriceFlash::isRunning() const
 void PriceFlash::frame()
 {
     const Clock::TimePoint now = m_clock.now();
-    // A faded price repaints once more, untinted, and leaves the list.
-    for (const Fading &fading : m_fading)
-        fading.widget->update();
-    std::erase_if(m_fading, [now](const Fading &fading) { return now - fading.since >= duration; });
+    // A price repaints when its tint steps down; once faded, it repaints untinted and leaves.
+    for (Fading &fading : m_fading) {
+        if (const int step = stepAt(fading, now); step != fading.step) {
+            fading.step = step;
+            fading.widget->update();
+        }
+    }
+    std::erase_if(m_fading, [](const Fading &fading) { return fading.step == steps; });
     if (m_fading.empty())
         m_frames->stop();
 }

@@ -24,9 +24,12 @@ class PriceFlash : public QObject {
 
 public:
     static constexpr std::chrono::milliseconds duration { 600 };
-    // 15 steps of a fade read as smooth for a colour; more would repaint every price in sight
-    // 60 times a second for nothing.
-    static constexpr std::chrono::milliseconds frameInterval { 40 };
+    // The tint fades in four steps, so a tinted price repaints four times, not at every frame of
+    // a smooth fade: with prices changing several times a second, every price in sight would
+    // otherwise repaint all the time, at five times the CPU of the ticks themselves.
+    static constexpr int steps = 4;
+    // How late a step may come.
+    static constexpr std::chrono::milliseconds frameInterval { 50 };
 
     explicit PriceFlash(Clock &clock, QObject *parent = nullptr);
     ~PriceFlash() override;
@@ -40,7 +43,7 @@ public:
     void forget(const QWidget *widget);
 
     struct Tint {
-        qreal strength = 0; // 1 as the price changes, 0 once faded
+        qreal strength = 0; // 1 as the price changes, less by a step at a time, 0 once faded
         bool rose = false;
     };
     // How `widget` is tinted now.
@@ -55,7 +58,10 @@ private:
         QWidget *widget;
         Clock::TimePoint since;
         bool rose;
+        int step = 0; // as last painted
     };
+    // The step of the fade `fading` has reached by `now`; `steps` once it has faded.
+    static int stepAt(const Fading &fading, Clock::TimePoint now);
     Clock &m_clock;
     std::unique_ptr<ClockTimer> m_frames;
     std::vector<Fading> m_fading;

@@ -386,6 +386,9 @@ void NumberBox::showNewText(const QString &text)
     if (!m_flash || this->text() == before)
         return;
     const auto value = [this](const QString &shown) -> std::optional<double> {
+        // An empty box reads as 0 to the formulas, but its first price is no rise.
+        if (shown.isEmpty())
+            return std::nullopt;
         if (m_notation == Notation::Board) {
             const std::optional<qint64> kurus = readBoardPrice(shown);
             return kurus ? std::optional(double(*kurus)) : std::nullopt;
