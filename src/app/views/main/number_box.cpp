@@ -603,9 +603,13 @@ QRect NumberBox::tintArea() const
 {
     // Blending costs by the pixel: only the band of the text, inside the frame, which keeps its
     // colour; as wide as the text and the box's margins when the numerals' widths bound it.
+    // Numbers have no descenders: from a pixel above the digits' tops to a pixel below the
+    // baseline of the line the box centres.
     const QRect inside = rect().adjusted(2, 2, -2, -2);
-    const int line = fontMetrics().height();
-    QRect area(inside.left(), inside.center().y() - line / 2, inside.width(), line);
+    const QFontMetrics metrics = fontMetrics();
+    const int baseline = inside.center().y() - metrics.height() / 2 + metrics.ascent();
+    const int top = baseline - qCeil(metrics.capHeight()) - 1;
+    QRect area(inside.left(), top, inside.width(), baseline + 2 - top);
     const std::optional<qreal> text = m_numerals ? m_numerals->bound(this->text()) : std::nullopt;
     if (const int width = text ? qCeil(*text) + textFrameWidth() : area.width();
         width < area.width()) {
