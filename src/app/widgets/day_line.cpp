@@ -50,6 +50,8 @@ void DayLine::setDay(const QuoteDay *day, int decimals, bool stale)
         setAccessibleDescription(day ? dayLineText(*day, decimals) : QString());
     }
     const int row = dotRow();
+    if (bandMoved || stale != m_stale)
+        m_band = QPixmap();
     if (bandMoved || stale != m_stale || row != m_dotRow)
         update();
     m_stale = stale;
@@ -59,6 +61,7 @@ void DayLine::setDay(const QuoteDay *day, int decimals, bool stale)
 void DayLine::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_band = QPixmap();
     m_dotRow = dotRow();
 }
 
@@ -82,7 +85,28 @@ void DayLine::paintEvent(QPaintEvent *)
 {
     if (!m_day || m_day->lastColumn < 0 || QWidget::height() < smallestDrawn)
         return;
+    // Most chunks move only the dot: the band is drawn once for as long as it stays.
+    if (m_band.isNull() || m_band.devicePixelRatio() != devicePixelRatioF()) {
+        m_band = QPixmap(size() * devicePixelRatioF());
+        m_band.setDevicePixelRatio(devicePixelRatioF());
+        m_band.fill(Qt::transparent);
+        QPainter band(&m_band);
+        paintBand(band);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_band);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_stale)
+        painter.setOpacity(palette::staleOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(palette::text));
+    const qreal columnWidth = qreal(width()) / QuoteDay::columnCount;
+    painter.drawEllipse(
+        QPointF((m_day->lastColumn + 0.5) * columnWidth, yOf(m_day->last)), dotRadius, dotRadius);
+}
+
+void DayLine::paintBand(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_stale)
         painter.setOpacity(palette::staleOpacity);
@@ -120,10 +144,6 @@ void DayLine::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor::fromRgba(palette::accent), 1));
     painter.setBrush(fill);
     painter.drawPath(band);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(palette::text));
-    painter.drawEllipse(QPointF(xOf(m_day->lastColumn), yOf(m_day->last)), dotRadius, dotRadius);
 }
 
 } // namespace kiymet

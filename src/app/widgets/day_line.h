@@ -4,6 +4,7 @@
 
 #include "core/model/price_day/price_day.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -37,10 +38,13 @@ private:
     qreal yOf(double price) const;
     // The pixel row of the latest price's dot; it moves with a price that stays in its column.
     int dotRow() const;
+    // The band of the day's columns and the rule of its first price.
+    void paintBand(QPainter &painter) const;
 
     std::optional<QuoteDay> m_day;
     bool m_stale = false;
     int m_dotRow = -1;
+    QPixmap m_band; // paintBand's picture; null once the band has changed
 };
 
 } // namespace kiymet
