@@ -32,7 +32,6 @@ DayLine::DayLine(QWidget *parent)
     [[maybe_unused]] static const bool accessible
         = (QAccessible::installFactory(accessibleDayLine), true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void DayLine::setDay(const QuoteDay *day, int decimals, bool stale)
