@@ -41,9 +41,8 @@ void DayLine::setDay(const QuoteDay *day, int decimals, bool stale)
         return;
     // Most chunks move only the latest price within its column: the band stays as drawn.
     const bool bandMoved = !same
-        && !(m_day && day && m_day->lastColumn == day->lastColumn
-            && m_day->columns[day->lastColumn] == day->columns[day->lastColumn]
-            && m_day->high == day->high && m_day->low == day->low && m_day->first == day->first);
+        && !(m_day && day && m_day->columns == day->columns && m_day->first == day->first
+            && m_day->high == day->high && m_day->low == day->low);
     if (!same) {
         m_day = day ? std::optional(*day) : std::nullopt;
         setAccessibleDescription(day ? dayLineText(*day, decimals) : QString());

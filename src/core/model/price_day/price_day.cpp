@@ -13,10 +13,21 @@ namespace kiymet {
 
 namespace {
 
-// The move since the day's first price in per cent, as the texts round it.
-QString movePercent(const QuoteDay &day)
+// The move since the day's first price as the texts give it: its size in per cent, rounded, and
+// its sign after that rounding.
+struct Move {
+    QString percent;
+    int sign = 0;
+};
+
+Move moveOf(const QuoteDay &day)
 {
-    return formatDecimalComma(std::abs((day.last / day.first - 1) * 100), 2);
+    if (day.first <= 0)
+        return {};
+    Move move { formatDecimalComma(std::abs((day.last / day.first - 1) * 100), 2) };
+    if (move.percent != u"0,00")
+        move.sign = day.last > day.first ? 1 : -1;
+    return move;
 }
 
 // The column of `day`'s line that `msecs` into the day falls in, after widening the columns as
@@ -90,20 +101,18 @@ DayStep stepPriceDay(PriceDay &day, const DayQuote &quote, const QDateTime &now)
 
 int dayMoveSign(const QuoteDay &day)
 {
-    if (day.first <= 0)
-        return 0;
-    const QString percent = movePercent(day);
-    if (percent == u"0,00")
-        return 0;
-    return day.last > day.first ? 1 : -1;
+    return moveOf(day).sign;
 }
 
 QString dayMoveText(const QuoteDay &day)
 {
-    if (day.first <= 0)
+    const Move move = moveOf(day);
+    if (move.percent.isEmpty())
         return {};
-    const int sign = dayMoveSign(day);
-    return (sign > 0 ? u"+" : sign < 0 ? u"-" : u"") % movePercent(day) % QStringLiteral(" %");
+    return (move.sign > 0          ? u"+"
+                   : move.sign < 0 ? u"-"
+                                   : u"")
+        % move.percent % QStringLiteral(" %");
 }
 
 QString dayRangeText(const QuoteDay &day, int decimals)
@@ -115,10 +124,10 @@ QString dayRangeText(const QuoteDay &day, int decimals)
 
 QString dayLineText(const QuoteDay &day, int decimals)
 {
-    const int sign = dayMoveSign(day);
-    const QString move = sign == 0 ? QStringLiteral("gün başından bu yana değişmedi")
-                                   : QStringLiteral("gün başından bu yana yüzde ")
-            % movePercent(day) % (sign > 0 ? u" yükseldi" : u" düştü");
+    const Move change = moveOf(day);
+    const QString move = change.sign == 0 ? QStringLiteral("gün başından bu yana değişmedi")
+                                          : QStringLiteral("gün başından bu yana yüzde ")
+            % change.percent % (change.sign > 0 ? u" yükseldi" : u" düştü");
     return QStringLiteral("Gün içinde ") % formatDecimalComma(day.low, decimals)
         % QStringLiteral(" ile ") % formatDecimalComma(day.high, decimals)
         % QStringLiteral(" arasında; ") % move % QStringLiteral(", son fiyat ")
