@@ -126,17 +126,8 @@ QString alertsFilePath()
 
 AlertsLoad loadAlerts(const QString &path, const QDateTime &now)
 {
-    AlertsLoad load;
     // Only a whole file fills the rules: an unreadable one leaves none.
-    const SavedFileKind kind { what, maxFileBytes,
-        [&load](const QByteArray &bytes, QString &problem) {
-            std::optional<QList<AlertRule>> rules = readRules(bytes, problem);
-            if (rules)
-                load.rules = std::move(*rules);
-            return rules.has_value();
-        } };
-    static_cast<SavedFileLoad &>(load) = loadSavedFile(path, now, kind);
-    return load;
+    return loadSaved(path, now, what, maxFileBytes, readRules, &AlertsLoad::rules);
 }
 
 bool saveAlerts(const QString &path, const QList<AlertRule> &rules)

@@ -197,16 +197,8 @@ QString daySetupFilePath()
 
 DaySetupLoad loadDaySetup(const QString &path, const QDateTime &now)
 {
-    DaySetupLoad load;
-    const SavedFileKind kind { QStringLiteral("the day's setup"), maxFileBytes,
-        [&load](const QByteArray &bytes, QString &problem) {
-            std::optional<DaySetup> setup = readSetup(bytes, problem);
-            if (setup)
-                load.setup = std::move(*setup);
-            return setup.has_value();
-        } };
-    static_cast<SavedFileLoad &>(load) = loadSavedFile(path, now, kind);
-    return load;
+    return loadSaved(path, now, QStringLiteral("the day's setup"), maxFileBytes, readSetup,
+        &DaySetupLoad::setup);
 }
 
 bool saveDaySetup(const QString &path, const DaySetup &setup)

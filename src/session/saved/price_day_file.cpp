@@ -237,15 +237,7 @@ QString priceDayFilePath()
 
 PriceDayLoad loadPriceDay(const QString &path, const QDateTime &now)
 {
-    PriceDayLoad load;
-    const SavedFileKind kind { what, maxFileBytes,
-        [&load](const QByteArray &bytes, QString &problem) {
-            std::optional<PriceDay> day = readDay(bytes, problem);
-            if (day)
-                load.day = std::move(*day);
-            return day.has_value();
-        } };
-    static_cast<SavedFileLoad &>(load) = loadSavedFile(path, now, kind);
+    PriceDayLoad load = loadSaved(path, now, what, maxFileBytes, readDay, &PriceDayLoad::day);
     if (load.outcome == SavedFileLoad::Read && load.day.date == now.date())
         return load;
     // Another day's prices are history: kept once beside the file, and today starts afresh.

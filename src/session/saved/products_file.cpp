@@ -113,15 +113,8 @@ QString productsFilePath()
 
 ProductsLoad loadProducts(const QString &path, const QDateTime &now)
 {
-    ProductsLoad load;
-    const SavedFileKind kind { what, maxFileBytes,
-        [&load](const QByteArray &bytes, QString &problem) {
-            std::optional<QList<Product>> products = readProducts(bytes, problem);
-            if (products)
-                load.products = std::move(*products);
-            return products.has_value();
-        } };
-    static_cast<SavedFileLoad &>(load) = loadSavedFile(path, now, kind);
+    ProductsLoad load
+        = loadSaved(path, now, what, maxFileBytes, readProducts, &ProductsLoad::products);
     if (load.outcome != SavedFileLoad::Read)
         load.products = defaultProducts();
     return load;

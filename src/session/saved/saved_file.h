@@ -49,6 +49,23 @@ struct SavedFileKind {
 // `now` in its name ("products.json" → "products.unreadable-2026-12-16T14-05-09.json"), so that
 // nothing writes over it, and the log says so.
 SavedFileLoad loadSavedFile(const QString &path, const QDateTime &now, const SavedFileKind &kind);
+// Reads the file at `path` through loadSavedFile, as `what` of at most `maxBytes`, with `read`
+// taking its bytes; what `read` gives goes to `load.*value`, the rest of `load` says how it went.
+template<typename Load, typename Value>
+Load loadSaved(const QString &path, const QDateTime &now, const QString &what, qint64 maxBytes,
+    std::optional<Value> (*read)(const QByteArray &bytes, QString &problem), Value Load::*value)
+{
+    Load load;
+    const SavedFileKind kind { what, maxBytes, [&](const QByteArray &bytes, QString &problem) {
+                                  std::optional<Value> found = read(bytes, problem);
+                                  if (found)
+                                      load.*value = std::move(*found);
+                                  return found.has_value();
+                              } };
+    static_cast<SavedFileLoad &>(load) = loadSavedFile(path, now, kind);
+    return load;
+}
+
 // The top-level object of a saved file's bytes, when they are JSON, an object, and say they are of
 // `version`; nullopt, with why in `problem`, otherwise.
 std::optional<QJsonObject> readVersionedObject(
