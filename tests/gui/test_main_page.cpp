@@ -3,6 +3,7 @@
 // The main screen's widgets driven as a dealer drives them: creation menus, card boxes and their
 // filters, switches, reordering and removal, the quote header against a real feed on 127.0.0.1.
 #include "app/theme/fluent_theme.h"
+#include "app/theme/marks.h"
 #include "app/views/main/card_list.h"
 #include "app/views/main/card_menus.h"
 #include "app/views/main/card_view.h"
@@ -13,6 +14,7 @@
 #include "app/widgets/menu_button.h"
 #include "app/widgets/toggle_switch.h"
 #include "core/feeds/feed_sources.h"
+#include "core/state/text_holder.h"
 #include "core/view_models/auth_view_model.h"
 #include "core/view_models/main_view_model.h"
 #include "session/app_context.h"
@@ -125,6 +127,8 @@ private slots:
     void clicksLeaveTheTypedBoxAlone_data();
     void clicksLeaveTheTypedBoxAlone();
     void longNumbersShowWhole();
+    void computedPricesLookAsTheLineEditDrawsThem_data();
+    void computedPricesLookAsTheLineEditDrawsThem();
     void selectionSurvivesTicks_data();
     void selectionSurvivesTicks();
     void stalePricesShowTheirAge();
@@ -860,6 +864,86 @@ void TestMainPage::longNumbersShowWhole()
     fark->clearFocus();
     QTRY_VERIFY(!fark->hasFocus());
     QTRY_VERIFY(whole(fark));
+}
+
+void TestMainPage::computedPricesLookAsTheLineEditDrawsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("flat");
+    QTest::addColumn<bool>("stale");
+    QTest::addColumn<int>("pointSize"); // 0: the box's own
+
+    const int left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
+    QTest::newRow("card price") << QStringLiteral("42,6012") << left << false << false << 0;
+    QTest::newRow("stale card price") << QStringLiteral("42,6012") << left << false << true << 0;
+    QTest::newRow("board price") << QStringLiteral("6.123,45") << right << true << false << 20;
+    QTest::newRow("stale board price") << QStringLiteral("6.123,45") << right << true << true << 20;
+    QTest::newRow("centred at the top")
+        << QStringLiteral("-0.5") << int(Qt::AlignHCenter | Qt::AlignTop) << false << false << 0;
+    QTest::newRow("a formula's word at the bottom")
+        << QStringLiteral("Infinity") << int(Qt::AlignLeft | Qt::AlignBottom) << false << false
+        << 15;
+}
+
+// A computed box that the dealer is not in draws its own text: pixel for pixel where and how
+// QLineEdit draws it.
+void TestMainPage::computedPricesLookAsTheLineEditDrawsThem()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(bool, flat);
+    QFETCH(bool, stale);
+    QFETCH(int, pointSize);
+    QWidget host;
+    host.setStyleSheet(NumberBox::hostStyleSheet());
+    host.resize(240, 80);
+    TextHolder holder;
+    NumberBox box(holder, QStringLiteral("[0-9.,]+"), &host);
+    QLineEdit lineEdit(&host);
+    for (QLineEdit *edit : { static_cast<QLineEdit *>(&box), &lineEdit }) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setAlignment(Qt::Alignment(alignment));
+        if (pointSize) {
+            QFont font = edit->font();
+            font.setPointSize(pointSize);
+            edit->setFont(font);
+        }
+        edit->setGeometry(10, 10, 200, 56);
+    }
+    box.setFlat(flat);
+    setStyleMark(lineEdit, "flat", flat);
+    box.setMark(stale ? NumberBox::Mark::Stale : NumberBox::Mark::None);
+    setStyleMark(lineEdit, "stale", stale);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    const QImage panel = box.grab().toImage(); // with no text yet
+    QImage expected = panel;
+    lineEdit.setText(text);
+    lineEdit.render(&expected, QPoint(), QRegion(), QWidget::RenderFlags());
+    holder.setText(QStringLiteral("1")); // shown first, elsewhere when aligned to the right
+    box.grab();
+    holder.setText(text);
+    QCOMPARE(box.text(), text);
+    const QImage shown = box.grab().toImage();
+    QCOMPARE(shown, expected);
+
+    // A click finds the character under it: before the first glyph is the start of the text,
+    // after the last one its end.
+    int first = shown.width(), last = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != panel.pixel(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    const int middle = box.height() / 2;
+    QCOMPARE(box.cursorPositionAt(QPoint(first, middle)), 0);
+    QCOMPARE(box.cursorPositionAt(QPoint(last, middle)), int(text.size()));
 }
 
 void TestMainPage::selectionSurvivesTicks_data()

@@ -179,6 +179,13 @@ void TestPriceMoves::eachChangeShowsItsDirection()
     };
     QCOMPARE(tinted(rose) > 0, flashOn);
     QCOMPARE(tinted(!rose), 0);
+    for (NumberBox *box : boxes) {
+        if (flash().tint(box).strength > 0) {
+            QVERIFY(pixelsOf(box, box->rect(),
+                        rose ? palette::priceUpOnLight : palette::priceDownOnLight)
+                > 10);
+        }
+    }
 
     m_clock->advance(PriceFlash::duration / 2);
     QCOMPARE(flash().tint(line).strength, flashOn ? 0.5 : 0.0);

@@ -4,7 +4,7 @@
 
 #include "app/theme/fluent_theme.h"
 
-#include <QPainter>
+#include <QColor>
 #include <QWidget>
 
 #include <algorithm>
@@ -90,21 +90,18 @@ void PriceFlash::frame()
         m_frames->stop();
 }
 
-void paintTint(QPainter &painter, const QRectF &area, PriceFlash::Tint tint, bool lightGround)
+QColor tinted(QColor color, PriceFlash::Tint tint, bool lightGround)
 {
     if (tint.strength <= 0)
-        return;
-    // Lighten keeps a light ground and turns dark glyphs into the colour; Darken does the same
-    // for light glyphs on a dark ground.
-    const QRgb color = lightGround
-        ? (tint.rose ? palette::priceUpOnLight : palette::priceDownOnLight)
-        : (tint.rose ? palette::priceUp : palette::priceDown);
-    painter.save();
-    painter.setCompositionMode(
-        lightGround ? QPainter::CompositionMode_Lighten : QPainter::CompositionMode_Darken);
-    painter.setOpacity(tint.strength);
-    painter.fillRect(area, QColor::fromRgba(color));
-    painter.restore();
+        return color;
+    const QColor way = QColor::fromRgb(lightGround
+            ? (tint.rose ? palette::priceUpOnLight : palette::priceDownOnLight)
+            : (tint.rose ? palette::priceUp : palette::priceDown));
+    const auto mix
+        = [&](float from, float to) { return from + (to - from) * float(tint.strength); };
+    color.setRgbF(mix(color.redF(), way.redF()), mix(color.greenF(), way.greenF()),
+        mix(color.blueF(), way.blueF()), color.alphaF());
+    return color;
 }
 
 } // namespace kiymet

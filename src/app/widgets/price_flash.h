@@ -4,14 +4,13 @@
 
 #include "core/clock.h"
 
+#include <QColor>
 #include <QObject>
 
 #include <chrono>
 #include <memory>
 #include <vector>
 
-class QPainter;
-class QRectF;
 class QWidget;
 
 namespace kiymet {
@@ -68,8 +67,8 @@ private:
     bool m_enabled = true;
 };
 
-// Tints the text that `painter` drew in `area` with `tint`: the glyphs take the tint's colour and
-// the ground stays, light (`lightGround`: dark text on a light box) or dark.
-void paintTint(QPainter &painter, const QRectF &area, PriceFlash::Tint tint, bool lightGround);
+// The colour of a price's text `color` under `tint`, on a light ground (dark text on a light box)
+// or a dark one; its opacity stays, so a stale price stays dimmed.
+QColor tinted(QColor color, PriceFlash::Tint tint, bool lightGround);
 
 } // namespace kiymet

@@ -353,6 +353,8 @@ void NumberBox::focusOutEvent(QFocusEvent *event)
 void NumberBox::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_layout.clearLayout(); // laid out again in the new font
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
         endEdit();
         beginEdit();
@@ -383,7 +385,8 @@ void NumberBox::showNewText(const QString &text)
 {
     const QString before = this->text();
     showText(text);
-    if (!m_flash || this->text() == before)
+    // The box the dealer is in (to copy its price, say) stays as it is.
+    if (!m_flash || hasFocus() || this->text() == before)
         return;
     const auto value = [this](const QString &shown) -> std::optional<double> {
         // An empty box reads as 0 to the formulas, but its first price is no rise.
@@ -452,25 +455,34 @@ QSize NumberBox::minimumSizeHint() const
         QLineEdit::minimumSizeHint().height() };
 }
 
-int NumberBox::textFrameWidth() const
+const NumberBox::TextFrame &NumberBox::textFrame() const
 {
-    // The style sheets give a box the same frame width in every state (the red frame of an
-    // unreadable box included); asking the style on every tick would cost as much as the rest of
-    // the tick's work on the box.
-    if (m_frameWidth >= 0)
-        return m_frameWidth;
-    // QLineEdit draws its text in the style's contents rectangle less the text margins and 2 px
-    // on each side, and scrolls it unless it fits there with the caret behind it.
-    constexpr int sideMargin = 2;
+    // The style sheets give a box the same frame in every state (the red frame of an unreadable
+    // box included); asking the style on every tick would cost as much as the rest of the tick's
+    // work on the box.
+    if (m_textFrame)
+        return *m_textFrame;
     ensurePolished();
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const QRect contents = style()
                                ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                                .marginsRemoved(textMargins());
-    const int caret = 1 + style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
-    m_frameWidth = panel.rect.width() - contents.width() + 2 * sideMargin + caret;
-    return m_frameWidth;
+    const QRect outer = panel.rect;
+    m_textFrame
+        = TextFrame { QMargins(contents.left() - outer.left(), contents.top() - outer.top(),
+                          outer.right() - contents.right(), outer.bottom() - contents.bottom()),
+              style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this) };
+    return *m_textFrame;
+}
+
+int NumberBox::textFrameWidth() const
+{
+    // QLineEdit draws its text in the contents rectangle less 2 px on each side, and scrolls it
+    // unless it fits there with the caret behind it.
+    constexpr int sideMargin = 2;
+    const TextFrame &frame = textFrame();
+    return frame.contents.left() + frame.contents.right() + 2 * sideMargin + 1 + frame.caret;
 }
 
 int NumberBox::widthFor(const QString &text) const
@@ -589,36 +601,71 @@ void NumberBox::paintEvent(QPaintEvent *event)
         m_panel = paintPanel(look);
         m_panelLook = look;
     }
-    QPainter(this).drawPixmap(0, 0, m_panel);
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_panel);
+    // A price out of the dealer's hands (no caret, selection or input method's text) is drawn
+    // here, unless QLineEdit would now scroll it elsewhere than it last did: it finds the
+    // character under a click or asked for by a screen reader where it last drew the text.
+    if (isReadOnly() && !hasFocus() && !hasSelectedText() && !isRightToLeft()
+        && !text().isEmpty()) {
+        if (const std::optional<TextPlace> place = placeText();
+            place && place->scroll == m_lineEditScroll) {
+            QColor color = palette().color(QPalette::Text);
+            if (m_flash)
+                color = tinted(color, m_flash->tint(this), !m_flat);
+            painter.setClipRect(place->clip);
+            painter.setPen(color);
+            m_layout.draw(&painter, place->at);
+            return;
+        }
+    }
+    painter.end();
     // The style sheet leaves the frame to the panel above; the line edit draws the text.
     QLineEdit::paintEvent(event);
-    if (const PriceFlash::Tint tint = m_flash ? m_flash->tint(this) : PriceFlash::Tint();
-        tint.strength > 0) {
-        QPainter painter(this);
-        paintTint(painter, tintArea(), tint, !m_flat);
-    }
+    // It scrolls a text that fits as placeText does; a longer one with the caret.
+    const std::optional<TextPlace> place
+        = isReadOnly() && !isRightToLeft() ? placeText() : std::nullopt;
+    m_lineEditScroll = place ? std::optional(place->scroll) : std::nullopt;
 }
 
-QRect NumberBox::tintArea() const
+std::optional<NumberBox::TextPlace> NumberBox::placeText()
 {
-    // Blending costs by the pixel: only the band of the text, inside the frame, which keeps its
-    // colour; as wide as the text and the box's margins when the numerals' widths bound it.
-    // Numbers have no descenders: from a pixel above the digits' tops to a pixel below the
-    // baseline of the line the box centres.
-    const QRect inside = rect().adjusted(2, 2, -2, -2);
-    const QFontMetrics metrics = fontMetrics();
-    const int baseline = inside.center().y() - metrics.height() / 2 + metrics.ascent();
-    const int top = baseline - qCeil(metrics.capHeight()) - 1;
-    QRect area(inside.left(), top, inside.width(), baseline + 2 - top);
-    const std::optional<qreal> text = m_numerals ? m_numerals->bound(this->text()) : std::nullopt;
-    if (const int width = text ? qCeil(*text) + textFrameWidth() : area.width();
-        width < area.width()) {
-        if (alignment() & Qt::AlignRight)
-            area.setLeft(area.right() - width);
-        else
-            area.setWidth(width);
+    const QString shown = text();
+    if (m_layout.lineCount() == 0 || m_layout.text() != shown) {
+        m_layout.setText(shown);
+        m_layout.setFont(font());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        m_layout.setTextOption(option);
+        m_layout.setCacheEnabled(true); // drawing reuses the shaped glyphs
+        m_layout.beginLayout();
+        m_layout.createLine();
+        m_layout.endLayout();
     }
-    return area;
+    // In the contents rectangle less 2 px on each side, aligned, and centred on the font's
+    // height, with 1 px above or below when aligned to the top or the bottom.
+    constexpr int side = 2, above = 1;
+    const QRect contents = rect().marginsRemoved(textFrame().contents);
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = metrics.height();
+    const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
+    const Qt::Alignment vertical = align & Qt::AlignVertical_Mask;
+    const int top = vertical == Qt::AlignTop ? contents.top() + above
+        : vertical == Qt::AlignBottom        ? contents.bottom() + 1 - lineHeight - above
+                                      : contents.top() + (contents.height() - lineHeight + 1) / 2;
+    const int lineWidth = contents.width() - 2 * side;
+    const QTextLine line = m_layout.lineAt(0);
+    const int used = qRound(line.naturalTextWidth()) + 1;
+    if (used > lineWidth)
+        return std::nullopt;
+    const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    const int scroll = horizontal == Qt::AlignRight ? used - lineWidth + 1
+        : horizontal == Qt::AlignHCenter            ? (used - lineWidth) / 2
+                                                    : 0;
+    return TextPlace { QPoint(contents.left() + side - scroll,
+                           top - (qRound(line.ascent()) - metrics.ascent())),
+        scroll, contents };
 }
 
 } // namespace kiymet

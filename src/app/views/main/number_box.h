@@ -5,6 +5,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QTextLayout>
+
+#include <optional>
+
+class QPainter;
 
 namespace kiymet {
 
@@ -103,10 +108,25 @@ private:
     // Cuts what the last change added to `before` down to the matching runs, the cursor after
     // the last kept character before it; false if there was nothing to cut.
     bool keepRuns(const QString &before);
+    // Where QLineEdit draws the text: the box less `contents` (its frame, padding and text
+    // margins); and the caret's width.
+    struct TextFrame {
+        QMargins contents;
+        int caret;
+    };
+    const TextFrame &textFrame() const;
     // What the frame, padding, margins and caret take of the box's width beside its text.
     int textFrameWidth() const;
-    // Where the short tint of a changed price is painted: the band of its text.
-    QRect tintArea() const;
+    // Where QLineEdit draws the text when it fits the box: the layout's line at `at`, scrolled
+    // by `scroll` for its alignment, clipped to `clip`. A computed price repaints on every
+    // change and every step of its tint, and QLineEdit lays its text out again at each paint;
+    // `m_layout` is made once per text.
+    struct TextPlace {
+        QPoint at;
+        int scroll;
+        QRect clip;
+    };
+    std::optional<TextPlace> placeText();
     // The box's width that shows `text` whole.
     int widthFor(const QString &text) const;
     // Asks for a wider box when the text no longer fits; a text that fits costs no layout pass,
@@ -132,7 +152,9 @@ private:
     PriceFlash *m_flash = nullptr;
     Notation m_notation = Notation::Plain;
     const NumeralWidths *m_numerals = nullptr; // of the box's font
-    mutable int m_frameWidth = -1; // textFrameWidth; -1: not measured yet
+    mutable std::optional<TextFrame> m_textFrame; // measured once
+    QTextLayout m_layout; // of the text, as placeText lays it out
+    std::optional<int> m_lineEditScroll = 0; // where QLineEdit last scrolled the text, if known
     int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.

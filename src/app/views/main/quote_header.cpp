@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QStyle>
 #include <QStyleHints>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -174,11 +175,16 @@ protected:
         QLabel::resizeEvent(event);
         layOut();
     }
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        QLabel::paintEvent(event);
+        // The label's own text drawing, in the colour of the tint.
+        QPalette tintedPalette = palette();
+        tintedPalette.setColor(foregroundRole(),
+            tinted(tintedPalette.color(foregroundRole()), m_flash.tint(this), false));
         QPainter painter(this);
-        paintTint(painter, contentsRect(), m_flash.tint(this), false);
+        style()->drawItemText(&painter, contentsRect(),
+            int(QStyle::visualAlignment(layoutDirection(), alignment())), tintedPalette,
+            isEnabled(), text(), foregroundRole());
         if (m_rose)
             paintArrow(painter);
         paintFocusRing(painter, *this, 4);
