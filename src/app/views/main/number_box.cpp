@@ -385,8 +385,7 @@ void NumberBox::showNewText(const QString &text)
 {
     const QString before = this->text();
     showText(text);
-    // The box the dealer is in (to copy its price, say) stays as it is.
-    if (!m_flash || hasFocus() || this->text() == before)
+    if (!m_flash || this->text() == before)
         return;
     const auto value = [this](const QString &shown) -> std::optional<double> {
         // An empty box reads as 0 to the formulas, but its first price is no rise.
@@ -603,13 +602,12 @@ void NumberBox::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_panel);
-    // A price out of the dealer's hands (no caret, selection or input method's text) is drawn
-    // here, unless QLineEdit would now scroll it elsewhere than it last did: it finds the
-    // character under a click or asked for by a screen reader where it last drew the text.
-    if (isReadOnly() && !hasFocus() && !hasSelectedText() && !isRightToLeft()
-        && !text().isEmpty()) {
+    // A computed price (no caret, no input method's text) that is not selected is drawn here,
+    // unless QLineEdit would now put it elsewhere than it last did: it finds the character under
+    // a click, or asked for by a screen reader, where it last drew the text.
+    if (isReadOnly() && !hasSelectedText() && !isRightToLeft() && !text().isEmpty()) {
         if (const std::optional<TextPlace> place = placeText();
-            place && place->scroll == m_lineEditScroll) {
+            place && place->at == m_lineEditAt) {
             QColor color = palette().color(QPalette::Text);
             if (m_flash)
                 color = tinted(color, m_flash->tint(this), !m_flat);
@@ -622,10 +620,10 @@ void NumberBox::paintEvent(QPaintEvent *event)
     painter.end();
     // The style sheet leaves the frame to the panel above; the line edit draws the text.
     QLineEdit::paintEvent(event);
-    // It scrolls a text that fits as placeText does; a longer one with the caret.
+    // It puts a text that fits where placeText does; it scrolls a longer one with the caret.
     const std::optional<TextPlace> place
         = isReadOnly() && !isRightToLeft() ? placeText() : std::nullopt;
-    m_lineEditScroll = place ? std::optional(place->scroll) : std::nullopt;
+    m_lineEditAt = place ? std::optional(place->at) : std::nullopt;
 }
 
 std::optional<NumberBox::TextPlace> NumberBox::placeText()
@@ -665,7 +663,7 @@ std::optional<NumberBox::TextPlace> NumberBox::placeText()
                                                     : 0;
     return TextPlace { QPoint(contents.left() + side - scroll,
                            top - (qRound(line.ascent()) - metrics.ascent())),
-        scroll, contents };
+        contents };
 }
 
 } // namespace kiymet

@@ -117,13 +117,11 @@ private:
     const TextFrame &textFrame() const;
     // What the frame, padding, margins and caret take of the box's width beside its text.
     int textFrameWidth() const;
-    // Where QLineEdit draws the text when it fits the box: the layout's line at `at`, scrolled
-    // by `scroll` for its alignment, clipped to `clip`. A computed price repaints on every
-    // change and every step of its tint, and QLineEdit lays its text out again at each paint;
-    // `m_layout` is made once per text.
+    // Where QLineEdit draws the text when it fits the box: the layout's line at `at`, clipped to
+    // `clip`. A computed price repaints on every change and every step of its tint, and
+    // QLineEdit lays its text out again at each paint; `m_layout` is made once per text.
     struct TextPlace {
         QPoint at;
-        int scroll;
         QRect clip;
     };
     std::optional<TextPlace> placeText();
@@ -154,7 +152,7 @@ private:
     const NumeralWidths *m_numerals = nullptr; // of the box's font
     mutable std::optional<TextFrame> m_textFrame; // measured once
     QTextLayout m_layout; // of the text, as placeText lays it out
-    std::optional<int> m_lineEditScroll = 0; // where QLineEdit last scrolled the text, if known
+    std::optional<QPoint> m_lineEditAt; // where QLineEdit last drew the text, if known
     int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.
