@@ -83,7 +83,7 @@ QList<Product> editedList()
         longest += u'ş';
     return {
         { u"Çeyrek Altın (eski baskı)"_s, ProductUnit::Piece, 1.6079, 1.65, 100 },
-        { u"22 Ayar Bilezik İşçilikli"_s, ProductUnit::Gram, 0.916, 0.93, 1 },
+        { u"22 Ayar Bilezik İşçilikli"_s, ProductUnit::Gram, 0.916, 0.93, 1, false },
         { u"Reşat Altın"_s, ProductUnit::Piece, 6.6149, 6.5, 500 },
         { u"ğüşıöç ĞÜŞİÖÇ"_s, ProductUnit::Gram, 0.995, 1.2345678901234567, 10 },
         { longest, ProductUnit::Piece, maxCoefficient, maxCoefficient, 1000 },
@@ -168,10 +168,12 @@ private slots:
         QCOMPARE(written.size(), products.size());
         QCOMPARE(written.at(0).toObject(),
             (QJsonObject { { u"name"_s, u"Çeyrek Altın (eski baskı)"_s }, { u"unit"_s, u"adet"_s },
-                { u"buy"_s, 1.6079 }, { u"sell"_s, 1.65 }, { u"step"_s, 1 } }));
+                { u"buy"_s, 1.6079 }, { u"sell"_s, 1.65 }, { u"step"_s, 1 },
+                { u"customerBoard"_s, true } }));
         QCOMPARE(written.at(1).toObject(),
             (QJsonObject { { u"name"_s, u"22 Ayar Bilezik İşçilikli"_s }, { u"unit"_s, u"gr"_s },
-                { u"buy"_s, 0.916 }, { u"sell"_s, 0.93 }, { u"step"_s, 0.01 } }));
+                { u"buy"_s, 0.916 }, { u"sell"_s, 0.93 }, { u"step"_s, 0.01 },
+                { u"customerBoard"_s, false } }));
     }
 
     // Every name as long as the rules allow, of the characters that take the most bytes in JSON,
@@ -192,20 +194,22 @@ private slots:
         QCOMPARE(load.products, products);
     }
 
-    // A file as a dealer or a support person might write it by hand.
+    // A file as a dealer or a support person might write it by hand, or as Kıymet wrote it before
+    // the customers' screen: a product without the mark shows there.
     void handWrittenFileIsRead()
     {
         QVERIFY(writeAll(m_path, R"({"version": 1, "products": [
             {"name": "Çeyrek Altın", "unit": "adet", "buy": 1.6, "sell": 1.65, "step": 1},
             {"name": "22 Ayar Bilezik", "unit": "gr", "buy": 0.916, "sell": 0.93, "step": 0.01},
             {"name": "Gram Altın", "unit": "gr", "buy": 0.995, "sell": 1, "step": 0.1},
-            {"name": "Reşat", "unit": "adet", "buy": 7, "sell": 6.9, "step": 5},
+            {"name": "Reşat", "unit": "adet", "buy": 7, "sell": 6.9, "step": 5,
+             "customerBoard": false},
             {"name": "Beşli", "unit": "adet", "buy": 1000, "sell": 1000, "step": 10}]})"));
         const QList<Product> expected {
             { u"Çeyrek Altın"_s, ProductUnit::Piece, 1.6, 1.65, 100 },
             { u"22 Ayar Bilezik"_s, ProductUnit::Gram, 0.916, 0.93, 1 },
             { u"Gram Altın"_s, ProductUnit::Gram, 0.995, 1, 10 },
-            { u"Reşat"_s, ProductUnit::Piece, 7, 6.9, 500 },
+            { u"Reşat"_s, ProductUnit::Piece, 7, 6.9, 500, false },
             { u"Beşli"_s, ProductUnit::Piece, 1000, 1000, 1000 },
         };
         const ProductsLoad load = loadProducts(m_path, someMoment);
@@ -283,6 +287,8 @@ private slots:
         QTest::newRow("step zero") << fileWithProduct(u"step"_s, 0);
         QTest::newRow("step as text") << fileWithProduct(u"step"_s, u"0.01"_s);
         QTest::newRow("step in kuruş") << fileWithProduct(u"step"_s, 100);
+        QTest::newRow("customer board mark as text")
+            << fileWithProduct(u"customerBoard"_s, u"false"_s);
         QJsonArray lastBad = copiesOf(readableProduct(), maxProducts - 1);
         lastBad.append(QJsonObject { { u"name"_s, u"Son"_s }, { u"unit"_s, u"gr"_s },
             { u"buy"_s, 1 }, { u"sell"_s, 1 }, { u"step"_s, 3 } });

@@ -3,6 +3,7 @@
 #include "session/saved/day_setup.h"
 
 #include "core/model/cards/card_kinds.h"
+#include "core/model/products/product.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kiymet {
@@ -114,6 +116,106 @@ std::optional<QRect> readWindow(const QJsonValue &value)
     return QRect(int(*x), int(*y), int(*width), int(*height));
 }
 
+QJsonObject windowObject(const QRect &window)
+{
+    return { { QStringLiteral("x"), window.x() }, { QStringLiteral("y"), window.y() },
+        { QStringLiteral("width"), window.width() },
+        { QStringLiteral("height"), window.height() } };
+}
+
+const QString buyName = QStringLiteral("buy");
+const QString sellName = QStringLiteral("sell");
+
+// A pick of the mini window: {"card": 2, "box": "text3"} or {"product": "Gram Altın", "side":
+// "sell"}; a card pick must name a box of a card the file holds.
+std::optional<SavedMiniPick> readMiniPick(
+    const QJsonValue &value, const QList<SavedCard> &cards, QString &problem)
+{
+    const QJsonObject object = value.toObject();
+    SavedMiniPick pick;
+    if (const QJsonValue card = object.value(u"card"); !card.isUndefined()) {
+        const std::optional<qint64> index = wholeNumber(card);
+        if (!index || *index < 0 || *index >= cards.size()) {
+            problem = QStringLiteral("names no card of the file");
+            return std::nullopt;
+        }
+        pick.card = int(*index);
+        const CardKindInfo &kind = *findCardKind(cards[pick.card].cardKind);
+        const QJsonValue box = object.value(u"box");
+        const auto found = std::ranges::find_if(kind.boxes,
+            [&box](const CardBox &each) { return box == QJsonValue(holderKey(each.holder - 1)); });
+        if (found == kind.boxes.end()) {
+            problem = QStringLiteral("names no box of its card");
+            return std::nullopt;
+        }
+        pick.holder = found->holder;
+        return pick;
+    }
+    const QJsonValue product = object.value(u"product");
+    const QJsonValue side = object.value(u"side");
+    if (!product.isString() || product.toString().size() > maxProductNameLength
+        || (side != QJsonValue(buyName) && side != QJsonValue(sellName))) {
+        problem = QStringLiteral("is neither a card's box nor a product's price");
+        return std::nullopt;
+    }
+    pick.kind = MiniPick::ProductPrice;
+    pick.product = product.toString();
+    pick.side = side == QJsonValue(buyName) ? MiniPick::Buy : MiniPick::Sell;
+    return pick;
+}
+
+std::optional<MiniWindowSetup> readMini(
+    const QJsonValue &value, const QList<SavedCard> &cards, QString &problem)
+{
+    const QJsonObject object = value.toObject();
+    MiniWindowSetup mini;
+    const QJsonValue open = object.value(u"open");
+    const QJsonValue picks = object.value(u"picks");
+    if (!value.isObject() || !open.isBool() || !picks.isArray()
+        || picks.toArray().size() > MiniPicks::maxPicks) {
+        problem = QStringLiteral("its mini window is not one Kıymet wrote");
+        return std::nullopt;
+    }
+    mini.open = open.toBool();
+    if (const QJsonValue window = object.value(u"window"); !window.isUndefined()) {
+        mini.window = readWindow(window);
+        if (!mini.window) {
+            problem = QStringLiteral("its mini window is not a rectangle");
+            return std::nullopt;
+        }
+    }
+    const QJsonArray pickArray = picks.toArray();
+    for (qsizetype i = 0; i < pickArray.size(); ++i) {
+        QString pickProblem;
+        const std::optional<SavedMiniPick> pick = readMiniPick(pickArray[i], cards, pickProblem);
+        if (!pick) {
+            problem = QStringLiteral("mini window price %1 %2").arg(i + 1).arg(pickProblem);
+            return std::nullopt;
+        }
+        mini.picks.append(*pick);
+    }
+    return mini;
+}
+
+QJsonObject miniObject(const MiniWindowSetup &mini, qsizetype cardCount)
+{
+    QJsonArray picks;
+    for (const SavedMiniPick &pick :
+        mini.picks.first(qMin(mini.picks.size(), MiniPicks::maxPicks))) {
+        if (pick.kind == MiniPick::ProductPrice)
+            picks.append(QJsonObject { { QStringLiteral("product"), pick.product },
+                { QStringLiteral("side"), pick.side == MiniPick::Buy ? buyName : sellName } });
+        else if (pick.card < cardCount) // a card past the kept ones is not written either
+            picks.append(QJsonObject { { QStringLiteral("card"), pick.card },
+                { QStringLiteral("box"), holderKey(size_t(pick.holder - 1)) } });
+    }
+    QJsonObject object { { QStringLiteral("open"), mini.open },
+        { QStringLiteral("picks"), picks } };
+    if (mini.window)
+        object.insert(QStringLiteral("window"), windowObject(*mini.window));
+    return object;
+}
+
 std::optional<DaySetup> readSetup(const QByteArray &bytes, QString &problem)
 {
     const std::optional<QJsonObject> object = readVersionedObject(bytes, formatVersion, problem);
@@ -155,6 +257,13 @@ std::optional<DaySetup> readSetup(const QByteArray &bytes, QString &problem)
             return std::nullopt;
         }
     }
+    // Files written before the mini window have none: it starts closed, without picks.
+    if (const QJsonValue mini = root.value(u"mini"); !mini.isUndefined()) {
+        std::optional<MiniWindowSetup> read = readMini(mini, setup.cards, problem);
+        if (!read)
+            return std::nullopt;
+        setup.mini = std::move(*read);
+    }
     return setup;
 }
 
@@ -162,7 +271,8 @@ QByteArray toJson(const DaySetup &setup)
 {
     QJsonArray cards;
     // The cards past the limit are not kept, rather than the file being refused as a whole.
-    for (const SavedCard &card : setup.cards.first(qMin(setup.cards.size(), maxSavedCards))) {
+    const qsizetype cardCount = qMin(setup.cards.size(), maxSavedCards);
+    for (const SavedCard &card : setup.cards.first(cardCount)) {
         QJsonObject texts;
         for (size_t i = 0; i < card.texts.size(); ++i) {
             if (card.texts[i] && isSavedText(*card.texts[i]))
@@ -178,12 +288,9 @@ QByteArray toJson(const DaySetup &setup)
         { QStringLiteral("cards"), cards } };
     if (setup.tickPort)
         root.insert(QStringLiteral("tickPort"), *setup.tickPort);
-    if (const std::optional<QRect> &window = setup.window) {
-        root.insert(QStringLiteral("window"),
-            QJsonObject { { QStringLiteral("x"), window->x() },
-                { QStringLiteral("y"), window->y() }, { QStringLiteral("width"), window->width() },
-                { QStringLiteral("height"), window->height() } });
-    }
+    if (setup.window)
+        root.insert(QStringLiteral("window"), windowObject(*setup.window));
+    root.insert(QStringLiteral("mini"), miniObject(setup.mini, cardCount));
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/model/cards/borsa_istanbul.h"
+#include "core/model/mini/mini_picks.h"
 #include "session/saved/saved_file.h"
 
 #include <QDateTime>
@@ -31,11 +32,32 @@ struct SavedCard {
     bool operator==(const SavedCard &) const = default;
 };
 
+// A price of the mini window as the file keeps it: a card's box by the card's place in the
+// setup's cards and the box's holder number, or a product's side by the product's name (products
+// are kept in a file of their own).
+struct SavedMiniPick {
+    MiniPick::Kind kind = MiniPick::CardBox;
+    int card = 0; // CardBox: an index into DaySetup::cards
+    int holder = 1; // CardBox: 1 to 6, a box of that card's kind
+    QString product; // ProductPrice
+    MiniPick::Side side = MiniPick::Sell; // ProductPrice
+    bool operator==(const SavedMiniPick &) const = default;
+};
+
+// The mini window: whether it was open, where, and its picks in order.
+struct MiniWindowSetup {
+    bool open = false;
+    std::optional<QRect> window; // its geometry
+    QList<SavedMiniPick> picks; // at most MiniPicks::maxPicks
+    bool operator==(const MiniWindowSetup &) const = default;
+};
+
 // What the dealer set up during the day and finds again at the next start.
 struct DaySetup {
     QList<SavedCard> cards; // in screen order
     std::optional<qint64> tickPort; // the chosen source
     std::optional<QRect> window; // the window's normal geometry
+    MiniWindowSetup mini;
     bool operator==(const DaySetup &) const = default;
 };
 

@@ -71,6 +71,13 @@ std::optional<Product> readProduct(const QJsonValue &value, QString &problem)
         return std::nullopt;
     }
     product.stepKurus = *stepKurus;
+    // Files written before the customers' screen have no such key: every product shows there.
+    const QJsonValue customerBoard = object.value(u"customerBoard");
+    if (!customerBoard.isUndefined() && !customerBoard.isBool()) {
+        problem = QStringLiteral("has a customer board mark that is not true or false");
+        return std::nullopt;
+    }
+    product.onCustomerBoard = customerBoard.toBool(true);
     // The same rules as the editor's: what the dealer could not type, the file cannot hold.
     if (const std::optional<QString> refused = productProblem(product)) {
         problem = QStringLiteral("is refused: %1").arg(*refused);
@@ -96,7 +103,8 @@ QByteArray toJson(const QList<Product> &products)
             { QStringLiteral("unit"), unitName(product.unit).toString() },
             { QStringLiteral("buy"), product.buyCoefficient },
             { QStringLiteral("sell"), product.sellCoefficient },
-            { QStringLiteral("step"), stepInLira(product.stepKurus) } });
+            { QStringLiteral("step"), stepInLira(product.stepKurus) },
+            { QStringLiteral("customerBoard"), product.onCustomerBoard } });
     }
     return QJsonDocument(QJsonObject { { QStringLiteral("version"), formatVersion },
                              { QStringLiteral("products"), list } })

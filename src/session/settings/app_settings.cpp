@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -218,6 +219,27 @@ QList<Setting> settingsTable()
         onOffSetting(QStringLiteral("flash"),
             QStringLiteral("Tint a price that changed green or red for a moment"),
             &AppSettings::flash, AppSettings::defaultFlash),
+        { QStringLiteral("shop-name"), QStringLiteral("NAME"),
+            QStringLiteral("The shop's name, the title of the customers' screen (default none)."),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                if (text.size() > AppSettings::maxShopNameLength
+                    || std::ranges::any_of(text, [](QChar c) { return !c.isPrint(); }))
+                    return QStringLiteral("is not a name of at most %1 printable characters")
+                        .arg(AppSettings::maxShopNameLength);
+                settings.shopName = text.trimmed();
+                return std::nullopt;
+            } },
+        { QStringLiteral("board-screen"), QStringLiteral("N"),
+            QStringLiteral("The screen the customers' screen fills, 0 for the first (default "
+                           "the last)."),
+            [](const QString &text, AppSettings &settings) -> std::optional<QString> {
+                bool ok = false;
+                const int index = text.toInt(&ok);
+                if (!ok || index < 0 || index > 63)
+                    return QStringLiteral("is not a screen number from 0 to 63");
+                settings.boardScreen = index;
+                return std::nullopt;
+            } },
     };
 }
 

@@ -25,6 +25,7 @@ struct AppSettings {
     static constexpr double defaultQuoteJumpPercent = QuoteStore::defaultJumpPercent;
     static constexpr bool defaultRestoreSession = true;
     static constexpr bool defaultFlash = true;
+    static constexpr int maxShopNameLength = 60;
 
     QUrl accountService { QStringLiteral("http://127.0.0.1:8080") }; // before "/api/v1/Auth"
     QString tickHost { defaultTickHost };
@@ -40,6 +41,10 @@ struct AppSettings {
     bool restoreSession = defaultRestoreSession;
     // A price that changed is tinted green or red for a moment; its arrow shows either way.
     bool flash = defaultFlash;
+    // The title of the customers' screen; empty: none.
+    QString shopName;
+    // Which of the screens (by index, from 0) the customers' screen fills; none: the last one.
+    std::optional<int> boardScreen;
 };
 
 // The outcome of reading the INI file and the command line. When `exitCode` is set the program

@@ -52,6 +52,10 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
         });
     });
     connect(&m_alerts, &AlertBook::rulesChanged, this, [this] { setState(); });
+    connect(&m_products, &ProductBoard::rowAboutToBeRemoved, this, [this](quint64 key) {
+        if (m_miniPicks.forget(MiniPick::ProductPrice, key))
+            miniPicksChanged();
+    });
 }
 
 void MainPageState::start()
@@ -136,10 +140,35 @@ void MainPageState::moveCardView(int oldPosition, int newPosition)
 
 void MainPageState::removeCardView(int position)
 {
+    const quint64 key
+        = position >= 0 && position < m_cards.views().size() ? m_cards.views()[position].key : 0;
     if (!m_cards.removeView(position))
         return;
+    m_miniPicks.forget(MiniPick::CardBox, key);
     setState();
     cardViewsChanged();
+}
+
+bool MainPageState::addMiniPick(const MiniPick &pick)
+{
+    if (!m_miniPicks.add(pick))
+        return false;
+    miniPicksChanged();
+    return true;
+}
+
+bool MainPageState::removeMiniPick(const MiniPick &pick)
+{
+    if (!m_miniPicks.remove(pick))
+        return false;
+    miniPicksChanged();
+    return true;
+}
+
+void MainPageState::miniPicksChanged()
+{
+    setState();
+    emit setupChanged();
 }
 
 void MainPageState::refresh()

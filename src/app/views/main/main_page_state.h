@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/widgets/price_flash.h"
+#include "core/model/mini/mini_picks.h"
 #include "core/model/price_day/price_day.h"
 #include "core/model/price_model/quote_store.h"
 #include "session/alerts/alert_book.h"
@@ -108,6 +109,7 @@ public:
 
     // The counter's products, priced from the gram-gold quote at every chunk.
     ProductBoard &products() { return m_products; }
+    const ProductBoard &products() const { return m_products; }
     // Why the product board shows no prices, for the dealer to read: the FX server publishes no
     // gram gold, or no gram-gold quote has come yet. Empty once there is one.
     QString whyProductsHaveNoPrice() const;
@@ -120,10 +122,18 @@ public:
     // The one fade clock of the screen's changed prices.
     PriceFlash &flash() { return m_flash; }
 
+    // The prices the mini window shows besides the header quotes. A pick leaves with its card
+    // view or its product row.
+    const MiniPicks &miniPicks() const { return m_miniPicks; }
+    // "Mini pencereye ekle" and its undoing; false when nothing changed (already there, full).
+    bool addMiniPick(const MiniPick &pick);
+    bool removeMiniPick(const MiniPick &pick);
+
 signals:
     void rebuild();
     // The dealer changed what the day's setup keeps: made, moved or removed a card, flipped a
-    // switch, typed into a box or chose a source. Ticks never do.
+    // switch, typed into a box, chose a source or changed the mini window's picks. Ticks never
+    // do.
     void setupChanged();
     // A chunk changed the header quotes' day.
     void dayChanged();
@@ -131,6 +141,7 @@ signals:
 private:
     // The view list changed: typing into a new record counts as a change of the setup too.
     void cardViewsChanged();
+    void miniPicksChanged();
 
     MainViewModel &m_account;
     QuoteStore m_quotes;
@@ -143,6 +154,7 @@ private:
     AlertBook m_alerts;
     DayBook m_day;
     PriceFlash m_flash;
+    MiniPicks m_miniPicks;
     int m_selectedPane = CardsPane;
     bool m_rebuildScheduled = false;
     qint64 m_watchedCards = 0; // records whose typing announces setupChanged

@@ -9,6 +9,7 @@
 #include "core/model/number_rules.h"
 #include "session/products/product_board.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
     , m_buy(new QLineEdit(this))
     , m_sell(new QLineEdit(this))
     , m_step(new QComboBox(this))
+    , m_onCustomerBoard(new QCheckBox(QStringLiteral("Müşteri ekranında göster"), this))
     , m_nameProblem(problemLabel("nameProblem", this))
     , m_buyProblem(problemLabel("buyProblem", this))
     , m_sellProblem(problemLabel("sellProblem", this))
@@ -100,6 +102,7 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
     m_step->setAccessibleName(QStringLiteral("Yuvarlama adımı"));
     for (const int step : priceSteps)
         m_step->addItem(stepText(step), step);
+    m_onCustomerBoard->setObjectName(QStringLiteral("onCustomerBoard"));
     m_add->setObjectName(QStringLiteral("addProduct"));
     m_remove->setObjectName(QStringLiteral("removeProduct"));
     m_up->setObjectName(QStringLiteral("moveProductUp"));
@@ -123,6 +126,7 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
     form->addRow(QStringLiteral("Satış katsayısı"), m_sell);
     form->addRow(QString(), m_sellProblem);
     form->addRow(QStringLiteral("Yuvarlama adımı"), m_step);
+    form->addRow(QString(), m_onCustomerBoard);
     auto *hint
         = new QLabel(QStringLiteral("ALIŞ = GAUTRY alış × alış katsayısı, aşağı yuvarlanır.\n"
                                     "SATIŞ = GAUTRY satış × satış katsayısı, yukarı yuvarlanır."),
@@ -173,6 +177,7 @@ ProductEditor::ProductEditor(ProductBoard &board, QWidget *parent)
         connect(field, &QLineEdit::textChanged, this, apply);
     for (QComboBox *choice : { m_unit, m_step })
         connect(choice, &QComboBox::currentIndexChanged, this, apply);
+    connect(m_onCustomerBoard, &QCheckBox::toggled, this, apply);
     connect(m_add, &QPushButton::clicked, this, &ProductEditor::addProduct);
     connect(m_remove, &QPushButton::clicked, this, &ProductEditor::confirmRemove);
     connect(m_up, &QPushButton::clicked, this, [this] { moveSelected(-1); });
@@ -227,8 +232,8 @@ void ProductEditor::syncFromBoard(bool keepFields)
 void ProductEditor::showSelected()
 {
     const qsizetype row = selectedRow();
-    for (QWidget *field :
-        std::initializer_list<QWidget *> { m_name, m_unit, m_buy, m_sell, m_step, m_remove })
+    for (QWidget *field : std::initializer_list<QWidget *> {
+             m_name, m_unit, m_buy, m_sell, m_step, m_onCustomerBoard, m_remove })
         field->setEnabled(row >= 0);
     const Product product = row >= 0 ? m_board.product(row) : Product {};
     m_showing = true;
@@ -237,6 +242,7 @@ void ProductEditor::showSelected()
     m_buy->setText(row >= 0 ? coefficientText(product.buyCoefficient) : QString());
     m_sell->setText(row >= 0 ? coefficientText(product.sellCoefficient) : QString());
     m_step->setCurrentIndex(m_step->findData(product.stepKurus));
+    m_onCustomerBoard->setChecked(product.onCustomerBoard);
     m_showing = false;
     m_up->setEnabled(row > 0);
     m_down->setEnabled(row >= 0 && row + 1 < m_board.count());
@@ -255,6 +261,7 @@ void ProductEditor::applyFields()
         product.name = name;
     product.unit = ProductUnit(m_unit->currentData().toInt());
     product.stepKurus = m_step->currentData().toInt();
+    product.onCustomerBoard = m_onCustomerBoard->isChecked();
     QString buyProblem, sellProblem;
     if (const std::optional<double> buy = readCoefficient(m_buy->text(), buyProblem))
         product.buyCoefficient = *buy;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,10 +16,11 @@ namespace kiymet {
 class ProductBoard;
 
 // "Ürünleri düzenle": the products in board order on the left (dragged, or moved with Ctrl+Up
-// and Ctrl+Down, to reorder them), the selected one's name, unit, coefficients and step on the
-// right. Every accepted change applies to the board at once; a refused one (an empty name, a
-// coefficient that cannot be read, is not positive or is above 1000) is named beside its field and
-// changes nothing. Removing a product and restoring the defaults each ask once.
+// and Ctrl+Down, to reorder them), the selected one's name, unit, coefficients, step and whether
+// the customers' screen shows it on the right. Every accepted change applies to the board at once;
+// a refused one (an empty name, a coefficient that cannot be read, is not positive or is above
+// 1000) is named beside its field and changes nothing. Removing a product and restoring the
+// defaults each ask once.
 class ProductEditor : public QDialog {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ private:
     QLineEdit *m_buy;
     QLineEdit *m_sell;
     QComboBox *m_step;
+    QCheckBox *m_onCustomerBoard;
     QLabel *m_nameProblem;
     QLabel *m_buyProblem;
     QLabel *m_sellProblem;

@@ -23,6 +23,22 @@ void restoreBoard(MainPageState &state, const DaySetup &setup)
                 holders[size_t(number - 1)]->setText(*text);
         }
     }
+    for (const SavedMiniPick &saved : setup.mini.picks) {
+        if (saved.kind == MiniPick::CardBox) {
+            // The cards above were made in the file's order, each with its view.
+            state.addMiniPick(
+                { MiniPick::CardBox, state.cardViewsProvider()[saved.card].key, saved.holder });
+            continue;
+        }
+        // A product renamed or removed since is no longer on the board: its pick is not kept.
+        const ProductBoard &products = state.products();
+        for (qsizetype row = 0; row < products.count(); ++row) {
+            if (products.product(row).name == saved.product) {
+                state.addMiniPick({ MiniPick::ProductPrice, products.key(row), saved.side });
+                break;
+            }
+        }
+    }
     const QList<const FeedSource *> offered = menuSources(state.mainViewModel());
     if (setup.tickPort
         && std::ranges::find(offered, *setup.tickPort, &FeedSource::port) != offered.end())
@@ -41,6 +57,22 @@ void captureBoard(const MainPageState &state, DaySetup &setup)
         setup.cards.append(saved);
     }
     setup.tickPort = state.tickPort();
+    setup.mini.picks.clear();
+    const QList<CardViewEntry> &views = state.cardViewsProvider();
+    const ProductBoard &products = state.products();
+    for (const MiniPick &pick : state.miniPicks().picks()) {
+        SavedMiniPick saved;
+        saved.kind = pick.kind;
+        if (pick.kind == MiniPick::CardBox) {
+            saved.card
+                = int(std::ranges::find(views, pick.key, &CardViewEntry::key) - views.begin());
+            saved.holder = pick.part;
+        } else {
+            saved.product = products.product(products.rowOf(pick.key)).name;
+            saved.side = MiniPick::Side(pick.part);
+        }
+        setup.mini.picks.append(saved);
+    }
 }
 
 } // namespace kiymet

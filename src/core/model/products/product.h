@@ -31,6 +31,7 @@ struct Product {
     double buyCoefficient = 1;
     double sellCoefficient = 1;
     int stepKurus = 1; // one of priceSteps
+    bool onCustomerBoard = true; // the customers' screen shows it
     bool operator==(const Product &) const = default;
 };
 

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/model/mini/mini_picks.h"
+
+namespace kiymet {
+
+bool MiniPicks::add(const MiniPick &pick)
+{
+    if (isFull() || contains(pick))
+        return false;
+    m_picks.append(pick);
+    return true;
+}
+
+bool MiniPicks::remove(const MiniPick &pick)
+{
+    return m_picks.removeOne(pick);
+}
+
+bool MiniPicks::forget(MiniPick::Kind kind, quint64 key)
+{
+    return m_picks.removeIf([kind, key](const MiniPick &pick) {
+        return pick.kind == kind && pick.key == key;
+    }) > 0;
+}
+
+} // namespace kiymet
