@@ -1712,9 +1712,9 @@ void TestMainPage::everyControlIsNamedAndTakesTheFocus()
         QVERIFY2(QTest::qWaitFor([widget] { return widget->hasFocus(); }), what);
         QVERIFY2(iface->state().focused, what);
     }
-    // Pane actions and items, 5 + 4 + 6 boxes, 1 + 1 + 4 switches, refresh, drop-down, quote
-    // lines.
-    QCOMPARE(focusable, 2 + 3 + 15 + 6 + 2 + 3);
+    // Pane actions, the windows' switches and the items, 5 + 4 + 6 boxes, 1 + 1 + 4 switches,
+    // refresh, drop-down, quote lines.
+    QCOMPARE(focusable, 2 + 2 + 3 + 15 + 6 + 2 + 3);
 }
 
 void TestMainPage::textFromAssistiveTechnologyReachesTheHolder_data()
@@ -1873,7 +1873,11 @@ void TestMainPage::cardMenuCopiesABox()
     QStringList entries;
     for (QAction *action : menu->actions())
         entries << action->text();
-    QCOMPARE(entries, (QStringList { "Kopyala", "Formülü kaldır" })); // the card's own menu
+    // The card's own menu; a box in hand can go to the mini window.
+    const QStringList expected = copied
+        ? QStringList { "Kopyala", "Mini pencereye ekle", "Formülü kaldır" }
+        : QStringList { "Kopyala", "Formülü kaldır" };
+    QCOMPARE(entries, expected);
     QVERIFY(tick()); // a tick while the menu is open
     QAction *copy = menu->actions().first();
     QCOMPARE(copy->isEnabled(), copied != 0);
@@ -1902,7 +1906,7 @@ void TestMainPage::tabFollowsTheScreen()
     CardView *exchangeTry = create({ ExchangeTryCard, true });
     QVERIFY(freeMarket && exchangeTry);
     const QStringList pane { "borsaAction", "serbestAction", "cardsItem", "productsItem",
-        "alertsItem" };
+        "alertsItem", "miniWindowItem", "customerBoardItem" };
     const QStringList freeMarketChain { "text1", "text2", "text3", "text4", "isManual5", "text5" };
     const QStringList exchangeTryChain { "isManual1", "text1", "isManual2", "text2", "text3",
         "isManual4", "text4", "text5", "isManual6", "text6" };

@@ -26,11 +26,7 @@ void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved)
     // Whatever state the platform left the window in, it comes up restored.
     window.setWindowState(Qt::WindowNoState);
     if (saved) {
-        QList<QRect> screens;
-        for (const QScreen *each : QGuiApplication::screens())
-            screens.append(each->availableGeometry());
-        window.setGeometry(windowPlacement(
-            *saved, screens, QGuiApplication::primaryScreen()->availableGeometry()));
+        window.setGeometry(windowPlacement(*saved));
     } else {
         const QScreen *screen
             = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -53,6 +49,14 @@ QRect windowPlacement(const QRect &saved, const QList<QRect> &screens, const QRe
         size };
 }
 
+QRect windowPlacement(const QRect &saved)
+{
+    QList<QRect> screens;
+    for (const QScreen *each : QGuiApplication::screens())
+        screens.append(each->availableGeometry());
+    return windowPlacement(saved, screens, QGuiApplication::primaryScreen()->availableGeometry());
+}
+
 namespace {
 
 // Hands every move and resize of the window it watches to the day's setup.
@@ -60,9 +64,10 @@ class WindowGeometryKeeper : public QObject {
     Q_OBJECT
 
 public:
-    WindowGeometryKeeper(QWidget &window, DaySetupKeeper &daySetup)
+    WindowGeometryKeeper(QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place)
         : QObject(&window)
         , m_daySetup(&daySetup)
+        , m_place(place)
     {
         window.installEventFilter(this);
     }
@@ -74,20 +79,27 @@ protected:
             // The normal geometry: a maximised window comes back restored, where it was before.
             const QRect geometry = static_cast<QWidget *>(watched)->normalGeometry();
             if (geometry.isValid())
-                m_daySetup->change([geometry](DaySetup &setup) { setup.window = geometry; });
+                m_daySetup->change(
+                    [this, geometry](DaySetup &setup) { m_place(setup) = geometry; });
         }
         return false;
     }
 
 private:
     QPointer<DaySetupKeeper> m_daySetup;
+    WindowGeometryPlace m_place;
 };
 
 } // namespace
 
-void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup)
+std::optional<QRect> &mainWindowGeometry(DaySetup &setup)
 {
-    new WindowGeometryKeeper(window, daySetup);
+    return setup.window;
+}
+
+void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place)
+{
+    new WindowGeometryKeeper(window, daySetup, place);
 }
 
 void bringToFront(QWidget &window)

@@ -12,6 +12,7 @@
 namespace kiymet {
 
 class DaySetupKeeper;
+struct DaySetup;
 
 // The logical width and height of the window `context` is shown in, read at each call.
 double getWidth(const QWidget &context);
@@ -27,8 +28,14 @@ void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved = 
 // are now: on the screen that holds its centre, moved and shrunk as far as needed to lie on it
 // whole. A window whose screen is gone (a monitor unplugged) is centred on `primary` instead.
 QRect windowPlacement(const QRect &saved, const QList<QRect> &screens, const QRect &primary);
+// windowPlacement among the screens there are now.
+QRect windowPlacement(const QRect &saved);
+// Where in the day's setup a window's geometry is kept: the main window's by default.
+using WindowGeometryPlace = std::optional<QRect> &(*)(DaySetup &setup);
+std::optional<QRect> &mainWindowGeometry(DaySetup &setup);
 // Keeps the day's setup up to date with where `window` is and how large, from now on.
-void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup);
+void keepWindowGeometry(
+    QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place = mainWindowGeometry);
 // Brings `window` to the front and gives it the keyboard focus, as a second start asks.
 void bringToFront(QWidget &window);
 

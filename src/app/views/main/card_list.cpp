@@ -6,6 +6,7 @@
 #include "app/views/main/card_view.h"
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/number_box.h"
+#include "app/views/mini/mini_window.h"
 #include "app/widgets/paint_helpers.h"
 
 #include <QApplication>
@@ -307,6 +308,8 @@ void CardList::openCardMenu(CardView *view, const QPoint &globalPos)
             QGuiApplication::clipboard()->setText(box->text());
     });
     copy->setEnabled(box && !box->text().isEmpty());
+    if (const int holder = view->holderOf(box))
+        addMiniPickEntry(*menu, m_state, { MiniPick::CardBox, view->key(), holder });
     menu->addAction(
         QStringLiteral("Formülü kaldır"), this, [this, card = QPointer(view), hadFocus] {
             const qsizetype position = card ? m_order.indexOf(card.data()) : -1;

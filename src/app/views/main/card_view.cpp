@@ -172,6 +172,15 @@ void CardView::syncMarks()
     m_suspiciousMark->showMark(m_state.suspiciousMarks().newestMark(m_kind.quotes));
 }
 
+int CardView::holderOf(const QWidget *widget) const
+{
+    for (qsizetype i = 0; i < m_boxes.size(); ++i) {
+        if (widget && m_boxes[i].edit == widget)
+            return m_kind.boxes[size_t(i)].holder;
+    }
+    return 0;
+}
+
 QList<QWidget *> CardView::focusChain() const
 {
     QList<QWidget *> chain;

@@ -32,6 +32,8 @@ public:
 
     quint64 key() const { return m_key; }
     qint64 cardId() const { return m_cardId; }
+    // The holder number (1 to 6) of the box `widget`; 0 for anything else.
+    int holderOf(const QWidget *widget) const;
 
     // Brings editable flags, switch positions, the invalid-input mark and the marks of stale and
     // suspicious prices in line with the record, the last computation and the feed. Box texts

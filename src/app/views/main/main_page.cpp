@@ -6,6 +6,7 @@
 #include "app/shell/app_window.h"
 #include "app/theme/assets.h"
 #include "app/theme/fluent_theme.h"
+#include "app/views/board/customer_board.h"
 #include "app/views/main/alert_list_view.h"
 #include "app/views/main/card_list.h"
 #include "app/views/main/card_menus.h"
@@ -15,8 +16,10 @@
 #include "app/views/main/product_board_view.h"
 #include "app/views/main/quote_header.h"
 #include "app/views/main/saved_board.h"
+#include "app/views/mini/mini_window.h"
 #include "app/widgets/info_bar.h"
 #include "app/widgets/paint_helpers.h"
+#include "core/logging.h"
 #include "session/alerts/desktop_notifier.h"
 #include "session/app_context.h"
 #include "session/saved/alerts_file.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPainter>
@@ -71,6 +75,8 @@ MainPage::MainPage(AppContext &context, QWidget *parent)
         parent)
 {
     m_state->flash().setEnabled(context.settings.flash);
+    m_shopName = context.settings.shopName;
+    m_boardScreen = context.settings.boardScreen;
     // The session bus is reached once there is an alert to tell, not before.
     const auto notifyWhenNeeded = [this, &context] {
         if (!m_notifying && m_state->alerts().count() > 0)
@@ -96,6 +102,8 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
     , m_cardsItem(new PaneItem(QStringLiteral("Kartlar"), this))
     , m_productsItem(new PaneItem(QStringLiteral("Ürünler"), this))
     , m_alertsItem(new PaneItem(QStringLiteral("Alarmlar"), this))
+    , m_miniItem(new PaneItem(QStringLiteral("Mini pencere"), this))
+    , m_boardItem(new PaneItem(QStringLiteral("Müşteri ekranı"), this))
     , m_pane(new QWidget(this))
     , m_body(new QStackedWidget(this))
     , m_cards(new CardList(*m_state, this))
@@ -135,6 +143,23 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
     selectOn(m_cardsItem, MainPageState::CardsPane, Qt::Key_1);
     selectOn(m_productsItem, MainPageState::ProductsPane, Qt::Key_2);
     selectOn(m_alertsItem, MainPageState::AlertsPane, Qt::Key_L);
+    // The windows beside the main one: lit while open. Their keys work wherever the focus is in
+    // the window, a box being typed in included.
+    const auto windowItem
+        = [this](PaneItem *item, const char *name, const QString &key, const char16_t *icon) {
+              item->setObjectName(QString::fromLatin1(name));
+              item->setToolTip(item->text() % QStringLiteral(" (") % key % u')');
+              item->setIcon(QIcon(assetPath(icon)));
+              item->setIconSize(QSize(16, 16));
+          };
+    windowItem(m_miniItem, "miniWindowItem", QStringLiteral("Ctrl+M"), u"icons/mini-window.svg");
+    windowItem(m_boardItem, "customerBoardItem", QStringLiteral("Ctrl+Shift+M"),
+        u"icons/customer-board.svg");
+    connect(m_miniItem, &QAbstractButton::clicked, this, &MainPage::toggleMiniWindow);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this, this, &MainPage::toggleMiniWindow);
+    connect(m_boardItem, &QAbstractButton::clicked, this, &MainPage::toggleCustomerBoard);
+    new QShortcut(
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), this, this, &MainPage::toggleCustomerBoard);
     m_body->addWidget(m_cards);
     m_body->addWidget(m_board);
     m_body->addWidget(m_alertList);
@@ -164,8 +189,17 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
     // six integer digits and the age of stale prices included.
     pane->setContentsMargins(6, 6, 6, 0);
     pane->setSpacing(4);
-    pane->addWidget(m_borsaAction);
-    pane->addWidget(m_serbestAction);
+    // The windows' switches beside the creation actions: the header needs every pixel of the
+    // pane's height at the window's default size.
+    for (auto [action, item] : { std::pair { static_cast<QWidget *>(m_borsaAction), m_miniItem },
+             std::pair { static_cast<QWidget *>(m_serbestAction), m_boardItem } }) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(4);
+        line->addWidget(action, 1);
+        item->setFixedWidth(24);
+        line->addWidget(item);
+        pane->addLayout(line);
+    }
     // Side by side, so that the quote header keeps its room at the window's default height.
     auto *items = new QHBoxLayout;
     items->setSpacing(4);
@@ -212,7 +246,11 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
 
 void MainPage::restoreDaySetup(DaySetupKeeper &daySetup)
 {
+    m_daySetup = &daySetup;
     restoreBoard(*m_state, daySetup.setup());
+    // Once the page is in its window, which the mini window is placed beside.
+    if (daySetup.setup().mini.open)
+        QMetaObject::invokeMethod(this, &MainPage::openMiniWindow, Qt::QueuedConnection);
     connect(m_state.get(), &MainPageState::setupChanged, &daySetup, [this, &daySetup] {
         daySetup.change([this](DaySetup &setup) { captureBoard(*m_state, setup); });
     });
@@ -340,6 +378,100 @@ void MainPage::rebuild()
     if (reordered)
         orderFocusChain();
     m_header->sync();
+    if (m_mini && m_mini->isVisible())
+        m_mini->sync();
+}
+
+void MainPage::toggleMiniWindow()
+{
+    if (m_mini && m_mini->isVisible())
+        m_mini->close();
+    else
+        openMiniWindow();
+}
+
+void MainPage::openMiniWindow()
+{
+    if (!m_mini) {
+        m_mini = std::make_unique<MiniWindow>(*m_state, nullptr);
+        // Never the reason the run goes on, and never in the way of the dealer's typing.
+        m_mini->setAttribute(Qt::WA_QuitOnClose, false);
+        m_mini->setAttribute(Qt::WA_ShowWithoutActivating);
+        const std::optional<QRect> saved
+            = m_daySetup ? m_daySetup->setup().mini.window : std::nullopt;
+        if (saved) {
+            m_mini->setGeometry(windowPlacement(*saved));
+        } else {
+            // The top right corner of the main window's screen, out of the way of its content.
+            const QScreen *screen
+                = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
+            const QRect room = screen->availableGeometry().adjusted(24, 24, -24, -24);
+            m_mini->resize(m_mini->layout()->minimumSize());
+            m_mini->move(room.right() + 1 - m_mini->width(), room.top());
+        }
+        if (m_daySetup) {
+            keepWindowGeometry(*m_mini, *m_daySetup,
+                [](DaySetup &setup) -> std::optional<QRect> & { return setup.mini.window; });
+        }
+        connect(m_mini.get(), &MiniWindow::closed, this, [this] {
+            if (m_daySetup)
+                m_daySetup->change([](DaySetup &setup) { setup.mini.open = false; });
+            m_miniItem->setChecked(false); // it hides once the close has been accepted
+        });
+        // The main window closing takes the mini window along.
+        window()->installEventFilter(this);
+        if (const QString why = MiniWindow::cannotStayOnTop(); !why.isEmpty())
+            qCInfo(lcUi).noquote() << why;
+    }
+    m_mini->show();
+    m_mini->raise();
+    if (m_daySetup)
+        m_daySetup->change([](DaySetup &setup) { setup.mini.open = true; });
+    syncWindowItems();
+}
+
+void MainPage::toggleCustomerBoard()
+{
+    if (m_customerBoard && m_customerBoard->isVisible()) {
+        m_customerBoard->close();
+        return;
+    }
+    if (!m_customerBoard) {
+        m_customerBoard = std::make_unique<CustomerBoard>(*m_state, m_shopName, nullptr);
+        m_customerBoard->setAttribute(Qt::WA_QuitOnClose, false);
+        connect(m_customerBoard.get(), &CustomerBoard::closed, this,
+            [this] { m_boardItem->setChecked(false); });
+        // A television plugged in or taken away: the board moves to the screen it belongs on.
+        for (auto changed : { &QGuiApplication::screenAdded, &QGuiApplication::screenRemoved }) {
+            connect(qApp, changed, m_customerBoard.get(), [this] {
+                if (m_customerBoard->isVisible())
+                    m_customerBoard->showOn(m_boardScreen);
+            });
+        }
+        window()->installEventFilter(this);
+    }
+    m_customerBoard->showOn(m_boardScreen);
+    syncWindowItems();
+}
+
+void MainPage::syncWindowItems()
+{
+    m_miniItem->setChecked(m_mini && m_mini->isVisible());
+    m_boardItem->setChecked(m_customerBoard && m_customerBoard->isVisible());
+}
+
+bool MainPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The main window closing takes the other windows along. The mini window is hidden, not
+    // closed by the dealer: it comes back at the next start.
+    if (watched == window() && event->type() == QEvent::Close) {
+        for (QWidget *other : { static_cast<QWidget *>(m_mini.get()),
+                 static_cast<QWidget *>(m_customerBoard.get()) }) {
+            if (other)
+                other->hide();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainPage::showSelectedBody()
@@ -369,8 +501,9 @@ void MainPage::showSelectedBody()
 
 void MainPage::orderFocusChain()
 {
+    // The windows' switches after the items: the creation actions stay one Tab apart.
     QList<QWidget *> chain { m_borsaAction, m_serbestAction, m_cardsItem, m_productsItem,
-        m_alertsItem, m_cards };
+        m_alertsItem, m_miniItem, m_boardItem, m_cards };
     for (const CardView *view : m_cards->views())
         chain += view->focusChain();
     chain += m_board->focusChain();

@@ -30,7 +30,9 @@ class CardList;
 class CardMenus;
 class QuoteHeader;
 class PaneAction;
+class CustomerBoard;
 class InfoBar;
+class MiniWindow;
 class PaneItem;
 struct AlertFiring;
 struct SavedFileLoad;
@@ -49,7 +51,9 @@ struct MainPageKeepers {
 
 // The main screen: shows MainPageState and lives until the window closes. The compact
 // navigation pane holds the two creation actions, the selectable items "Kartlar" (Ctrl+1),
-// "Ürünler" (Ctrl+2) and the bell of "Alarmlar" (Ctrl+L) and, at its foot, the quote header,
+// "Ürünler" (Ctrl+2) and the bell of "Alarmlar" (Ctrl+L), the switches of the two windows beside
+// the main one, "Mini pencere" (Ctrl+M) and "Müşteri ekranı" (Ctrl+Shift+M), and, at its foot,
+// the quote header,
 // which scrolls when the window is too low for it; the selected item's body, the card list, the
 // product board or the alerts, fills the rest. F6 and Shift+F6 move the focus between the pane,
 // the body and the header's controls. A fired alert shows in an info bar for 10 s, marks its
@@ -73,13 +77,25 @@ public:
     QuoteHeader *quoteHeader() const { return m_header; }
     ProductBoardView *productBoard() const { return m_board; }
     AlertListView *alertList() const { return m_alertList; }
+    // Ctrl+M and the pane's "Mini pencere": the mini window opens, or closes when it is open.
+    void toggleMiniWindow();
+    // Made the first time it opens; nullptr before.
+    MiniWindow *miniWindow() const { return m_mini.get(); }
+    // Ctrl+Shift+M and the pane's "Müşteri ekranı": the customers' board opens on its screen, or
+    // closes when it is open.
+    void toggleCustomerBoard();
+    CustomerBoard *customerBoard() const { return m_customerBoard.get(); }
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild();
+    void openMiniWindow();
+    // The pane's window switches show which windows are open.
+    void syncWindowItems();
     // Tab goes as the screen reads: the pane actions, the cards from the top, each left to
     // right, then the refresh button and the source drop-down.
     void orderFocusChain();
@@ -117,6 +133,8 @@ private:
     PaneItem *m_cardsItem;
     PaneItem *m_productsItem;
     PaneItem *m_alertsItem;
+    PaneItem *m_miniItem;
+    PaneItem *m_boardItem;
     QWidget *m_pane;
     QStackedWidget *m_body;
     CardList *m_cards;
@@ -130,6 +148,14 @@ private:
     PriceDayKeeper *m_priceDay = nullptr; // follows the state's day while the page lives
     bool m_notifying = false; // fired alerts go to the desktop
     QPointer<InfoBar> m_alertBar; // the last fired alert's, while it shows
+    DaySetupKeeper *m_daySetup = nullptr; // where the mini window is kept, while the page lives
+    // A window of its own, not a child of the main one: it stays in sight while the main window
+    // is minimised behind the dealer's other programs.
+    std::unique_ptr<MiniWindow> m_mini;
+    // The same for the customers' board, which faces the shop whatever the dealer's window does.
+    std::unique_ptr<CustomerBoard> m_customerBoard;
+    QString m_shopName; // its title
+    std::optional<int> m_boardScreen; // the screen it fills; none: the last one
 };
 
 // Replaces `current` with the run's main screen, as a sign-in ends.

@@ -8,6 +8,7 @@
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/number_box.h"
 #include "app/views/main/product_editor.h"
+#include "app/views/mini/mini_window.h"
 #include "app/widgets/icon_mark.h"
 #include "app/widgets/paint_helpers.h"
 #include "app/widgets/stale_age_label.h"
@@ -521,6 +522,10 @@ void ProductBoardView::contextMenuEvent(QContextMenuEvent *event)
             box == row->buyBox() ? AlertWatch::Buy : AlertWatch::Sell };
         menu->addAction(QStringLiteral("Alarm kur…"), this,
             [this, watch] { AlertForm::openNew(m_state, watch, *this); });
+        if (box)
+            addMiniPickEntry(*menu, m_state,
+                { MiniPick::ProductPrice, row->key(),
+                    box == row->buyBox() ? MiniPick::Buy : MiniPick::Sell });
     }
     menu->popup(event->globalPos());
 }

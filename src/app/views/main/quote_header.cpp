@@ -12,21 +12,17 @@
 #include "app/widgets/icon_mark.h"
 #include "app/widgets/menu_button.h"
 #include "app/widgets/paint_helpers.h"
-#include "app/widgets/price_flash.h"
+#include "app/widgets/quote_lines.h"
 #include "app/widgets/stale_age_label.h"
 #include "core/feeds/feed_sources.h"
-#include "core/model/number_rules.h"
-#include "core/model/price_day/price_day.h"
 #include "core/view_models/main_view_model.h"
 
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
-#include <QStyle>
 #include <QStyleHints>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -93,213 +89,6 @@ protected:
 };
 
 } // namespace
-
-// Ask and bid on one line while they fit the pane; one under the other once they do not (a
-// four-digit gold price in dollars, say), so that no digit is ever cut off. Only a change of the
-// line count asks for a layout pass. Screen readers read the symbol with both prices. An arrow
-// before the prices shows which way the mid price last went, in shape and colour, until it goes
-// again; the prices themselves are tinted that way for a moment.
-class PriceLine : public QLabel {
-    Q_OBJECT
-
-public:
-    PriceLine(const QString &symbol, PriceFlash &flash, QWidget *parent)
-        : QLabel(parent)
-        , m_symbol(symbol)
-        , m_flash(flash)
-    {
-        setContentsMargins(arrowRoom, 0, 0, 0);
-    }
-    ~PriceLine() override { m_flash.forget(this); }
-
-    void setQuote(const PriceModel *quote, int decimals)
-    {
-        QString ask = dash, bid;
-        if (quote) {
-            ask = formatFixed(quote->ask, decimals);
-            bid = formatFixed(quote->bid, decimals);
-            const double mid = (quote->ask + quote->bid) / 2;
-            if (m_mid && mid != *m_mid) {
-                m_rose = mid > *m_mid;
-                m_flash.start(this, *m_rose);
-                update();
-            }
-            m_mid = mid;
-        }
-        if (ask == m_ask && bid == m_bid)
-            return;
-        m_ask = std::move(ask);
-        m_bid = std::move(bid);
-        QString name = m_symbol % u' ' % m_ask;
-        if (!m_bid.isEmpty())
-            name += u' ' % m_bid;
-        setAccessibleName(name);
-        describe();
-        layOut();
-    }
-
-    // Marks a line whose quote is not to be trusted unseen, with that quote's time, or whose
-    // prices are not live.
-    void setMarks(const std::optional<QString> &suspiciousTime, bool stale)
-    {
-        const QString why = suspiciousTime ? suspiciousSince(*suspiciousTime)
-            : stale                        ? stalePriceText
-                                           : QString();
-        if (suspiciousTime.has_value() != property("suspicious").toBool())
-            setStyleMark(*this, "suspicious", suspiciousTime.has_value());
-        if (why == m_why)
-            return;
-        m_why = why;
-        setAccessibleDescription(why);
-        describe();
-    }
-
-    // Another source's first price is no move: the arrow waits for its second.
-    void forgetDirection()
-    {
-        m_mid.reset();
-        if (std::exchange(m_rose, std::nullopt))
-            update();
-    }
-
-    QSize sizeHint() const override { return { 0, fontMetrics().height() * m_lines }; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-signals:
-    // The context menu is asked for at `globalPos`.
-    void menuRequested(const QPoint &globalPos);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        layOut();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        // The label's own text drawing, in the colour of the tint.
-        QPalette tintedPalette = palette();
-        tintedPalette.setColor(foregroundRole(),
-            tinted(tintedPalette.color(foregroundRole()), m_flash.tint(this), false));
-        QPainter painter(this);
-        style()->drawItemText(&painter, contentsRect(),
-            int(QStyle::visualAlignment(layoutDirection(), alignment())), tintedPalette,
-            isEnabled(), text(), foregroundRole());
-        if (m_rose)
-            paintArrow(painter);
-        paintFocusRing(painter, *this, 4);
-    }
-    void contextMenuEvent(QContextMenuEvent *event) override
-    {
-        emit menuRequested(event->reason() == QContextMenuEvent::Keyboard
-                ? mapToGlobal(QPoint(0, height()))
-                : event->globalPos());
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // The menu key's twin on keyboards without one.
-        if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-            emit menuRequested(mapToGlobal(QPoint(0, height())));
-            return;
-        }
-        QLabel::keyPressEvent(event);
-    }
-
-private:
-    static constexpr int arrowRoom = 10; // the arrow and its gap before the prices
-
-    // A triangle pointing up or down beside the first line, dimmed as the prices are.
-    void paintArrow(QPainter &painter)
-    {
-        const qreal side = 7;
-        const qreal middle = fontMetrics().height() / 2.0;
-        const qreal top = middle - side / 2, bottom = middle + side / 2;
-        const QPointF points[] = { { 0.5, *m_rose ? bottom : top },
-            { 0.5 + side, *m_rose ? bottom : top }, { 0.5 + side / 2, *m_rose ? top : bottom } };
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(palette().color(foregroundRole()).alphaF());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(*m_rose ? palette::priceUp : palette::priceDown));
-        painter.drawPolygon(points, 3);
-        painter.restore();
-    }
-
-    void layOut()
-    {
-        const QString oneLine = m_bid.isEmpty() ? m_ask : m_ask % QStringLiteral("  ") % m_bid;
-        const int lines
-            = fontMetrics().horizontalAdvance(oneLine) <= contentsRect().width() ? 1 : 2;
-        setText(lines == 1 ? oneLine : m_ask % u'\n' % m_bid);
-        if (lines != m_lines) {
-            m_lines = lines;
-            updateGeometry();
-        }
-    }
-
-    // The tooltip says which price is which, in the order shown, and why the line is marked.
-    void describe()
-    {
-        QString tip = QStringLiteral("satış ") % m_ask;
-        if (!m_bid.isEmpty())
-            tip += QStringLiteral(", alış ") % m_bid;
-        if (!m_why.isEmpty())
-            tip += u'\n' % m_why;
-        setToolTip(tip);
-    }
-
-    QString m_symbol;
-    QString m_ask, m_bid;
-    QString m_why; // the marks, as the tooltip and the description give them
-    int m_lines = 1;
-    PriceFlash &m_flash;
-    std::optional<double> m_mid; // of the prices shown
-    std::optional<bool> m_rose; // which way the mid price last went
-};
-
-// A quote's move since the day's first price, "+0,42 %", green up and red down; the day's range
-// in its tooltip and description. It widens for a wider move, never narrows, so a tick costs no
-// layout pass.
-class DayMoveLabel : public QLabel {
-    Q_OBJECT
-
-public:
-    DayMoveLabel(const QString &symbol, QWidget *parent)
-        : QLabel(parent)
-        , m_symbol(symbol)
-    {
-        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-
-    void setDay(const QuoteDay *day, int decimals)
-    {
-        const QString text = day ? dayMoveText(*day) : QString();
-        if (text == this->text())
-            return;
-        setText(text);
-        const int sign = day ? dayMoveSign(*day) : 0;
-        for (auto [mark, on] : { std::pair { "up", sign > 0 }, std::pair { "down", sign < 0 } }) {
-            if (property(mark).toBool() != on)
-                setStyleMark(*this, mark, on);
-        }
-        setAccessibleName(
-            text.isEmpty() ? QString() : m_symbol % QStringLiteral(" gün içi ") % text);
-        const QString range = day ? dayRangeText(*day, decimals) : QString();
-        setToolTip(range);
-        setAccessibleDescription(range);
-        if (const int width = fontMetrics().horizontalAdvance(text); width > m_width) {
-            m_width = width;
-            updateGeometry();
-        }
-    }
-
-    QSize sizeHint() const override { return { m_width, fontMetrics().height() }; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-private:
-    QString m_symbol;
-    int m_width = 0;
-};
 
 namespace {
 
