@@ -3,8 +3,10 @@
 // The mini window as a dealer meets it: prices picked from the cards' and the board's menus,
 // leaving with their card, kept in the day's setup with the window's place; its keys from either
 // window while ticks arrive; the marks of stale and suspicious prices; numbers that never get cut
-// off however small the window is made; and what screen readers read.
+// off however small the window is made; and what screen readers read. And the customers' board as
+// the main window opens and closes it.
 #include "app/theme/fluent_theme.h"
+#include "app/views/board/customer_board.h"
 #include "app/views/main/card_list.h"
 #include "app/views/main/card_view.h"
 #include "app/views/main/main_page.h"
@@ -77,6 +79,7 @@ private slots:
     void keysOpenAndCloseItFromEitherWindow();
     void staleAndSuspiciousPricesAreMarked();
     void numbersAreNeverCutOff();
+    void customerBoardOpensBesideTheDealersWindow();
 
 private:
     [[nodiscard]] bool makePage(const DaySetup &saved);
@@ -330,8 +333,9 @@ void TestMiniWindow::keysOpenAndCloseItFromEitherWindow()
     QVERIFY(item->isChecked());
     QCOMPARE(accessible(item)->text(QAccessible::Name), u"Mini pencere");
     QVERIFY(accessible(item)->state().checked);
-    // It never takes the dealer's typing away.
-    QVERIFY(fark->hasFocus());
+    // It never takes the dealer's typing away (the window system is asked to leave the dealer's
+    // window active; the offscreen platform activates every window it shows).
+    QVERIFY(mini->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(feed(haremChunkLater));
     QTest::keyClicks(fark, u"2"_s);
     QCOMPARE(fark->text(), u"-512");
@@ -407,7 +411,7 @@ void TestMiniWindow::numbersAreNeverCutOff()
     MiniWindow *mini = openMini();
     QVERIFY(mini);
     QVERIFY(feed(dearChunk));
-    QCOMPARE(mini->pointSize(), MiniWindow::largestPoint);
+    QCOMPARE(mini->typeSize(), MiniWindow::largestSize);
     const auto everyDigitShows = [mini] {
         for (QLabel *label : mini->findChildren<QLabel *>()) {
             if (!label->isVisible() || label->text().isEmpty())
@@ -427,11 +431,11 @@ void TestMiniWindow::numbersAreNeverCutOff()
     // Made smaller, the type follows; below its smallest size, the window stays large enough.
     const QSize natural = mini->size();
     mini->resize(natural.width() * 3 / 4, natural.height());
-    QTRY_VERIFY(mini->pointSize() < MiniWindow::largestPoint);
-    QVERIFY(mini->pointSize() >= MiniWindow::smallestPoint);
+    QTRY_VERIFY(mini->typeSize() < MiniWindow::largestSize);
+    QVERIFY(mini->typeSize() >= MiniWindow::smallestSize);
     QVERIFY(everyDigitShows());
     mini->resize(40, 30);
-    QTRY_COMPARE(mini->pointSize(), MiniWindow::smallestPoint);
+    QTRY_COMPARE(mini->typeSize(), MiniWindow::smallestSize);
     QVERIFY(mini->width() > 40 && mini->height() > 30);
     QVERIFY(everyDigitShows());
     // Wider prices at the smallest type: the window grows to them.
@@ -439,8 +443,52 @@ void TestMiniWindow::numbersAreNeverCutOff()
     QVERIFY(everyDigitShows());
     // Made large again, the type comes back.
     mini->resize(natural * 2);
-    QTRY_COMPARE(mini->pointSize(), MiniWindow::largestPoint);
+    QTRY_COMPARE(mini->typeSize(), MiniWindow::largestSize);
     QVERIFY(everyDigitShows());
+}
+
+void TestMiniWindow::customerBoardOpensBesideTheDealersWindow()
+{
+    // Ctrl+Shift+M while the dealer types, ticks arriving between the keys.
+    NumberBox *fark = box(0, 2);
+    fark->setFocus();
+    QTRY_VERIFY(fark->hasFocus());
+    QTest::keyClick(fark, Qt::Key_End);
+    QTest::keyClicks(fark, u"1"_s);
+    QVERIFY(feed(haremChunk));
+    QTest::keyClick(fark, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    CustomerBoard *board = m_page->customerBoard();
+    QVERIFY(board && board->isVisible());
+    auto *item = m_page->findChild<QAbstractButton *>(u"customerBoardItem"_s);
+    QVERIFY(item->isChecked());
+    QCOMPARE(accessible(item)->text(QAccessible::Name), u"Müşteri ekranı");
+    // The board faces the customers; the window system is asked to leave the dealer's window
+    // active (the offscreen platform activates every window it shows), and the typing goes on.
+    QVERIFY(board->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(feed(haremChunkLater));
+    QTest::keyClicks(fark, u"2"_s);
+    QCOMPARE(fark->text(), u"-512");
+    QVERIFY(!board->testAttribute(Qt::WA_QuitOnClose));
+
+    // The same key closes it; the switch, as a click or "Press", opens it again.
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    QTest::keyClick(fark, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!board->isVisible());
+    QVERIFY(!item->isChecked());
+    accessible(item)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(board->isVisible());
+    QVERIFY(item->isChecked());
+    // Closed on the board itself (a customer's double click), the switch goes off.
+    QTest::mouseDClick(board, Qt::LeftButton);
+    QTRY_VERIFY(!board->isVisible());
+    QVERIFY(!item->isChecked());
+
+    // The main window closing takes it along.
+    QTest::mouseClick(item, Qt::LeftButton);
+    QTRY_VERIFY(board->isVisible());
+    m_page->close();
+    QVERIFY(!board->isVisible());
 }
 
 QTEST_MAIN(TestMiniWindow)

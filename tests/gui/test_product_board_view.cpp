@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -502,6 +503,19 @@ void TestProductBoardView::editorAppliesAcceptedFieldsAtOnce()
     QTest::keyClicks(name, u"Çeyrek (yeni)"_s);
     QTRY_VERIFY(row(u"Çeyrek (yeni)"_s));
     QCOMPARE(list->item(4)->text(), u"Çeyrek (yeni)");
+
+    // Kept off the customers' board, by the check box or its accessibility action; the dealer's
+    // board still shows it.
+    auto *onCustomerBoard = editorField<QCheckBox>("onCustomerBoard");
+    QCOMPARE(accessible(onCustomerBoard)->text(QAccessible::Name), u"Müşteri ekranında göster");
+    QVERIFY(onCustomerBoard->isChecked());
+    QTest::mouseClick(onCustomerBoard, Qt::LeftButton);
+    QVERIFY(!m_page->state().products().product(4).onCustomerBoard);
+    accessible(onCustomerBoard)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(m_page->state().products().product(4).onCustomerBoard);
+    QVERIFY(row(u"Çeyrek (yeni)"_s));
 }
 
 void TestProductBoardView::editorRefusesWhatCannotBeKept_data()

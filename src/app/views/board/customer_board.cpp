@@ -283,6 +283,7 @@ CustomerBoard::CustomerBoard(MainPageState &state, const QString &shopName, QWid
     setPalette(ground);
     setAutoFillBackground(true);
     setMouseTracking(true);
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     m_title->setObjectName(QStringLiteral("boardTitle"));
     m_title->setText(shopName);
@@ -356,8 +357,8 @@ void CustomerBoard::showOn(std::optional<int> chosenScreen)
             Qt::LeftToRight, Qt::AlignCenter, plainSize.boundedTo(room.size()), room));
         show();
     }
+    // Raised, not activated: the dealer goes on typing in the main window.
     raise();
-    activateWindow();
     // A window already up gets no show event.
     if (wasShown)
         wake();

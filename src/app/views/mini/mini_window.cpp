@@ -2,6 +2,7 @@
 
 #include "app/views/mini/mini_window.h"
 
+#include "app/shell/app_window.h"
 #include "app/theme/fluent_theme.h"
 #include "app/theme/marks.h"
 #include "app/theme/text_style.h"
@@ -169,8 +170,12 @@ MiniWindow::MiniWindow(MainPageState &state, QWidget *parent)
     }
 
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this, this, &QWidget::close);
-    applyType(largestPoint);
+    // Polished before it is first measured: the style sheet is part of every label's size.
+    ensurePolished();
+    applyType(largestSize);
     sync();
+    m_asked = {};
+    resize(layout()->minimumSize());
 }
 
 MiniWindow::~MiniWindow() = default;
@@ -205,7 +210,9 @@ void MiniWindow::sync()
     syncPicks();
     for (const PickRow &row : std::as_const(m_picks))
         syncPick(row);
-    fit(false);
+    // Wider numbers at this type: the window grows to them.
+    if (const QSize need = layout()->minimumSize(); !fits(need))
+        askFor(size().expandedTo(need));
 }
 
 void MiniWindow::syncPicks()
@@ -234,9 +241,10 @@ void MiniWindow::syncPicks()
         m_picks.append(row);
         syncPick(row);
     }
-    applyType(m_point);
+    applyType(m_typeSize);
     // A pick that came or went: the window takes its rows' height, at the type it has.
-    fit(true);
+    const QSize need = layout()->minimumSize();
+    askFor({ std::max(width(), need.width()), need.height() });
 }
 
 void MiniWindow::syncPick(const PickRow &row)
@@ -264,16 +272,16 @@ void MiniWindow::syncPick(const PickRow &row)
     }
 }
 
-void MiniWindow::applyType(qreal point)
+void MiniWindow::applyType(qreal type)
 {
-    m_point = point;
+    m_typeSize = type;
     for (const auto &[widget, role] : std::as_const(m_typed)) {
         const auto [scale, weight] = role == Role::Price ? std::pair { 1.0, 600 }
             : role == Role::Caption                      ? std::pair { 0.62, 700 }
                                                          : std::pair { 0.6, 600 };
-        const QFont font = fixedTextStyle(
-            { .fontSize = std::round(point * scale * 2) / 2, .fontWeight = weight })
-                               .font();
+        const QFont font
+            = fixedTextStyle({ .fontSize = std::round(type * scale * 2) / 2, .fontWeight = weight })
+                  .font();
         if (widget->font() != font)
             widget->setFont(font);
     }
@@ -281,43 +289,50 @@ void MiniWindow::applyType(qreal point)
     const int indent = m_quotes.constFirst().prices->contentsMargins().left();
     for (const PickRow &row : std::as_const(m_picks))
         row.value->setContentsMargins(indent, 0, 0, 0);
+    // The grid's own measure too: a label's new font reaches only the outer layout.
+    m_grid->invalidate();
     layout()->invalidate();
 }
 
-void MiniWindow::fit(bool keepType)
+bool MiniWindow::fits(const QSize &need) const
 {
-    if (m_fitting)
+    return need.width() <= width() && need.height() <= height();
+}
+
+void MiniWindow::askFor(const QSize &size)
+{
+    if (size == this->size())
         return;
-    m_fitting = true;
+    // Grown, it stays whole on its screen: a window at the screen's edge moves in.
+    const QRect placed = windowPlacement(QRect(geometry().topLeft(), size));
+    // A window's new size may come back from the window system a moment later: until then,
+    // the old one is not the dealer's choice to fit the type to.
+    m_asked = placed.size();
+    setGeometry(placed);
+}
+
+void MiniWindow::fitType()
+{
     QSize need = layout()->minimumSize();
-    if (keepType) {
-        resize(need.width() > width() ? need.width() : width(), need.height());
-    } else {
-        // The largest type, in half points, at which the content fits the window.
-        qreal point = m_point;
-        const qreal scale
-            = std::min(qreal(width()) / need.width(), qreal(height()) / need.height());
-        const qreal wanted
-            = std::clamp(std::floor(point * scale * 2) / 2, smallestPoint, largestPoint);
-        if (wanted != point && (scale < 1 || wanted > point)) {
-            point = wanted;
-            applyType(point);
-            need = layout()->minimumSize();
-        }
-        while ((need.width() > width() || need.height() > height()) && point > smallestPoint) {
-            point = std::max(smallestPoint, point - 0.5);
-            applyType(point);
-            need = layout()->minimumSize();
-        }
-        // At the smallest type the window grows.
-        if (need.width() > width() || need.height() > height())
-            resize(size().expandedTo(need));
+    // The largest type, in half pixels, at which the content fits the window; the content's
+    // width and height follow the type's size closely.
+    const qreal scale = std::min(qreal(width()) / need.width(), qreal(height()) / need.height());
+    qreal type = std::clamp(std::floor(m_typeSize * scale * 2) / 2, smallestSize, largestSize);
+    if (type != m_typeSize) {
+        applyType(type);
+        need = layout()->minimumSize();
     }
+    while (!fits(need) && type > smallestSize) {
+        type = std::max(smallestSize, type - 0.5);
+        applyType(type);
+        need = layout()->minimumSize();
+    }
+    // Below the smallest type, the window grows.
+    if (!fits(need))
+        askFor(size().expandedTo(need));
     // The window may be made as small as its content at the smallest type.
-    const qreal least = smallestPoint / m_point;
+    const qreal least = smallestSize / m_typeSize;
     setMinimumSize(qCeil(need.width() * least), qCeil(need.height() * least));
-    layout()->activate(); // every label at its new size now, not at the next turn of the loop
-    m_fitting = false;
 }
 
 const MiniWindow::PickRow *MiniWindow::pickRowOf(const QWidget *widget) const
@@ -361,7 +376,9 @@ void MiniWindow::keyPressEvent(QKeyEvent *event)
 void MiniWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fit(false);
+    if (size() != std::exchange(m_asked, QSize()))
+        fitType();
+    layout()->activate(); // every label at its new size now, not at the next turn of the loop
 }
 
 void MiniWindow::contextMenuEvent(QContextMenuEvent *event)

@@ -29,17 +29,18 @@ class MiniWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The type of the prices, in points, at its largest and smallest; the rest scales with it.
-    static constexpr qreal largestPoint = 18;
-    static constexpr qreal smallestPoint = 10;
+    // The type of the prices, in logical pixels, at its largest and smallest; the rest scales with
+    // it.
+    static constexpr qreal largestSize = 18;
+    static constexpr qreal smallestSize = 10;
 
     MiniWindow(MainPageState &state, QWidget *parent);
     ~MiniWindow() override;
 
     // Brings the quotes, the picks and the marks in line with the state.
     void sync();
-    // The prices' type as it is now, in points.
-    qreal pointSize() const { return m_point; }
+    // The prices' type as it is now, in logical pixels.
+    qreal typeSize() const { return m_typeSize; }
     // Where a window system cannot keep a window above the others (Wayland), why not; empty
     // where it can.
     static QString cannotStayOnTop();
@@ -75,11 +76,13 @@ private:
     void syncPick(const PickRow &row);
     // The pick row that holds `widget`, or nullptr.
     const PickRow *pickRowOf(const QWidget *widget) const;
-    // The type that lets everything fit the window as it is; below the smallest, the window
-    // grows. With `keepType`, the window grows or shrinks to its content instead (a pick came
-    // or went).
-    void fit(bool keepType);
-    void applyType(qreal point);
+    bool fits(const QSize &need) const;
+    // Resizes the window to `size` for its content, at the type it has.
+    void askFor(const QSize &size);
+    // The type that lets everything fit the window as the dealer made it; below the smallest,
+    // the window grows.
+    void fitType();
+    void applyType(qreal type);
 
     MainPageState &m_state;
     QList<std::pair<QWidget *, Role>> m_typed; // every label, with its role; made before them
@@ -88,8 +91,8 @@ private:
     StaleAgeLabel *m_age;
     QList<QuoteRow> m_quotes;
     QList<PickRow> m_picks;
-    qreal m_point = largestPoint;
-    bool m_fitting = false;
+    qreal m_typeSize = largestSize;
+    QSize m_asked; // the size the window last asked for, until it has it
 };
 
 // "Mini pencereye ekle" for `pick` in a price's context menu, or "Mini pencereden çıkar" once it
