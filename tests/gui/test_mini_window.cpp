@@ -91,6 +91,9 @@ private:
     // Picks `target` through its menu's "Mini pencereye ekle".
     bool pick(QWidget *target);
     MiniWindow *openMini();
+    // The first card's FARK, typed into ("-5" becomes "-51") with a tick after the key; nullptr
+    // when it did not take the focus.
+    NumberBox *startTyping();
     QList<QLabel *> pickValues() const;
 
     QTemporaryDir m_dir;
@@ -195,6 +198,17 @@ MiniWindow *TestMiniWindow::openMini()
     QTest::keyClick(m_page.get(), Qt::Key_M, Qt::ControlModifier);
     MiniWindow *mini = m_page->miniWindow();
     return mini && QTest::qWaitFor([mini] { return mini->isVisible(); }) ? mini : nullptr;
+}
+
+NumberBox *TestMiniWindow::startTyping()
+{
+    NumberBox *fark = box(0, 2);
+    fark->setFocus();
+    if (!QTest::qWaitFor([fark] { return fark->hasFocus(); }))
+        return nullptr;
+    QTest::keyClick(fark, Qt::Key_End);
+    QTest::keyClicks(fark, u"1"_s);
+    return feed(haremChunk) ? fark : nullptr;
 }
 
 QList<QLabel *> TestMiniWindow::pickValues() const
@@ -320,12 +334,8 @@ void TestMiniWindow::picksAndPlaceAreKeptForTheNextStart()
 void TestMiniWindow::keysOpenAndCloseItFromEitherWindow()
 {
     // Ctrl+M while the dealer types into a box, ticks arriving between the keys.
-    NumberBox *fark = box(0, 2);
-    fark->setFocus();
-    QTRY_VERIFY(fark->hasFocus());
-    QTest::keyClick(fark, Qt::Key_End);
-    QTest::keyClicks(fark, u"1"_s);
-    QVERIFY(feed(haremChunk));
+    NumberBox *fark = startTyping();
+    QVERIFY(fark);
     QTest::keyClick(fark, Qt::Key_M, Qt::ControlModifier);
     MiniWindow *mini = m_page->miniWindow();
     QVERIFY(mini && mini->isVisible());
@@ -450,12 +460,8 @@ void TestMiniWindow::numbersAreNeverCutOff()
 void TestMiniWindow::customerBoardOpensBesideTheDealersWindow()
 {
     // Ctrl+Shift+M while the dealer types, ticks arriving between the keys.
-    NumberBox *fark = box(0, 2);
-    fark->setFocus();
-    QTRY_VERIFY(fark->hasFocus());
-    QTest::keyClick(fark, Qt::Key_End);
-    QTest::keyClicks(fark, u"1"_s);
-    QVERIFY(feed(haremChunk));
+    NumberBox *fark = startTyping();
+    QVERIFY(fark);
     QTest::keyClick(fark, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     CustomerBoard *board = m_page->customerBoard();
     QVERIFY(board && board->isVisible());

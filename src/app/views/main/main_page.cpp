@@ -406,7 +406,6 @@ void MainPage::openMiniWindow()
             const QScreen *screen
                 = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
             const QRect room = screen->availableGeometry().adjusted(24, 24, -24, -24);
-            m_mini->resize(m_mini->layout()->minimumSize());
             m_mini->move(room.right() + 1 - m_mini->width(), room.top());
         }
         if (m_daySetup) {

@@ -101,8 +101,6 @@ Label *MiniWindow::label(Role role, Arguments &&...arguments)
 {
     auto *made = new Label(std::forward<Arguments>(arguments)..., this);
     made->setTextInteractionFlags(Qt::NoTextInteraction);
-    if (role == Role::Caption)
-        made->setProperty("caption", true);
     m_typed.append({ made, role });
     return made;
 }
@@ -119,8 +117,8 @@ MiniWindow::MiniWindow(MainPageState &state, QWidget *parent)
     setAccessibleName(windowTitle());
     if (const QString why = cannotStayOnTop(); !why.isEmpty())
         setToolTip(why);
-    // The caption's colour is the one the header gives its quotes' names; a stale mark wins over
-    // a move's colour, and a suspicious one over both.
+    // The quotes' names in the accent, as in the header; a stale mark wins over a move's colour,
+    // and a suspicious one over both.
     const auto dimmed = [](QRgb rgb) {
         const QColor c(rgb);
         return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -129,7 +127,7 @@ MiniWindow::MiniWindow(MainPageState &state, QWidget *parent)
             .arg(c.blue())
             .arg(qRound(palette::staleOpacity * 255));
     };
-    setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel[caption=\"true\"] { color: %2; }"
+    setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: %2; }"
                                  "QLabel[up=\"true\"] { color: %3; }"
                                  "QLabel[down=\"true\"] { color: %4; }"
                                  "QLabel[stale=\"true\"] { color: %5; }"
@@ -158,6 +156,7 @@ MiniWindow::MiniWindow(MainPageState &state, QWidget *parent)
         const QString name = quoteName(storeCode(symbol));
         QLabel *caption = label(Role::Caption);
         caption->setText(name);
+        caption->setProperty("accent", true);
         auto *prices = label<PriceLine>(Role::Price, name, m_state.flash());
         prices->keepOnOneLine();
         prices->setFocusPolicy(Qt::TabFocus);
@@ -232,7 +231,6 @@ void MiniWindow::syncPicks()
     const int firstRow = 1 + int(m_quotes.size());
     for (const MiniPick &pick : picks) {
         PickRow row { pick, label(Role::Caption), label<PickValue>(Role::Price) };
-        row.caption->setProperty("caption", false);
         row.value->setFocusPolicy(Qt::TabFocus);
         row.value->setObjectName(QStringLiteral("miniPick"));
         const int at = firstRow + int(m_picks.size());
