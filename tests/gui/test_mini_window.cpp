@@ -320,6 +320,15 @@ void TestMiniWindow::picksAndPlaceAreKeptForTheNextStart()
     QCOMPARE(picks[1], (MiniPick { MiniPick::CardBox, card(0)->key(), 3 }));
     QCOMPARE(picks[2].key, m_page->state().products().key(1));
 
+    // A product renamed: its pick follows it, in the file too.
+    ProductBoard &products = m_page->state().products();
+    Product renamed = products.product(1);
+    renamed.name = u"Bilezik (22 ayar)"_s;
+    QVERIFY(products.replace(1, renamed));
+    m_clock->advance(1s);
+    QCOMPARE(loadDaySetup(m_path, QDateTime::currentDateTime()).setup.mini.picks[2].product,
+        u"Bilezik (22 ayar)");
+
     // Closed by the dealer, it stays closed at the next start; a card moved, its pick follows.
     QTest::keyClick(m_page->miniWindow(), Qt::Key_Escape);
     QTRY_VERIFY(!m_page->miniWindow()->isVisible());

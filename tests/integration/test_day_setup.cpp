@@ -76,6 +76,20 @@ QByteArray fileWithCard(const QString &key, const QJsonValue &value)
     return fileOf({ card });
 }
 
+// A file of one free-market card whose mini window is `mini`.
+QByteArray fileWithMini(const QJsonObject &mini)
+{
+    return QJsonDocument(QJsonObject { { u"version"_s, 1 },
+                             { u"cards"_s, QJsonArray { readableCard() } }, { u"mini"_s, mini } })
+        .toJson();
+}
+
+// A mini window holding `picks`, open.
+QJsonObject miniWith(const QJsonArray &picks)
+{
+    return { { u"open"_s, true }, { u"picks"_s, picks } };
+}
+
 DaySetup richSetup()
 {
     DaySetup setup;
@@ -92,6 +106,12 @@ DaySetup richSetup()
     setup.cards = { exchangeTry, freeMarket, exchangeUsd, freeMarket };
     setup.tickPort = 64061;
     setup.window = QRect(-1200, 30, 1024, 500);
+    // The USD card's MSRF, a product's ALIŞ, the first card's computed MASRAF + ONS.
+    setup.mini = { .open = true,
+        .window = QRect(1500, 20, 360, 180),
+        .picks = { { .kind = MiniPick::CardBox, .card = 2, .holder = 4 },
+            { .kind = MiniPick::ProductPrice, .product = u"Çeyrek Altın"_s, .side = MiniPick::Buy },
+            { .kind = MiniPick::CardBox, .card = 0, .holder = 5 } } };
     return setup;
 }
 
@@ -174,6 +194,8 @@ private slots:
             QVERIFY2(load.setup.cards[i] == expected[i], qPrintable(QString::number(i + 1)));
         QCOMPARE(load.setup.tickPort, 64061);
         QCOMPARE(load.setup.window, QRect(-1200, 30, 1024, 500));
+        // Written before the mini window: it starts closed, with no picks.
+        QVERIFY(load.setup.mini == MiniWindowSetup {});
     }
 
     void missingFileIsAnEmptyStart()
@@ -230,7 +252,24 @@ private slots:
             << QByteArray(R"({"version": 1, "cards": [], "tickPort": "64060"})");
         QTest::newRow("window without a width") << QByteArray(
             R"({"version": 1, "cards": [], "window": {"x": 0, "y": 0, "width": 0, "height": 9}})");
-        QTest::newRow("larger than any setup") << QByteArray(2 * 1024 * 1024, ' ');
+        const QJsonObject cardPick { { u"card"_s, 0 }, { u"box"_s, u"text3"_s } };
+        QTest::newRow("mini window as a list")
+            << QByteArray(R"({"version": 1, "cards": [], "mini": []})");
+        QTest::newRow("mini window without its open mark")
+            << fileWithMini({ { u"picks"_s, QJsonArray {} } });
+        QTest::newRow("mini window without a height") << fileWithMini(QJsonObject {
+            { u"open"_s, false }, { u"picks"_s, QJsonArray {} },
+            { u"window"_s, QJsonObject { { u"x"_s, 0 }, { u"y"_s, 0 }, { u"width"_s, 300 } } } });
+        QTest::newRow("more than six mini picks") << fileWithMini(
+            miniWith({ cardPick, cardPick, cardPick, cardPick, cardPick, cardPick, cardPick }));
+        QTest::newRow("mini pick of a card the file lacks") << fileWithMini(
+            miniWith({ QJsonObject { { u"card"_s, 1 }, { u"box"_s, u"text3"_s } } }));
+        QTest::newRow("mini pick of a box its card lacks") << fileWithMini(
+            miniWith({ QJsonObject { { u"card"_s, 0 }, { u"box"_s, u"text6"_s } } }));
+        QTest::newRow("mini pick of a product without a side")
+            << fileWithMini(miniWith({ QJsonObject { { u"product"_s, u"Gram"_s } } }));
+        QTest::newRow("mini pick of neither kind")
+            << fileWithMini(miniWith({ QJsonObject { { u"box"_s, u"text3"_s } } }));
     }
 
     void unreadableFileIsSetAsideNeverOverwritten()

@@ -5,6 +5,8 @@
 #include "core/feeds/feed_sources.h"
 #include "core/view_models/main_view_model.h"
 
+#include <algorithm>
+
 namespace kiymet {
 
 namespace {
@@ -42,8 +44,14 @@ MainPageState::MainPageState(MainViewModel &account, const FeedOptions &options,
     });
     connect(&m_suspiciousMarks, &SuspiciousMarks::expired, this, [this] { setState(); });
     connect(&m_feed, &QuoteFeed::lost, this, [this] { setState(); });
-    // The dealer's edits show on the board at once.
-    connect(&m_products, &ProductBoard::productsChanged, this, [this] { setState(); });
+    // The dealer's edits show on the board at once. The setup keeps a product's pick by its
+    // name: a product renamed is a change of the setup.
+    connect(&m_products, &ProductBoard::productsChanged, this, [this] {
+        setState();
+        if (std::ranges::any_of(m_miniPicks.picks(),
+                [](const MiniPick &pick) { return pick.kind == MiniPick::ProductPrice; }))
+            emit setupChanged();
+    });
     connect(&m_feed, &QuoteFeed::stateChanged, this, [this] {
         setState([this] {
             // Stale prices mute the alerts: the next live one is compared with the last live one.
