@@ -206,6 +206,8 @@ void MiniWindow::sync()
             if (line->property("stale").toBool() != stale)
                 setStyleMark(*line, "stale", stale);
     }
+    if (m_time->property("stale").toBool() != stale)
+        setStyleMark(*m_time, "stale", stale);
     syncPicks();
     for (const PickRow &row : std::as_const(m_picks))
         syncPick(row);
