@@ -111,6 +111,17 @@ QString shownFlash(const AppSettings &settings)
     return settings.flash ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+QString shownShopName(const AppSettings &settings)
+{
+    return settings.shopName.isEmpty() ? QStringLiteral("none") : settings.shopName;
+}
+
+QString shownBoardScreen(const AppSettings &settings)
+{
+    return settings.boardScreen ? QString::number(*settings.boardScreen)
+                                : QStringLiteral("the last");
+}
+
 // What --help says of the option `key`, its wrapped lines joined.
 QString helpEntry(const QString &key)
 {
@@ -263,6 +274,11 @@ private slots:
         row("restore-session", "restore-session", shownRestoreSession, "on", "off", "on", "yes",
             "is not on or off");
         row("flash", "flash", shownFlash, "on", "off", "on", "1", "is not on or off");
+        row("shop-name", "shop-name", shownShopName, "none", "Yıldız Kuyumculuk", "Altın Sarayı",
+            "Kuyumcu Yıldız Altın ve Döviz Ticaret Limited Şirketi Kapalıçarşı Şubesi",
+            "is not a name of at most 60 printable characters");
+        row("board-screen", "board-screen", shownBoardScreen, "the last", "0", "2", "-1",
+            "is not a screen number from 0 to 63");
     }
 
     void everySettingAgreesInEveryPlace()
