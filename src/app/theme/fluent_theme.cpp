@@ -12,15 +12,6 @@ namespace kiymet {
 
 namespace {
 
-QString css(QRgb argb)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(qRed(argb))
-        .arg(qGreen(argb))
-        .arg(qBlue(argb))
-        .arg(qAlpha(argb));
-}
-
 // The dark ground with light controls: boxes, menus and bars are light with black text.
 QPalette fluentPalette()
 {
@@ -150,15 +141,24 @@ QTreeWidget::indicator:checked { background: %4; border-color: %4; image: url(%1
 #infoBar QToolButton { background: transparent; border: none; border-radius: 4px; }
 #infoBar QToolButton:hover { background: %11; }
 )")
-        .arg(css(controlBackground), css(hairline), css(boxBottomEdge), css(accent),
-            css(controlBackgroundDisabled), css(controlText), css(text), css(accentHover),
-            css(accentPressed))
-        .arg(css(warningBackground), css(warningBorder), css(darkFieldFill), css(darkFieldHover),
-            css(controlTextDisabled), assetPath(u"icons/chevron-dark.svg"),
-            assetPath(u"icons/check.svg"));
+        .arg(styleColor(controlBackground), styleColor(hairline), styleColor(boxBottomEdge),
+            styleColor(accent), styleColor(controlBackgroundDisabled), styleColor(controlText),
+            styleColor(text), styleColor(accentHover), styleColor(accentPressed))
+        .arg(styleColor(warningBackground), styleColor(warningBorder), styleColor(darkFieldFill),
+            styleColor(darkFieldHover), styleColor(controlTextDisabled),
+            assetPath(u"icons/chevron-dark.svg"), assetPath(u"icons/check.svg"));
 }
 
 } // namespace
+
+QString styleColor(QRgb argb, double opacity)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRed(argb))
+        .arg(qGreen(argb))
+        .arg(qBlue(argb))
+        .arg(qRound(qAlpha(argb) * opacity));
+}
 
 void applyFluentTheme(QApplication &app)
 {

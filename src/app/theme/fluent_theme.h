@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QApplication;
 
@@ -48,6 +49,9 @@ inline constexpr QRgb toggleOffOutline = 0xFFC5C5C5; // a switch that is off, on
 } // namespace kiymet::palette
 
 namespace kiymet {
+
+// `argb` as a style sheet writes it, at `opacity` of its own alpha: "rgba(255, 255, 255, 115)".
+QString styleColor(QRgb argb, double opacity = 1);
 
 // Applies the fixed dark Fluent look: palette, font family and the application style sheet.
 void applyFluentTheme(QApplication &app);

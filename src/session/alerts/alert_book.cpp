@@ -80,11 +80,7 @@ std::optional<double> watchedPrice(const AlertWatch &watch, const QuoteStore &qu
     // Products move and are renamed; a rule follows its product by name.
     qsizetype &row = productRow;
     if (row < 0 || row >= products.count() || products.product(row).name != watch.name) {
-        row = -1;
-        for (qsizetype i = 0; i < products.count() && row < 0; ++i) {
-            if (products.product(i).name == watch.name)
-                row = i;
-        }
+        row = products.rowNamed(watch.name);
         if (row < 0)
             return std::nullopt;
     }

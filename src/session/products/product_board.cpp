@@ -26,6 +26,13 @@ qsizetype ProductBoard::rowOf(quint64 key) const
     return -1;
 }
 
+qsizetype ProductBoard::rowNamed(const QString &name) const
+{
+    const auto found
+        = std::ranges::find(m_rows, name, [](const auto &row) { return row->product.name; });
+    return found == m_rows.end() ? -1 : qsizetype(found - m_rows.begin());
+}
+
 QList<Product> ProductBoard::products() const
 {
     QList<Product> products;

@@ -33,6 +33,8 @@ public:
     quint64 key(qsizetype row) const { return m_rows[size_t(row)]->key; }
     // The row of `key`; -1 for none.
     qsizetype rowOf(quint64 key) const;
+    // The first row of the product named `name`; -1 for none.
+    qsizetype rowNamed(const QString &name) const;
     QList<Product> products() const;
     const ProductPrices &prices(qsizetype row) const { return m_rows[size_t(row)]->prices; }
     // "4.985", "—": the prices as the board shows them.

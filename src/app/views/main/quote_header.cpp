@@ -400,15 +400,8 @@ void QuoteHeader::setDimmed(bool dimmed)
     if (dimmed == m_dimmed && !m_quotes->styleSheet().isEmpty())
         return;
     m_dimmed = dimmed;
-    const int alpha = dimmed ? qRound(palette::staleOpacity * 255) : 255;
-    auto rgba = [alpha](QRgb rgb) {
-        const QColor c(rgb);
-        return QStringLiteral("rgba(%1, %2, %3, %4)")
-            .arg(c.red())
-            .arg(c.green())
-            .arg(c.blue())
-            .arg(alpha);
-    };
+    const double opacity = dimmed ? palette::staleOpacity : 1;
+    const auto rgba = [opacity](QRgb rgb) { return styleColor(rgb, opacity); };
     m_quotes->setStyleSheet(
         QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: "
                        "%2; } QLabel[suspicious=\"true\"] { color: %4; }"

@@ -32,12 +32,8 @@ void restoreBoard(MainPageState &state, const DaySetup &setup)
         }
         // A product renamed or removed since is no longer on the board: its pick is not kept.
         const ProductBoard &products = state.products();
-        for (qsizetype row = 0; row < products.count(); ++row) {
-            if (products.product(row).name == saved.product) {
-                state.addMiniPick({ MiniPick::ProductPrice, products.key(row), saved.side });
-                break;
-            }
-        }
+        if (const qsizetype row = products.rowNamed(saved.product); row >= 0)
+            state.addMiniPick({ MiniPick::ProductPrice, products.key(row), saved.side });
     }
     const QList<const FeedSource *> offered = menuSources(state.mainViewModel());
     if (setup.tickPort

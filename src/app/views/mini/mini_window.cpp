@@ -119,14 +119,6 @@ MiniWindow::MiniWindow(MainPageState &state, QWidget *parent)
         setToolTip(why);
     // The quotes' names in the accent, as in the header; a stale mark wins over a move's colour,
     // and a suspicious one over both.
-    const auto dimmed = [](QRgb rgb) {
-        const QColor c(rgb);
-        return QStringLiteral("rgba(%1, %2, %3, %4)")
-            .arg(c.red())
-            .arg(c.green())
-            .arg(c.blue())
-            .arg(qRound(palette::staleOpacity * 255));
-    };
     setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel[accent=\"true\"] { color: %2; }"
                                  "QLabel[up=\"true\"] { color: %3; }"
                                  "QLabel[down=\"true\"] { color: %4; }"
@@ -134,7 +126,8 @@ MiniWindow::MiniWindow(MainPageState &state, QWidget *parent)
                                  "QLabel[suspicious=\"true\"] { color: %6; }")
                       .arg(QColor(palette::text).name(), QColor(palette::accent).name(),
                           QColor(palette::priceUp).name(), QColor(palette::priceDown).name(),
-                          dimmed(palette::text), QColor(palette::suspiciousQuote).name()));
+                          styleColor(palette::text, palette::staleOpacity),
+                          QColor(palette::suspiciousQuote).name()));
 
     // The layout does not hold the window to its size: the type gives way first (fit). Room the
     // type does not take stays below.
