@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The cost of the feed parsers on realistic input: a 64 KiB tick-data chunk in which the four
-// quoted symbols are a minority among the other symbols a server publishes, and an FX message of
-// twenty records of which four are the account's. "allocs/chunk" counts heap allocations (malloc,
-// which Qt's strings and operator new both use): the quotes stored account for all of them, and a
-// chunk of skipped lines allocates nothing.
+// The cost of the feed parsers on realistic input: 64 KiB tick-data chunks in which the four
+// quoted symbols are a minority among the other symbols a server publishes, or half the lines, and
+// an FX message of twenty records of which four are the account's. "allocs/chunk" counts heap
+// allocations: the quotes stored account for all of them, and a chunk of skipped lines allocates
+// nothing. The "AgainstLimit" runs hold ours against a plain parser that does the same work with
+// nothing but memchr and from_chars.
 
+#include "allocation_counter.h"
 #include "core/feeds/feed_sources.h"
 #include "core/feeds/fx_message_parser.h"
 #include "core/feeds/tick_data_parser.h"
@@ -13,33 +15,15 @@
 
 #include <QByteArray>
 
-#include <atomic>
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <string_view>
 
 using namespace kiymet;
-
-namespace {
-
-std::atomic<long> allocations { 0 };
-
-} // namespace
-
-// glibc's own entry points, so that counting needs no allocator of its own.
-extern "C" void *__libc_malloc(std::size_t size);
-extern "C" void *__libc_realloc(void *memory, std::size_t size);
-
-extern "C" void *malloc(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void *realloc(void *memory, std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(memory, size);
-}
 
 namespace {
 
@@ -71,6 +55,18 @@ const char *const haremSymbols[] = {
     "AUDTRY",
 };
 
+// Every other line one of Harem's four quotes.
+const char *const halfHaremSymbols[] = {
+    "USDTRY",
+    "EURTRY",
+    "ONS",
+    "GBPTRY",
+    "USDKG",
+    "EURUSD",
+    "ALTIN",
+    "XAGUSD",
+};
+
 QByteArray tickChunk(qsizetype size, const char *const *symbols, int symbolCount, int *lines)
 {
     QByteArray chunk;
@@ -86,6 +82,65 @@ QByteArray tickChunk(qsizetype size, const char *const *symbols, int symbolCount
         chunk += line;
         ++*lines;
     }
+}
+
+// The plain parser ours is held against: memchr for lines and fields, the source's symbols
+// compared as they are, from_chars for the prices, and the latest quote of each symbol kept in a
+// fixed struct. It knows no thousands separators, white space, AM/PM or report, so it is a bound
+// to measure ours by, not a parser of the feed.
+struct LimitQuote {
+    double ask = 0;
+    double bid = 0;
+    std::array<char, 16> time {};
+    std::size_t timeSize = 0;
+};
+
+using LimitStore = std::array<LimitQuote, 4>; // by StoreSymbol
+
+bool readNumber(std::string_view text, double &value)
+{
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+int limitParse(std::string_view chunk, const FeedSource &source, LimitStore &store)
+{
+    int stored = 0;
+    const char *line = chunk.data();
+    const char *const end = line + chunk.size();
+    while (line < end) {
+        const auto *lineEnd = static_cast<const char *>(std::memchr(line, '\n', end - line));
+        if (!lineEnd)
+            lineEnd = end;
+        std::array<std::string_view, 5> fields;
+        std::size_t count = 0;
+        for (const char *field = line; count < fields.size();) {
+            const auto *fieldEnd
+                = static_cast<const char *>(std::memchr(field, ';', lineEnd - field));
+            fields[count++] = { field, std::size_t((fieldEnd ? fieldEnd : lineEnd) - field) };
+            if (!fieldEnd)
+                break;
+            field = fieldEnd + 1;
+        }
+        line = lineEnd + 1;
+        if (count < fields.size())
+            continue;
+        const auto *symbol = std::ranges::find(source.symbols, fields[1], &SourceSymbol::text);
+        double ask = 0;
+        double bid = 0;
+        if (symbol == source.symbols.end() || !readNumber(fields[2], ask)
+            || !readNumber(fields[3], bid))
+            continue;
+        const double divisor = symbol->perKilogram ? 1000 : 1;
+        LimitQuote &quote = store[std::size_t(symbol->symbol)];
+        quote.ask = ask / divisor;
+        quote.bid = bid / divisor;
+        quote.timeSize = std::min(fields[4].size(), quote.time.size());
+        std::memcpy(quote.time.data(), fields[4].data(), quote.timeSize);
+        ++stored;
+    }
+    return stored;
 }
 
 void runTickChunk(benchmark::State &state, const QByteArray &chunk, int lines)
@@ -110,6 +165,15 @@ void BM_TickChunkMixed(benchmark::State &state)
 }
 BENCHMARK(BM_TickChunkMixed);
 
+void BM_TickChunkHalf(benchmark::State &state)
+{
+    int lines = 0;
+    const QByteArray chunk
+        = tickChunk(64 * 1024, halfHaremSymbols, std::size(halfHaremSymbols), &lines);
+    runTickChunk(state, chunk, lines);
+}
+BENCHMARK(BM_TickChunkHalf);
+
 void BM_TickChunkSkippedOnly(benchmark::State &state)
 {
     const char *const others[] = { "EURTRY", "GBPTRY", "CHFTRY", "EURUSD", "XAGUSD", "AYAR22" };
@@ -118,6 +182,52 @@ void BM_TickChunkSkippedOnly(benchmark::State &state)
     runTickChunk(state, chunk, lines);
 }
 BENCHMARK(BM_TickChunkSkippedOnly);
+
+// Ours and the limit on the same chunk in turn, each timed on its own, so that both see the same
+// load of the machine. "of limit" is ours' lines/s as a share of the limit's.
+void runAgainstLimit(benchmark::State &state, const QByteArray &chunk, int lines)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string_view text(chunk.data(), std::size_t(chunk.size()));
+    const FeedSource &source = *findSource(HaremPort);
+    QuoteStore store;
+    LimitStore limitStore;
+    Clock::duration ours {};
+    Clock::duration limit {};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(handleTickChunk(chunk, HaremPort, store));
+        const Clock::time_point middle = Clock::now();
+        benchmark::DoNotOptimize(limitParse(text, source, limitStore));
+        benchmark::DoNotOptimize(limitStore);
+        limit += Clock::now() - middle;
+        ours += middle - start;
+    }
+    const auto linesPerSecond = [&](Clock::duration spent) {
+        return double(lines) * double(state.iterations())
+            / std::chrono::duration<double>(spent).count();
+    };
+    state.counters["ours lines/s"] = linesPerSecond(ours);
+    state.counters["limit lines/s"] = linesPerSecond(limit);
+    state.counters["of limit"] = linesPerSecond(ours) / linesPerSecond(limit);
+}
+
+void BM_TickChunkMixedAgainstLimit(benchmark::State &state)
+{
+    int lines = 0;
+    const QByteArray chunk = tickChunk(64 * 1024, haremSymbols, std::size(haremSymbols), &lines);
+    runAgainstLimit(state, chunk, lines);
+}
+BENCHMARK(BM_TickChunkMixedAgainstLimit);
+
+void BM_TickChunkHalfAgainstLimit(benchmark::State &state)
+{
+    int lines = 0;
+    const QByteArray chunk
+        = tickChunk(64 * 1024, halfHaremSymbols, std::size(halfHaremSymbols), &lines);
+    runAgainstLimit(state, chunk, lines);
+}
+BENCHMARK(BM_TickChunkHalfAgainstLimit);
 
 void BM_FxMessage(benchmark::State &state)
 {
