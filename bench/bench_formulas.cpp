@@ -18,6 +18,7 @@ using namespace kiymet;
 namespace {
 
 constexpr int cardCount = 100;
+constexpr int settlingPasses = 2;
 
 // Cards as a dealer sets them up: typed differences and expenses, some switches on.
 void addCard(std::deque<BorsaIstanbul> &cards, qint64 kind, int index)
@@ -49,22 +50,30 @@ void addCard(std::deque<BorsaIstanbul> &cards, qint64 kind, int index)
 void runCards(benchmark::State &state, std::deque<BorsaIstanbul> &cards)
 {
     const QuoteStore ticks[] = { tick(0), tick(0.0137) };
-    for (BorsaIstanbul &card : cards) // settle the typed texts first
-        calculateAll(card, ticks[0]);
+    // Settling passes over both quote sets: the typed texts take their computed form, and every
+    // text grows to the longer of its two lengths, so what is measured is the steady state.
+    for (int pass = 0; pass < settlingPasses; ++pass) {
+        for (BorsaIstanbul &card : cards)
+            calculateAll(card, ticks[pass % 2]);
+    }
 
-    long allocationsBefore = allocations.load();
-    std::size_t turn = 0;
+    // Counted around the cards only: the framework allocates a little as the timed loop starts
+    // and ends.
+    long cardAllocations = 0;
+    std::size_t turn = settlingPasses;
     for (auto _ : state) {
-        const QuoteStore &quotes = ticks[++turn % 2];
+        const QuoteStore &quotes = ticks[turn++ % 2];
+        const long allocationsBefore = allocations.load(std::memory_order_relaxed);
         for (BorsaIstanbul &card : cards)
             benchmark::DoNotOptimize(calculateAll(card, quotes));
+        cardAllocations += allocations.load(std::memory_order_relaxed) - allocationsBefore;
     }
     const double cardsComputed = double(state.iterations()) * double(cards.size());
     state.SetItemsProcessed(std::int64_t(cardsComputed));
     // Shown in seconds per card ("520n" is 520 ns).
     state.counters["time/card"] = benchmark::Counter(
         cardsComputed, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/card"] = double(allocations.load() - allocationsBefore) / cardsComputed;
+    state.counters["allocs/card"] = double(cardAllocations) / cardsComputed;
 }
 
 void calculateAllMixed(benchmark::State &state)

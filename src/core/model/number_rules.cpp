@@ -315,11 +315,10 @@ NumberText wholeText(qint64 value)
 
 void stripInnerMinus(TextHolder &holder)
 {
-    QString text = holder.text();
-    if (text != u"-" && (text.size() < 2 || text.indexOf(u'-', 1) < 0))
+    const QString &text = holder.text();
+    if (text.indexOf(u'-', 1) < 0 && text != u"-")
         return;
-    text.remove(u'-');
-    holder.setText(text);
+    holder.setText(QString(text).remove(u'-'));
 }
 
 QString formatShortest(double value)

@@ -17,6 +17,14 @@ void TextHolder::setText(const QString &text)
     emit textChanged(m_text);
 }
 
+void TextHolder::setLatin1Text(QLatin1String text)
+{
+    if (m_text == text)
+        return;
+    m_text = text; // writes in place only when m_text is not shared
+    emit textChanged(m_text);
+}
+
 void TextHolder::beginEdit()
 {
     m_typed = m_text;

@@ -18,10 +18,14 @@ class TextHolder : public QObject {
 public:
     explicit TextHolder(QObject *parent = nullptr);
 
-    QString text() const { return m_text; }
+    const QString &text() const { return m_text; }
     // Emits textChanged only on a real change, so a box that writes back what it shows does not
     // start a feedback loop.
     void setText(const QString &text);
+    // setText for a Latin-1 text, such as a formatted number. The holder's own buffer takes it
+    // when no copy shares it and it is large enough, so a computation that rewrites its boxes on
+    // every tick stops allocating once their texts have reached their length.
+    void setLatin1Text(QLatin1String text);
 
     // An edit by the dealer in a bound box. While it is open, what the dealer typed is the text
     // every computation starts from, and what a computation writes waits in text() for the box to

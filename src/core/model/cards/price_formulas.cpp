@@ -44,7 +44,7 @@ public:
     // value, and "Infinity" and "NaN" read unchanged.
     bool readWithoutPoints(Role role, double &value)
     {
-        const QString text = holder(role).text();
+        const QString &text = holder(role).text();
         QVarLengthArray<QChar, 64> digits;
         for (const QChar c : text) {
             if (c != u'.')
@@ -59,13 +59,7 @@ public:
         return accept(role, read, value);
     }
 
-    // Writes only a changed text, so an unchanged box costs no allocation and no signal.
-    void write(Role role, const NumberText &text)
-    {
-        TextHolder &target = holder(role);
-        if (target.text() != text.view())
-            target.setText(text.view());
-    }
+    void write(Role role, const NumberText &text) { holder(role).setLatin1Text(text.view()); }
     void write(Role role, double value, int decimals) { write(role, fixedText(value, decimals)); }
 
     CalcOutcome stopped() const { return { CalcOutcome::Unreadable, m_stoppedAt }; }
