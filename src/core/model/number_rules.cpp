@@ -39,15 +39,32 @@ NumberText fromLiteral(QLatin1String literal)
     return text;
 }
 
+// |value| as mantissa · 2^exponent exactly, with mantissa < 2^53 (zero as 0 · 2^0), read from
+// the bits rather than through frexp and ldexp, which are calls into libm.
+struct BinaryValue {
+    std::uint64_t mantissa;
+    int exponent;
+};
+BinaryValue binaryValue(double value)
+{
+    constexpr int mantissaBits = 52;
+    constexpr int exponentBias = 1023 + mantissaBits;
+    constexpr std::uint64_t implicitBit = std::uint64_t(1) << mantissaBits;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biasedExponent = int(bits >> mantissaBits) & 0x7ff;
+    const std::uint64_t fraction = bits & (implicitBit - 1);
+    if (biasedExponent == 0) // zero and the subnormals
+        return { fraction, fraction == 0 ? 0 : 1 - exponentBias };
+    return { fraction | implicitBit, biasedExponent - exponentBias };
+}
+
 // Whether value × 10^decimals lies exactly halfway between two integers. Written as m·2^e
 // with m odd, value × 10^decimals = (m·5^decimals)·2^(e + decimals), and m·5^decimals is odd,
 // so that is a half exactly when e + decimals == -1.
 bool isExactHalf(double value, int decimals)
 {
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    return exponent - 53 + std::countr_zero(mantissa) + decimals == -1;
+    const BinaryValue binary = binaryValue(value);
+    return binary.exponent + std::countr_zero(binary.mantissa) + decimals == -1;
 }
 
 // The decimals the cards write (0 to 4), by integer arithmetic: with |value| = m·2^e exactly,
@@ -59,35 +76,30 @@ bool writeFixedExactly(double value, int decimals, NumberText &text)
     constexpr std::uint64_t powersOfFive[] = { 1, 5, 25, 125, 625 };
     if (decimals >= int(std::size(powersOfFive)))
         return false;
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent - decimals;
+    const BinaryValue binary = binaryValue(value);
+    const int shift = -binary.exponent - decimals;
     if (shift <= 0 || shift >= 64)
         return false;
-    const std::uint64_t scaled = mantissa * powersOfFive[decimals];
+    const std::uint64_t scaled = binary.mantissa * powersOfFive[decimals];
     std::uint64_t units = scaled >> shift;
     const std::uint64_t rest = scaled & ((std::uint64_t(1) << shift) - 1);
     if (rest >= std::uint64_t(1) << (shift - 1)) // a half goes away from zero
         ++units;
 
-    char digits[24];
-    const int count = int(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
-    const int wholeDigits = count - decimals;
-    char *out = text.data;
+    // From the last digit back: the decimals, the ".", then the whole part, "0" at the least.
+    char reversed[24]; // units < 2^63: 19 digits, the "." and the sign
+    char *out = reversed;
+    for (int i = 0; i < decimals; ++i, units /= 10)
+        *out++ = char('0' + units % 10);
+    if (decimals > 0)
+        *out++ = '.';
+    do {
+        *out++ = char('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
     if (value < 0)
         *out++ = '-';
-    if (wholeDigits > 0) {
-        out = std::copy(digits, digits + wholeDigits, out);
-    } else {
-        *out++ = '0';
-    }
-    if (decimals > 0) {
-        *out++ = '.';
-        out = std::fill_n(out, std::max(0, -wholeDigits), '0');
-        out = std::copy(digits + std::max(0, wholeDigits), digits + count, out);
-    }
-    text.size = out - text.data;
+    text.size = std::reverse_copy(reversed, out, text.data) - text.data;
     return true;
 }
 
@@ -96,8 +108,8 @@ bool writeFixedExactly(double value, int decimals, NumberText &text)
 // from_chars.
 std::optional<double> readDecimalQuickly(QStringView mantissa, bool negative)
 {
-    constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
     constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
     std::uint64_t digits = 0;
     qsizetype decimals = 0;
@@ -150,6 +162,20 @@ qint64 leadingDigitPosition(QStringView mantissa, qint64 exponent)
     return 0;
 }
 
+// The texts that read without a digit, each exactly as written; nullopt for any other.
+std::optional<double> readWithoutDigits(QStringView text)
+{
+    if (text == u"-")
+        return 0.0;
+    if (text == u"Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (text == u"-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (text == u"NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+}
+
 // Reads an exponent's digits, saturating far beyond any double's range.
 qint64 saturatedExponent(QStringView text)
 {
@@ -194,14 +220,9 @@ double convertValidated(QStringView text, QStringView mantissa, QStringView expo
 
 std::optional<double> readNumber(QStringView text)
 {
-    if (text.isEmpty() || text == u"-")
+    if (text.isEmpty())
         return 0.0;
-    if (text == u"Infinity")
-        return std::numeric_limits<double>::infinity();
-    if (text == u"-Infinity")
-        return -std::numeric_limits<double>::infinity();
-    if (text == u"NaN")
-        return std::numeric_limits<double>::quiet_NaN();
+    const QStringView typed = text;
 
     // [+-]digits[.digits][(e|E)[+-]digits], digits on at least one side of the ".".
     qsizetype i = 0;
@@ -222,7 +243,7 @@ std::optional<double> readNumber(QStringView text)
         digits += skipDigits();
     }
     if (digits == 0)
-        return std::nullopt;
+        return readWithoutDigits(typed);
     const QStringView mantissa = text.sliced(mantissaStart, i - mantissaStart);
     QStringView exponent;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
