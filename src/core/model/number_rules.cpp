@@ -86,48 +86,23 @@ bool writeFixedExactly(double value, int decimals, NumberText &text)
     if (rest >= std::uint64_t(1) << (shift - 1)) // a half goes away from zero
         ++units;
 
-    // From the last digit back: the decimals, the ".", then the whole part, "0" at the least.
-    char reversed[24]; // units < 2^63: 19 digits, the "." and the sign
-    char *out = reversed;
+    // Written from the last digit back: the decimals, the ".", then the whole part, "0" at the
+    // least.
+    char written[24]; // units < 2^63: 19 digits, the "." and the sign
+    char *const end = std::end(written);
+    char *first = end;
     for (int i = 0; i < decimals; ++i, units /= 10)
-        *out++ = char('0' + units % 10);
+        *--first = char('0' + units % 10);
     if (decimals > 0)
-        *out++ = '.';
+        *--first = '.';
     do {
-        *out++ = char('0' + units % 10);
+        *--first = char('0' + units % 10);
         units /= 10;
     } while (units != 0);
     if (value < 0)
-        *out++ = '-';
-    text.size = std::reverse_copy(reversed, out, text.data) - text.data;
+        *--first = '-';
+    text.size = std::copy(first, end, text.data) - text.data;
     return true;
-}
-
-// Plain decimal texts of up to 15 significant digits and 22 decimals, the card texts, read as
-// one correctly rounded division of two exactly representable doubles. nullopt: leave the text to
-// from_chars.
-std::optional<double> readDecimalQuickly(QStringView mantissa, bool negative)
-{
-    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
-    constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
-    std::uint64_t digits = 0;
-    qsizetype decimals = 0;
-    bool afterPoint = false;
-    for (const QChar c : mantissa) {
-        if (c == u'.') {
-            afterPoint = true;
-            continue;
-        }
-        if (digits >= exactLimit / 10)
-            return std::nullopt;
-        digits = digits * 10 + (c.unicode() - u'0');
-        decimals += afterPoint ? 1 : 0;
-    }
-    if (decimals >= qsizetype(std::size(powersOfTen)))
-        return std::nullopt;
-    const double value = double(digits) / powersOfTen[decimals];
-    return negative ? -value : value;
 }
 
 // Adds one unit in the last digit of the unsigned digits (and ".") of [begin, end); a carry
@@ -191,6 +166,37 @@ qint64 saturatedExponent(QStringView text)
     return negative ? -value : value;
 }
 
+// Plain decimal texts, [-]digits[.digits] of up to 15 significant digits and 22 decimals: the
+// card texts, read in one pass as one correctly rounded division of two exactly representable
+// doubles, which is what from_chars makes of them too. nullopt: any other text, left to the full
+// grammar.
+std::optional<double> readPlainDecimal(QStringView text)
+{
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    constexpr std::uint64_t exactLimit = std::uint64_t(1) << 53;
+    const bool negative = text.front() == u'-';
+    std::uint64_t digits = 0;
+    qsizetype digitCount = 0;
+    qsizetype point = -1;
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && point < 0) {
+            point = i;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || digits >= exactLimit / 10)
+            return std::nullopt;
+        digits = digits * 10 + (c - u'0');
+        ++digitCount;
+    }
+    const qsizetype decimals = point < 0 ? 0 : text.size() - point - 1;
+    if (digitCount == 0 || decimals >= qsizetype(std::size(powersOfTen)))
+        return std::nullopt;
+    const double value = double(digits) / powersOfTen[decimals];
+    return negative ? -value : value;
+}
+
 // Converts a text that the grammar already accepted: ASCII only, no leading "+".
 double convertValidated(QStringView text, QStringView mantissa, QStringView exponent)
 {
@@ -222,6 +228,8 @@ std::optional<double> readNumber(QStringView text)
 {
     if (text.isEmpty())
         return 0.0;
+    if (const std::optional<double> plain = readPlainDecimal(text))
+        return plain;
     const QStringView typed = text;
 
     // [+-]digits[.digits][(e|E)[+-]digits], digits on at least one side of the ".".
@@ -256,10 +264,6 @@ std::optional<double> readNumber(QStringView text)
     }
     if (i != text.size())
         return std::nullopt;
-    if (exponent.isEmpty()) {
-        if (const std::optional<double> quick = readDecimalQuickly(mantissa, text[0] == u'-'))
-            return quick;
-    }
     return convertValidated(text, mantissa, exponent);
 }
 
