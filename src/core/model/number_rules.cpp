@@ -73,7 +73,7 @@ bool isExactHalf(double value, int decimals)
 // value lies outside that range (very large or very small); the general path then writes it.
 bool writeFixedExactly(double value, int decimals, NumberText &text)
 {
-    constexpr std::uint64_t powersOfFive[] = { 1, 5, 25, 125, 625 };
+    static constexpr std::uint64_t powersOfFive[] = { 1, 5, 25, 125, 625 };
     if (decimals >= int(std::size(powersOfFive)))
         return false;
     const BinaryValue binary = binaryValue(value);
@@ -86,22 +86,20 @@ bool writeFixedExactly(double value, int decimals, NumberText &text)
     if (rest >= std::uint64_t(1) << (shift - 1)) // a half goes away from zero
         ++units;
 
-    // Written from the last digit back: the decimals, the ".", then the whole part, "0" at the
-    // least.
-    char written[24]; // units < 2^63: 19 digits, the "." and the sign
-    char *const end = std::end(written);
-    char *first = end;
-    for (int i = 0; i < decimals; ++i, units /= 10)
-        *--first = char('0' + units % 10);
-    if (decimals > 0)
-        *--first = '.';
-    do {
-        *--first = char('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
+    // The decimals come off the end of the digits first; the whole part, "0" at the least, goes
+    // before them.
+    char fraction[std::size(powersOfFive)];
+    for (int i = decimals - 1; i >= 0; --i, units /= 10)
+        fraction[i] = char('0' + units % 10);
+    char *out = text.data;
     if (value < 0)
-        *--first = '-';
-    text.size = std::copy(first, end, text.data) - text.data;
+        *out++ = '-';
+    out = std::to_chars(out, std::end(text.data), units).ptr;
+    if (decimals > 0) {
+        *out++ = '.';
+        out = std::copy_n(fraction, decimals, out);
+    }
+    text.size = out - text.data;
     return true;
 }
 
