@@ -6,7 +6,10 @@
 // its own update request) ends. Run on a real display (Xvfb with QT_QPA_PLATFORM=xcb) for honest
 // paint costs. board:0 shows the card column, board:1 the product board in its place,
 // alerts:100 adds a dealer's 100 alert rules, and flash:0 turns off the tint of changed prices
-// (on by default, as for a dealer), side by side in one run.
+// (on by default, as for a dealer), side by side in one run. bareWindow is the anchor: a plain
+// window of labels without the app's style sheet that reads the same chunks from the same kind of
+// socket and repaints as many changed numbers per chunk as the main screen changes box texts, so
+// the two are compared on the same display in the same run.
 //
 //   bench_main_page [--chunks=N] [--idle=SECONDS] [benchmark flags]
 //
@@ -27,6 +30,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTcpServer>
@@ -218,6 +223,73 @@ void chunkToRepaint(benchmark::State &run)
     run.counters["polishes"] = double(app->polishes) / chunks;
 }
 
+// The anchor: a bare Qt window (no style sheet, the app's font) of 13 labels, the box texts one
+// chunk changes on the main screen, each set from the chunk's dollar price as it arrives on a
+// local socket.
+void bareWindow(benchmark::State &run)
+{
+    constexpr int numbers = 13;
+    BenchApp *app = static_cast<BenchApp *>(qApp);
+    const QString styleSheet = app->styleSheet();
+    app->setStyleSheet(QString());
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    QTcpSocket reader;
+    QEventLoop loop;
+    QPointer<QTcpSocket> feed;
+    QObject::connect(&server, &QTcpServer::newConnection, &loop, [&] {
+        feed = server.nextPendingConnection();
+        loop.quit();
+    });
+    reader.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    loop.exec();
+
+    QWidget window;
+    auto *grid = new QGridLayout(&window);
+    QList<QLabel *> labels;
+    for (int i = 0; i < numbers; ++i) {
+        labels.append(new QLabel(&window));
+        grid->addWidget(labels.back(), i / 4, i % 4);
+    }
+    QObject::connect(&reader, &QTcpSocket::readyRead, &window, [&] {
+        const QByteArray chunk = reader.readAll();
+        const qsizetype start = chunk.indexOf(';', chunk.indexOf(';') + 1) + 1;
+        const double usd = chunk.mid(start, chunk.indexOf(';', start) - start).toDouble();
+        for (int i = 0; i < numbers; ++i)
+            labels[i]->setText(QString::number(usd * (1 + i / 100.0), 'f', 4));
+    });
+    window.resize(1200, 422);
+    window.show();
+    app->window = &window;
+    app->repaintDone = &loop;
+    int step = 0;
+    const auto sendChunk = [&] {
+        feed->write(haremChunk(++step));
+        feed->flush();
+        loop.exec();
+    };
+    for (int i = 0; i < 5; ++i)
+        sendChunk();
+
+    app->paints = 0;
+    std::vector<double> times;
+    times.reserve(size_t(chunkCount));
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : run) {
+        const auto start = std::chrono::steady_clock::now();
+        sendChunk();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        run.SetIterationTime(took.count());
+        times.push_back(took.count() * 1e6);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    app->repaintDone = nullptr;
+    app->setStyleSheet(styleSheet);
+    run.counters["median_us"] = percentile(times, 0.5);
+    run.counters["p99_us"] = percentile(times, 0.99);
+    run.counters["paints"] = double(app->paints) / double(times.size());
+}
+
 // CPU time (user + system) of this process so far, as /proc/<pid>/stat counts it.
 double cpuSeconds()
 {
@@ -278,6 +350,10 @@ int main(int argc, char **argv)
         ->Args({ 0, 0, 0 })
         ->Args({ 0, 100, 1 })
         ->Args({ 1, 0, 1 })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(chunkCount);
+    benchmark::RegisterBenchmark("bareWindow", bareWindow)
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime()
         ->Iterations(chunkCount);
