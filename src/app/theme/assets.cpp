@@ -2,6 +2,8 @@
 
 #include "app/theme/assets.h"
 
+#include <QImage>
+
 // Resources of a static library must be registered by name, outside any namespace.
 static void registerAssets()
 {
@@ -19,9 +21,13 @@ QString assetPath(QStringView relativePath)
 
 QPixmap logoPixmap(int logicalHeight, qreal devicePixelRatio)
 {
-    const QPixmap source(assetPath(u"images/logo.png"));
-    QPixmap scaled
-        = source.scaledToHeight(qRound(logicalHeight * devicePixelRatio), Qt::SmoothTransformation);
+    // Read as an image, not a pixmap: QPixmap's cache would keep the megabytes of the full-size
+    // source for the whole run beside the small copies the screens show. Premultiplied, as a
+    // pixmap holds it, so that the scaled pixels are the same.
+    const QImage source = QImage(assetPath(u"images/logo.png"))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPixmap scaled = QPixmap::fromImage(
+        source.scaledToHeight(qRound(logicalHeight * devicePixelRatio), Qt::SmoothTransformation));
     scaled.setDevicePixelRatio(devicePixelRatio);
     return scaled;
 }
