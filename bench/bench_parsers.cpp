@@ -3,9 +3,9 @@
 // The cost of the feed parsers on realistic input: 64 KiB tick-data chunks in which the four
 // quoted symbols are a minority among the other symbols a server publishes, or half the lines, and
 // an FX message of twenty records of which four are the account's. "allocs/chunk" counts heap
-// allocations: the quotes stored account for all of them, and a chunk of skipped lines allocates
-// nothing. The "AgainstLimit" runs hold ours against a plain parser that does the same work with
-// nothing but memchr and from_chars.
+// allocations: a quote is written over the stored one of its code, so once each code is stored a
+// chunk allocates nothing. The "AgainstLimit" runs hold ours against a plain parser that does the
+// same work with nothing but memchr and from_chars.
 
 #include "allocation_counter.h"
 #include "core/feeds/feed_sources.h"
@@ -104,7 +104,9 @@ bool readNumber(std::string_view text, double &value)
     return error == std::errc() && stop == end;
 }
 
-int limitParse(std::string_view chunk, const FeedSource &source, LimitStore &store)
+// Not inlined: a call of its own, as ours is, which a profiler can also count.
+[[gnu::noinline]] int limitParse(
+    std::string_view chunk, const FeedSource &source, LimitStore &store)
 {
     int stored = 0;
     const char *line = chunk.data();

@@ -106,19 +106,45 @@ private slots:
     {
         QFETCH(QStringList, stored);
         QFETCH(QStringList, order);
-        QuoteStore store;
-        for (qsizetype i = 0; i < stored.size(); ++i)
-            store.storeQuote(quote(stored[i], double(i)));
-        QStringList codes;
-        for (const PriceModel &model : store.quotes())
-            codes << model.code;
-        QCOMPARE(codes, order);
-        for (const QString &code : order) {
-            const PriceModel *found = store.findQuote(code);
-            QVERIFY(found);
-            QCOMPARE(found->code, code);
-            QCOMPARE(found->bid, double(stored.lastIndexOf(code)));
+        // Whole quotes, and a feed's fields, which reuse the stored quote of their code.
+        QuoteStore wholes;
+        QuoteStore fields;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            wholes.storeQuote(quote(stored[i], double(i)));
+            fields.storeQuote(stored[i], double(i), 0, QLatin1StringView("t"));
         }
+        for (const QuoteStore *store : { &wholes, &fields }) {
+            QStringList codes;
+            for (const PriceModel &model : store->quotes())
+                codes << model.code;
+            QCOMPARE(codes, order);
+            for (const QString &code : order) {
+                const PriceModel *found = store->findQuote(code);
+                QVERIFY(found);
+                QCOMPARE(found->code, code);
+                QCOMPARE(found->bid, double(stored.lastIndexOf(code)));
+            }
+        }
+    }
+
+    // The store writes a feed's quote over the stored one of its code; a copy taken before keeps
+    // what it had, and nothing of the older quote stays in the store.
+    void storingOverAQuoteLeavesItsCopiesAlone()
+    {
+        QuoteStore store;
+        PriceModel described = quote(QStringLiteral("ONS"), 2330, 2331);
+        described.category = QStringLiteral("Altın");
+        described.description = QStringLiteral("Ons");
+        described.time = QStringLiteral("10:00");
+        store.storeQuote(described);
+        const PriceModel copy = *store.findQuote(u"ONS");
+        store.storeQuote(QStringLiteral("ONS"), 2332, 2333, QLatin1StringView("10:01"));
+
+        QCOMPARE(copy.toString(), described.toString());
+        const PriceModel *stored = store.findQuote(u"ONS");
+        QCOMPARE(stored->toString(),
+            "PriceModel(code: ONS, category: null, description: null, bid: 2332.0, ask: 2333.0, "
+            "time: 10:01)");
     }
 
     void emptyStoreFindsNothing()

@@ -2,8 +2,7 @@
 
 #include "core/feeds/feed_text.h"
 
-#include <QVarLengthArray>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -42,6 +41,24 @@ qsizetype removeAll(char *text, qsizetype size, std::string_view needle)
     }
 }
 
+// A price field without separators: see readPrice.
+std::optional<double> readNumber(std::string_view field)
+{
+    std::string_view text = trimmed(field);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    // from_chars alone would also take "inf" and "nan", which no price is.
+    if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
+        return std::nullopt;
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 } // namespace
 
 std::string_view trimmed(std::string_view text)
@@ -69,33 +86,36 @@ qsizetype splitFields(std::string_view text, char separator, std::span<std::stri
 
 std::optional<double> readPrice(std::string_view field)
 {
-    QVarLengthArray<char, 64> digits;
+    // Most prices have no separators and are read where they stand.
+    if (const std::optional<double> price = readNumber(field);
+        price || field.find(',') == std::string_view::npos)
+        return price;
+    FieldBuffer digits;
     for (const char c : field) {
         if (c != ',')
             digits.append(c);
     }
-    std::string_view text = trimmed({ digits.data(), std::size_t(digits.size()) });
-    const bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
-    // from_chars alone would also take "inf" and "nan", which no price is.
-    if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
-        return std::nullopt;
-    double value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
+    return readNumber({ digits.data(), std::size_t(digits.size()) });
 }
 
-QString timeText(std::string_view field, std::initializer_list<std::string_view> removals)
+std::string_view timeText(
+    std::string_view field, std::initializer_list<std::string_view> removals, FieldBuffer &buffer)
 {
-    QVarLengthArray<char, 64> text(field.begin(), field.end());
-    qsizetype size = text.size();
-    for (const std::string_view removal : removals)
-        size = removeAll(text.data(), size, removal);
-    return QString::fromLatin1(text.data(), size);
+    Q_ASSERT(std::ranges::all_of(
+        removals, [](std::string_view removal) { return removal.find('M') != removal.npos; }));
+    if (field.find('M') == std::string_view::npos)
+        return field;
+    // The removals that find nothing leave the field as it is.
+    const auto *removal = std::ranges::find_if(removals,
+        [&](std::string_view text) { return field.find(text) != std::string_view::npos; });
+    if (removal == removals.end())
+        return field;
+    buffer.clear();
+    buffer.append(field.data(), qsizetype(field.size()));
+    qsizetype size = buffer.size();
+    for (; removal != removals.end(); ++removal)
+        size = removeAll(buffer.data(), size, *removal);
+    return { buffer.data(), std::size_t(size) };
 }
 
 MalformedSample sampleOf(qsizetype index, std::string_view piece, const char *reason)

@@ -4,7 +4,7 @@
 
 #include "core/feeds/chunk_report.h"
 
-#include <QString>
+#include <QVarLengthArray>
 
 #include <initializer_list>
 #include <optional>
@@ -31,9 +31,14 @@ qsizetype splitFields(std::string_view text, char separator, std::span<std::stri
 // around it allowed. nullopt: not a finite number.
 std::optional<double> readPrice(std::string_view field);
 
-// The field as text with every occurrence of each removal taken out, one removal after the
-// other, each in a single left-to-right pass.
-QString timeText(std::string_view field, std::initializer_list<std::string_view> removals);
+// Room for a field the parsers change before storing it; longer ones take the heap.
+using FieldBuffer = QVarLengthArray<char, 64>;
+
+// A time field with its "AM"/"PM" parts taken out: every occurrence of each removal, one removal
+// after the other, each in a single left-to-right pass. Every removal holds an "M", so a field
+// without one is the text itself; otherwise the text is built in `buffer`.
+std::string_view timeText(
+    std::string_view field, std::initializer_list<std::string_view> removals, FieldBuffer &buffer);
 
 // What became of one line or record.
 struct Parsed {

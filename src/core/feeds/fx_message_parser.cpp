@@ -37,7 +37,7 @@ feed::Parsed parseRecord(std::string_view record, const FxPlaces &places, QuoteS
     std::string_view place = fields[0];
     if (const std::size_t brace = place.rfind('}'); brace != std::string_view::npos)
         place.remove_prefix(brace + 1);
-    std::optional<QString> code
+    const std::optional<QString> code
         = codeOfPlace(QLatin1String(place.data(), qsizetype(place.size())), places);
     if (!code)
         return feed::Parsed::skipped();
@@ -47,8 +47,9 @@ feed::Parsed parseRecord(std::string_view record, const FxPlaces &places, QuoteS
     const std::optional<double> bid = feed::readPrice(fields[2]);
     if (!ask || !bid)
         return feed::Parsed::malformed("price is not a number");
-    store.storeQuote({ std::move(*code), std::nullopt, std::nullopt, *bid, *ask,
-        feed::timeText(fields[3], { " PM ", " AM " }) });
+    feed::FieldBuffer buffer;
+    const std::string_view time = feed::timeText(fields[3], { " PM ", " AM " }, buffer);
+    store.storeQuote(*code, *bid, *ask, QLatin1StringView(time.data(), qsizetype(time.size())));
     return feed::Parsed::stored();
 }
 

@@ -6,6 +6,7 @@
 #include "core/feeds/feed_text.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace kiymet {
@@ -26,25 +27,28 @@ const SourceSymbol *symbolOf(const FeedSource *source, std::string_view text)
 feed::Parsed parseLine(std::string_view line, const FeedSource *source, QuoteStore &store)
 {
     std::array<std::string_view, 5> fields;
-    const qsizetype count = feed::splitFields(line, ';', fields);
-    if (count < 2)
+    if (feed::splitFields(line, ';', std::span(fields).first(2)) < 2)
         return feed::Parsed::malformed("fewer than two fields");
     const SourceSymbol *symbol = symbolOf(source, fields[1]);
     if (!symbol)
         return feed::Parsed::skipped();
-    if (count < 5)
+    // Most lines are other symbols', so only ours are split further.
+    const std::size_t symbolEnd = fields[1].data() + fields[1].size() - line.data();
+    if (symbolEnd == line.size()
+        || feed::splitFields(line.substr(symbolEnd + 1), ';', std::span(fields).last(3)) < 3)
         return feed::Parsed::malformed("fewer than five fields");
     const std::optional<double> ask = feed::readPrice(fields[2]);
     const std::optional<double> bid = feed::readPrice(fields[3]);
     if (!ask || !bid)
         return feed::Parsed::malformed("price is not a number");
     const double divisor = symbol->perKilogram ? 1000 : 1;
+    feed::FieldBuffer buffer;
     // The ounce's time loses a bare "AM"/"PM" as well, wherever it stands.
-    QString time = symbol->symbol == StoreSymbol::Ons
-        ? feed::timeText(fields[4], { " PM ", " AM ", "AM ", "PM ", "AM", "PM" })
-        : feed::timeText(fields[4], { " PM ", " AM ", "AM ", "PM " });
-    store.storeQuote({ storeCode(symbol->symbol), std::nullopt, std::nullopt, *bid / divisor,
-        *ask / divisor, std::move(time) });
+    const std::string_view time = symbol->symbol == StoreSymbol::Ons
+        ? feed::timeText(fields[4], { " PM ", " AM ", "AM ", "PM ", "AM", "PM" }, buffer)
+        : feed::timeText(fields[4], { " PM ", " AM ", "AM ", "PM " }, buffer);
+    store.storeQuote(storeCode(symbol->symbol), *bid / divisor, *ask / divisor,
+        QLatin1StringView(time.data(), qsizetype(time.size())));
     return feed::Parsed::stored();
 }
 

@@ -6,17 +6,29 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 
 namespace kiymet {
 
-// The latest price of one symbol as a feed delivered it. Built whole from one feed line or
-// record and never changed afterwards; a newer quote of the same code replaces it in the store.
+// The latest price of one symbol as a feed delivered it, from one feed line or record; a newer
+// quote of the same code replaces it in the store, which reuses its strings for that.
 struct PriceModel {
     QString code; // "USDTRY", "GAUUSD", "GAUTRY" or "ONS"
     std::optional<QString> category, description; // no feed fills these
     double bid = 0;
     double ask = 0;
     QString time;
+
+    // Member by member, as Qt's strings swap: cheap enough for the store to reorder its quotes.
+    friend void swap(PriceModel &first, PriceModel &second) noexcept
+    {
+        first.code.swap(second.code);
+        first.category.swap(second.category);
+        first.description.swap(second.description);
+        std::swap(first.bid, second.bid);
+        std::swap(first.ask, second.ask);
+        first.time.swap(second.time);
+    }
 
     // "PriceModel(code: …, category: …, …)"; absent fields print as null.
     QString toString() const;

@@ -5,6 +5,7 @@
 #include "core/model/price_model/price_model.h"
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 namespace kiymet {
@@ -24,6 +25,10 @@ public:
     static constexpr double defaultJumpPercent = 2;
 
     void storeQuote(PriceModel quote);
+    // The same as storing { code, nullopt, nullopt, bid, ask, time }, for a feed that stores one
+    // quote per line: the new quote is written over the stored one of its code, reusing its
+    // strings, so it costs no allocation unless someone holds a copy of the older time.
+    void storeQuote(const QString &code, double bid, double ask, QLatin1StringView time);
     const PriceModel *findQuote(QStringView code) const; // nullptr when absent
     bool isEmpty() const { return m_quotes.isEmpty(); }
     const QList<PriceModel> &quotes() const { return m_quotes; }
@@ -35,8 +40,14 @@ public:
     qint64 suspiciousCount() const { return m_suspiciousCount; }
 
 private:
+    // Flags the new prices of `code` and moves its stored quote to the end, or adds one there
+    // holding just the code; the quote to overwrite with the new one.
+    PriceModel &renew(const QString &code, double bid, double ask);
+    // The place of `code` in m_quotes; its size when absent.
+    qsizetype indexOf(QStringView code) const;
+
     QList<PriceModel> m_quotes;
-    QList<QString> m_suspicious; // codes whose latest quote is suspicious
+    QList<bool> m_suspicious; // beside m_quotes: whether each one's latest quote is suspicious
     double m_jumpPercent = defaultJumpPercent;
     qint64 m_suspiciousCount = 0;
 };
