@@ -166,9 +166,9 @@ qint64 saturatedExponent(QStringView text)
 
 // Plain decimal texts, [-]digits[.digits] of up to 15 significant digits and 22 decimals: the
 // card texts, read in one pass as one correctly rounded division of two exactly representable
-// doubles, which is what from_chars makes of them too. nullopt: any other text, left to the full
+// doubles, which is what from_chars makes of them too. False: any other text, left to the full
 // grammar.
-std::optional<double> readPlainDecimal(QStringView text)
+bool readPlainDecimal(QStringView text, double &value)
 {
     static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
@@ -184,15 +184,16 @@ std::optional<double> readPlainDecimal(QStringView text)
             continue;
         }
         if (c < u'0' || c > u'9' || digits >= exactLimit / 10)
-            return std::nullopt;
+            return false;
         digits = digits * 10 + (c - u'0');
         ++digitCount;
     }
     const qsizetype decimals = point < 0 ? 0 : text.size() - point - 1;
     if (digitCount == 0 || decimals >= qsizetype(std::size(powersOfTen)))
-        return std::nullopt;
-    const double value = double(digits) / powersOfTen[decimals];
-    return negative ? -value : value;
+        return false;
+    const double magnitude = double(digits) / powersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 // Converts a text that the grammar already accepted: ASCII only, no leading "+".
@@ -220,13 +221,37 @@ double convertValidated(QStringView text, QStringView mantissa, QStringView expo
     return negative ? -magnitude : magnitude;
 }
 
+// fixedText of a finite value below exponentFormFrom with its decimals in range. Every path
+// returns the one `text`, so that it is written where the caller keeps it: a copy of the text just
+// written byte by byte would wait on those writes.
+NumberText finiteFixedText(double value, int decimals)
+{
+    NumberText text;
+    if (writeFixedExactly(value, decimals, text))
+        return text;
+
+    // to_chars rounds exact halves to even. When the value is an exact half at `decimals`, write
+    // one digit more (which is then exact, ending in "5") and round that text up by hand.
+    const bool half = value != 0 && isExactHalf(value, decimals);
+    char *const end = text.data + sizeof text.data;
+    auto [last, error]
+        = std::to_chars(text.data, end, value, std::chars_format::fixed, decimals + (half ? 1 : 0));
+    Q_ASSERT(error == std::errc());
+    if (half) {
+        last -= decimals == 0 ? 2 : 1; // the "5", and the "." when no decimals remain
+        last = incrementLastDigit(text.data + (value < 0 ? 1 : 0), last);
+    }
+    text.size = last - text.data;
+    return text;
+}
+
 } // namespace
 
 std::optional<double> readNumber(QStringView text)
 {
     if (text.isEmpty())
         return 0.0;
-    if (const std::optional<double> plain = readPlainDecimal(text))
+    if (double plain = 0; readPlainDecimal(text, plain))
         return plain;
     const QStringView typed = text;
 
@@ -299,24 +324,7 @@ NumberText fixedText(double value, int decimals)
     decimals = std::clamp(decimals, 0, maxDecimals);
     if (value == 0)
         value = 0.0; // negative zero is written without its sign
-
-    NumberText text;
-    if (writeFixedExactly(value, decimals, text))
-        return text;
-
-    // to_chars rounds exact halves to even. When the value is an exact half at `decimals`, write
-    // one digit more (which is then exact, ending in "5") and round that text up by hand.
-    const bool half = value != 0 && isExactHalf(value, decimals);
-    char *const end = text.data + sizeof text.data;
-    auto [last, error]
-        = std::to_chars(text.data, end, value, std::chars_format::fixed, decimals + (half ? 1 : 0));
-    Q_ASSERT(error == std::errc());
-    if (half) {
-        last -= decimals == 0 ? 2 : 1; // the "5", and the "." when no decimals remain
-        last = incrementLastDigit(text.data + (value < 0 ? 1 : 0), last);
-    }
-    text.size = last - text.data;
-    return text;
+    return finiteFixedText(value, decimals);
 }
 
 QString formatFixed(double value, int decimals)
