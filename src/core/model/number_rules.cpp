@@ -167,7 +167,8 @@ qint64 saturatedExponent(QStringView text)
 // Plain decimal texts, [-]digits[.digits] of up to 15 significant digits and 22 decimals: the
 // card texts, read in one pass as one correctly rounded division of two exactly representable
 // doubles, which is what from_chars makes of them too. False: any other text, left to the full
-// grammar.
+// grammar. The value comes back in `value`: an optional here was copied into readNumber's through
+// memory, which waited on its own writes on every card read.
 bool readPlainDecimal(QStringView text, double &value)
 {
     static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
