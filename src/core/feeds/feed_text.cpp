@@ -87,9 +87,8 @@ qsizetype splitFields(std::string_view text, char separator, std::span<std::stri
 std::optional<double> readPrice(std::string_view field)
 {
     // Most prices have no separators and are read where they stand.
-    if (const std::optional<double> price = readNumber(field);
-        price || field.find(',') == std::string_view::npos)
-        return price;
+    if (field.find(',') == std::string_view::npos)
+        return readNumber(field);
     FieldBuffer digits;
     for (const char c : field) {
         if (c != ',')
