@@ -12,6 +12,7 @@
 // into a card's box ten times a second from another thread while the feed floods, and reports,
 // per minute and at the end, the median and the 99th percentile of the input latency: from the
 // moment a key is posted to the end of the repaint that shows it.
+#include "app/theme/fluent_theme.h"
 #include "app/views/main/card_list.h"
 #include "app/views/main/card_view.h"
 #include "app/views/main/main_page.h"
@@ -141,6 +142,7 @@ private:
 int main(int argc, char *argv[])
 {
     SoakApp app(argc, argv);
+    applyFluentTheme(app); // as the app runs, style sheet and all
     QStringList args = app.arguments();
     const bool board = args.removeAll(QStringLiteral("--board")) > 0;
     const bool keys = args.removeAll(QStringLiteral("--keys")) > 0;

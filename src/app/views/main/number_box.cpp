@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtMath>
@@ -129,8 +130,19 @@ std::optional<qreal> NumeralWidths::bound(QStringView text) const
 }
 
 RunFilter::RunFilter(const QString &pattern)
-    : m_run(pattern)
+    : m_run(compiledRun(pattern))
 {
+}
+
+QRegularExpression RunFilter::compiledRun(const QString &pattern)
+{
+    // Copies share the compiled pattern; every box of a list compiling its own would cost memory
+    // for hundreds of identical ones.
+    static QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.constFind(pattern);
+    if (it == compiled.cend())
+        it = compiled.insert(pattern, QRegularExpression(pattern));
+    return *it;
 }
 
 QString RunFilter::keep(const QString &text, int *position) const
@@ -568,9 +580,23 @@ NumberBox::PanelLook NumberBox::panelLook() const
 
 QPixmap NumberBox::paintPanel(const PanelLook &look) const
 {
-    constexpr qreal radius = 4;
+    // Boxes of one size and state share one pixmap: a card column holds hundreds of boxes, and
+    // most of them look alike.
     const qreal ratio = devicePixelRatioF();
-    QPixmap panel(size() * ratio);
+    const QString key = QStringLiteral("kiymet-box-panel:%1x%2@%3:%4:%5:%6:%7:%8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(look.fill, 0, 16)
+                            .arg(look.edge, 0, 16)
+                            .arg(look.bottomEdge, 0, 16)
+                            .arg(look.edgeWidth)
+                            .arg(look.bottomWidth);
+    QPixmap panel;
+    if (QPixmapCache::find(key, &panel))
+        return panel;
+    constexpr qreal radius = 4;
+    panel = QPixmap(size() * ratio);
     panel.setDevicePixelRatio(ratio);
     panel.fill(Qt::transparent);
     QPainter painter(&panel);
@@ -589,6 +615,8 @@ QPixmap NumberBox::paintPanel(const PanelLook &look) const
     inside.addRoundedRect(
         outer.adjusted(inset, inset, -inset, -look.bottomWidth), radius - inset, radius - inset);
     painter.fillPath(inside, QColor::fromRgba(look.fill));
+    painter.end();
+    QPixmapCache::insert(key, panel);
     return panel;
 }
 

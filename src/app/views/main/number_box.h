@@ -28,6 +28,8 @@ public:
     QString keep(const QString &text, int *position = nullptr) const;
 
 private:
+    static QRegularExpression compiledRun(const QString &pattern);
+
     QRegularExpression m_run;
 };
 
