@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -195,6 +196,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         box->setFocus();
+        QInputDevice::primaryKeyboard(); // made here: the typist's events would make it elsewhere
         typist = std::make_unique<Typist>(*box, app);
     }
 
