@@ -2,8 +2,8 @@
 
 // The cost of one tick on the cards: calculateAll over a column of cards, and the number rules
 // it spends its time in. Two alternating quote sets make every computation write new texts, as a
-// live feed does. "allocs/card" counts heap allocations per card; the texts written account for
-// all of them.
+// live feed does. "allocs/card" counts heap allocations per card once the texts have settled: a
+// holder writes a new text into its own buffer, so only a text that outgrew it would allocate.
 
 #include "allocation_counter.h"
 #include "core/model/cards/price_formulas.h"

@@ -364,6 +364,61 @@ private slots:
         qDeleteAll(spies);
     }
 
+    // The holders write a new text into their own buffer when nothing shares it, and into a new
+    // one when a box holds a copy. Both ways give the same texts, a box's copy never changes
+    // under it, and each holder announces exactly its changed texts.
+    void textsWrittenInPlaceMatchTextsWrittenAnew_data()
+    {
+        unchangedTextsAreNotWrittenAgain_data();
+    }
+
+    void textsWrittenInPlaceMatchTextsWrittenAnew()
+    {
+        QFETCH(qint64, kind);
+        QFETCH(QStringList, manual);
+        QFETCH(QStringList, before);
+        const auto quotesMovedBy = [](double shift) {
+            QuoteStore quotes;
+            addQuote(quotes, QStringLiteral("GAUTRY"), true, 2400 + shift);
+            addQuote(quotes, QStringLiteral("USDTRY"), true, 32 + shift);
+            addQuote(quotes, QStringLiteral("ONS"), true, 2330 + shift);
+            return quotes;
+        };
+        const QuoteStore ticks[] = { quotesMovedBy(0), quotesMovedBy(0.0137) };
+        // Copies that share nothing with the holders, so that taking them leaves the holders'
+        // buffers unshared.
+        const auto ownTexts = [](const BorsaIstanbul &card) {
+            QStringList texts;
+            for (const QString &text : textsOf(card))
+                texts.append(QString(text.constData(), text.size()));
+            return texts;
+        };
+        const auto inPlace = makeCard(kind, true, manual, before);
+        const auto shownInBoxes = makeCard(kind, true, manual, before);
+        for (int run = 0; run < 4; ++run) {
+            const QStringList previous = ownTexts(*inPlace);
+            const QStringList shown = textsOf(*shownInBoxes);
+            QList<QSignalSpy *> spies;
+            for (TextHolder *holder : textHolders(*inPlace))
+                spies.append(new QSignalSpy(holder, &TextHolder::textChanged));
+
+            const QuoteStore &quotes = ticks[run % 2];
+            QCOMPARE(calculateAll(*inPlace, quotes).status, CalcOutcome::Computed);
+            QCOMPARE(calculateAll(*shownInBoxes, quotes).status, CalcOutcome::Computed);
+            const QStringList texts = textsOf(*inPlace);
+            QCOMPARE(texts, textsOf(*shownInBoxes));
+            QCOMPARE(shown, previous);
+            QVERIFY(texts != previous);
+            for (int i = 0; i < spies.size(); ++i) {
+                const bool changed = texts[i] != previous[i];
+                QCOMPARE(spies[i]->count(), changed ? 1 : 0);
+                if (changed)
+                    QCOMPARE(spies[i]->at(0).at(0).toString(), texts[i]);
+            }
+            qDeleteAll(spies);
+        }
+    }
+
     void missingQuoteLeavesTheCardAlone_data()
     {
         QTest::addColumn<qint64>("kind");
