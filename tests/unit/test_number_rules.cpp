@@ -193,6 +193,9 @@ private slots:
         QTest::newRow("no digits before the point") << ".5" << true << 0.5;
         QTest::newRow("signed, no digits before the point") << "-.5" << true << -0.5;
         QTest::newRow("leading zeros") << "007.50" << true << 7.5;
+        QTest::newRow("negative zero") << "-0.0000" << true << -0.0;
+        QTest::newRow("negative zero with an exponent") << "-0e5" << true << -0.0;
+        QTest::newRow("twenty-three decimals") << "0.00000000000000000000005" << true << 5e-23;
         QTest::newRow("exponent") << "1.25e2" << true << 125.0;
         QTest::newRow("capital exponent") << "1E3" << true << 1000.0;
         QTest::newRow("signed exponents") << "-4e-2" << true << -0.04;
@@ -237,8 +240,11 @@ private slots:
         QFETCH(double, value);
         const std::optional<double> read = kiymet::readNumber(text);
         QCOMPARE(read.has_value(), readable);
-        if (readable)
+        if (readable) {
             QVERIFY2(sameNumber(*read, value), describe(*read).constData());
+            // A zero keeps its sign: a formula dividing by it gives -Infinity, not Infinity.
+            QCOMPARE(std::signbit(*read), std::signbit(value));
+        }
     }
 
     // Random decimal texts, short and long, against the correctly rounded conversion.
