@@ -62,7 +62,6 @@ SplashPage::SplashPage(AppContext &context, SplashTimings timings, QWidget *pare
     setObjectName(QStringLiteral("splashPage"));
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setAlignment(Qt::AlignCenter);
-    m_logo->setPixmap(logoPixmap(logoBoxHeight, devicePixelRatioF()));
     m_logoOpacity->setOpacity(0.0);
     m_logo->setGraphicsEffect(m_logoOpacity);
 
@@ -75,7 +74,12 @@ SplashPage::SplashPage(AppContext &context, SplashTimings timings, QWidget *pare
     connect(&m_fade, &QVariantAnimation::finished, this, &SplashPage::checkUser);
 
     m_fadeDelay.setSingleShot(true);
-    connect(&m_fadeDelay, &QTimer::timeout, &m_fade, [this] { m_fade.start(); });
+    // The logo is read only when it is about to fade in: it is not seen before, and reading it
+    // would hold back the window's first frame.
+    connect(&m_fadeDelay, &QTimer::timeout, &m_fade, [this] {
+        m_logo->setPixmap(logoPixmap(logoBoxHeight, devicePixelRatioF()));
+        m_fade.start();
+    });
     m_fadeDelay.start(m_timings.fadeDelay);
 
     m_backToLogin->setObjectName(QStringLiteral("backToLoginButton"));
