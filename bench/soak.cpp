@@ -74,6 +74,8 @@ double percentile(std::vector<double> values, double fraction)
 
 // Ends a key's latency at the end of the first repaint of the window after the box took the key.
 class SoakApp : public QApplication {
+    Q_OBJECT
+
 public:
     using QApplication::QApplication;
 
@@ -251,3 +253,5 @@ int main(int argc, char *argv[])
     }
     return live ? 0 : 1;
 }
+
+#include "soak.moc"
