@@ -21,6 +21,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 using namespace kiymet;
@@ -67,14 +68,14 @@ const char *const halfHaremSymbols[] = {
     "XAGUSD",
 };
 
-QByteArray tickChunk(qsizetype size, const char *const *symbols, int symbolCount, int *lines)
+QByteArray tickChunk(qsizetype size, std::span<const char *const> symbols, int *lines)
 {
     QByteArray chunk;
     *lines = 0;
     for (int i = 0;; ++i) {
         const double price = 1000 + (i * 7919) % 100000 / 100.0;
-        const QByteArray line = QByteArray::number(100000 + i) + ';' + symbols[i % symbolCount]
-            + ';' + QByteArray::number(price, 'f', 4) + ';'
+        const QByteArray line = QByteArray::number(100000 + i) + ';'
+            + symbols[size_t(i) % symbols.size()] + ';' + QByteArray::number(price, 'f', 4) + ';'
             + QByteArray::number(price - 0.25, 'f', 4) + ";14:05:" + QByteArray::number(10 + i % 50)
             + '\n';
         if (chunk.size() + line.size() > size)
@@ -159,31 +160,18 @@ void runTickChunk(benchmark::State &state, const QByteArray &chunk, int lines)
     state.counters["lines/chunk"] = lines;
 }
 
-void BM_TickChunkMixed(benchmark::State &state)
-{
-    int lines = 0;
-    const QByteArray chunk = tickChunk(64 * 1024, haremSymbols, std::size(haremSymbols), &lines);
-    runTickChunk(state, chunk, lines);
-}
-BENCHMARK(BM_TickChunkMixed);
+// Only other symbols' lines: what a chunk costs that stores nothing.
+const char *const otherSymbols[] = { "EURTRY", "GBPTRY", "CHFTRY", "EURUSD", "XAGUSD", "AYAR22" };
 
-void BM_TickChunkHalf(benchmark::State &state)
+void BM_TickChunk(benchmark::State &state, std::span<const char *const> symbols)
 {
     int lines = 0;
-    const QByteArray chunk
-        = tickChunk(64 * 1024, halfHaremSymbols, std::size(halfHaremSymbols), &lines);
+    const QByteArray chunk = tickChunk(64 * 1024, symbols, &lines);
     runTickChunk(state, chunk, lines);
 }
-BENCHMARK(BM_TickChunkHalf);
-
-void BM_TickChunkSkippedOnly(benchmark::State &state)
-{
-    const char *const others[] = { "EURTRY", "GBPTRY", "CHFTRY", "EURUSD", "XAGUSD", "AYAR22" };
-    int lines = 0;
-    const QByteArray chunk = tickChunk(64 * 1024, others, std::size(others), &lines);
-    runTickChunk(state, chunk, lines);
-}
-BENCHMARK(BM_TickChunkSkippedOnly);
+BENCHMARK_CAPTURE(BM_TickChunk, Mixed, haremSymbols);
+BENCHMARK_CAPTURE(BM_TickChunk, Half, halfHaremSymbols);
+BENCHMARK_CAPTURE(BM_TickChunk, SkippedOnly, otherSymbols);
 
 // Ours and the limit on the same chunk in turn, each timed on its own, so that both see the same
 // load of the machine. "of limit" is ours' lines/s as a share of the limit's.
@@ -214,22 +202,14 @@ void runAgainstLimit(benchmark::State &state, const QByteArray &chunk, int lines
     state.counters["of limit"] = linesPerSecond(ours) / linesPerSecond(limit);
 }
 
-void BM_TickChunkMixedAgainstLimit(benchmark::State &state)
+void BM_TickChunkAgainstLimit(benchmark::State &state, std::span<const char *const> symbols)
 {
     int lines = 0;
-    const QByteArray chunk = tickChunk(64 * 1024, haremSymbols, std::size(haremSymbols), &lines);
+    const QByteArray chunk = tickChunk(64 * 1024, symbols, &lines);
     runAgainstLimit(state, chunk, lines);
 }
-BENCHMARK(BM_TickChunkMixedAgainstLimit);
-
-void BM_TickChunkHalfAgainstLimit(benchmark::State &state)
-{
-    int lines = 0;
-    const QByteArray chunk
-        = tickChunk(64 * 1024, halfHaremSymbols, std::size(halfHaremSymbols), &lines);
-    runAgainstLimit(state, chunk, lines);
-}
-BENCHMARK(BM_TickChunkHalfAgainstLimit);
+BENCHMARK_CAPTURE(BM_TickChunkAgainstLimit, Mixed, haremSymbols);
+BENCHMARK_CAPTURE(BM_TickChunkAgainstLimit, Half, halfHaremSymbols);
 
 void BM_FxMessage(benchmark::State &state)
 {
