@@ -21,10 +21,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtMath>
+#include <qapplicationstatic.h>
 
 #include <algorithm>
 #include <array>
@@ -75,6 +75,10 @@ bool typesText(const QKeyEvent &key)
     return std::any_of(
         text.begin(), text.end(), [](QChar c) { return c.category() != QChar::Other_Control; });
 }
+
+// The panels the boxes share, by size and look; gone with the application, as pixmaps must be.
+using PanelsByLook = QHash<QString, QPixmap>;
+Q_APPLICATION_STATIC(PanelsByLook, sharedPanels)
 
 } // namespace
 
@@ -581,9 +585,10 @@ NumberBox::PanelLook NumberBox::panelLook() const
 QPixmap NumberBox::paintPanel(const PanelLook &look) const
 {
     // Boxes of one size and state share one pixmap: a card column holds hundreds of boxes, and
-    // most of them look alike.
+    // most of them look alike. A panel no box holds any more goes when the next new one is made,
+    // so resizing the window leaves none of its passing sizes behind.
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("kiymet-box-panel:%1x%2@%3:%4:%5:%6:%7:%8")
+    const QString key = QStringLiteral("%1x%2@%3:%4:%5:%6:%7:%8")
                             .arg(width())
                             .arg(height())
                             .arg(ratio)
@@ -592,11 +597,11 @@ QPixmap NumberBox::paintPanel(const PanelLook &look) const
                             .arg(look.bottomEdge, 0, 16)
                             .arg(look.edgeWidth)
                             .arg(look.bottomWidth);
-    QPixmap panel;
-    if (QPixmapCache::find(key, &panel))
-        return panel;
+    if (const auto shared = sharedPanels->constFind(key); shared != sharedPanels->cend())
+        return *shared;
+    sharedPanels->removeIf([](const auto &entry) { return entry.value().isDetached(); });
     constexpr qreal radius = 4;
-    panel = QPixmap(size() * ratio);
+    QPixmap panel(size() * ratio);
     panel.setDevicePixelRatio(ratio);
     panel.fill(Qt::transparent);
     QPainter painter(&panel);
@@ -616,7 +621,7 @@ QPixmap NumberBox::paintPanel(const PanelLook &look) const
         outer.adjusted(inset, inset, -inset, -look.bottomWidth), radius - inset, radius - inset);
     painter.fillPath(inside, QColor::fromRgba(look.fill));
     painter.end();
-    QPixmapCache::insert(key, panel);
+    sharedPanels->insert(key, panel);
     return panel;
 }
 
