@@ -466,8 +466,12 @@ void NumberBox::showText(const QString &text)
 
 QSize NumberBox::minimumSizeHint() const
 {
-    return { std::max(m_widthNeeded, widthFor(placeholderText())),
-        QLineEdit::minimumSizeHint().height() };
+    return { neededWidth(), QLineEdit::minimumSizeHint().height() };
+}
+
+int NumberBox::neededWidth() const
+{
+    return std::max(m_widthNeeded, widthFor(placeholderText()));
 }
 
 const NumberBox::TextFrame &NumberBox::textFrame() const

@@ -58,6 +58,9 @@ public:
     // Wide enough for the widest text the box has had to show and for its placeholder: a box
     // never hides a digit, so a layout never makes it narrower than that.
     QSize minimumSizeHint() const override;
+    // That width alone, without asking the style for the height: lining up a column of boxes
+    // on every tick.
+    int neededWidth() const;
 
     // What the box's value cannot be trusted for, shown on the box and given as its tooltip and
     // accessible description. Invalid: the formulas could not read the dealer's text (a red

@@ -367,8 +367,7 @@ bool ProductBoardView::sync()
     int width = m_leastPriceWidth;
     for (ProductRow *row : std::as_const(m_order)) {
         row->sync(stale, whyNoPrice);
-        width = std::max({ width, row->buyBox()->minimumSizeHint().width(),
-            row->sellBox()->minimumSizeHint().width() });
+        width = std::max({ width, row->buyBox()->neededWidth(), row->sellBox()->neededWidth() });
     }
     if (width != m_priceWidth || made) {
         m_priceWidth = width;
