@@ -347,10 +347,10 @@ NumberText wholeText(qint64 value)
 
 void stripInnerMinus(TextHolder &holder)
 {
-    const QString &text = holder.text();
+    const QStringView text = holder.textView();
     if (text.indexOf(u'-', 1) < 0 && text != u"-")
         return;
-    holder.setText(QString(text).remove(u'-'));
+    holder.setText(text.toString().remove(u'-'));
 }
 
 QString formatShortest(double value)

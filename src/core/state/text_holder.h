@@ -18,7 +18,10 @@ class TextHolder : public QObject {
 public:
     explicit TextHolder(QObject *parent = nullptr);
 
-    const QString &text() const { return m_text; }
+    QString text() const { return m_text; }
+    // The text without a copy, for the computations that read it many times a tick; valid until
+    // the holder is next written.
+    QStringView textView() const { return m_text; }
     // Emits textChanged only on a real change, so a box that writes back what it shows does not
     // start a feedback loop.
     void setText(const QString &text);

@@ -36,7 +36,7 @@ public:
     // Reads the holder of `role` into `value`; false stops the card there.
     bool read(Role role, double &value)
     {
-        const std::optional<double> read = readNumber(holder(role).text());
+        const std::optional<double> read = readNumber(holder(role).textView());
         return accept(role, read, value);
     }
 
@@ -44,7 +44,7 @@ public:
     // value, and "Infinity" and "NaN" read unchanged.
     bool readWithoutPoints(Role role, double &value)
     {
-        const QString &text = holder(role).text();
+        const QStringView text = holder(role).textView();
         QVarLengthArray<QChar, 64> digits;
         for (const QChar c : text) {
             if (c != u'.')
@@ -55,7 +55,7 @@ public:
 
     bool readWhole(Role role, qint64 &value)
     {
-        const std::optional<qint64> read = readWholeNumber(holder(role).text());
+        const std::optional<qint64> read = readWholeNumber(holder(role).textView());
         return accept(role, read, value);
     }
 
