@@ -130,6 +130,27 @@ double percentile(std::vector<double> sorted, double fraction)
     return sorted[index];
 }
 
+// Times each of the run's chunks from its write to the end of the repaint after it, as the run's
+// manual time, and reports the median and the 99th percentile; returns the number of chunks.
+// Only the chunks are instrumented under callgrind.
+template<typename SendChunk> double timeChunks(benchmark::State &run, SendChunk sendChunk)
+{
+    std::vector<double> times;
+    times.reserve(size_t(chunkCount));
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : run) {
+        const auto start = std::chrono::steady_clock::now();
+        sendChunk();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        run.SetIterationTime(took.count());
+        times.push_back(took.count() * 1e6);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    run.counters["median_us"] = percentile(times, 0.5);
+    run.counters["p99_us"] = percentile(times, 0.99);
+    return double(times.size());
+}
+
 // The main screen with 50 cards and 20 products, fed through a local socket that stands in for the
 // Harem feed; the product board shown in place of the cards when asked for.
 struct Screen {
@@ -202,21 +223,7 @@ void chunkToRepaint(benchmark::State &run)
         QObject::connect(box, &QLineEdit::textChanged, &screen.loop, [&] { ++textChanges; });
 
     app->paints = app->layouts = app->polishes = 0;
-    std::vector<double> times;
-    times.reserve(size_t(chunkCount));
-    CALLGRIND_START_INSTRUMENTATION;
-    for (auto _ : run) {
-        const auto start = std::chrono::steady_clock::now();
-        screen.sendChunk();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        run.SetIterationTime(took.count());
-        times.push_back(took.count() * 1e6);
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
-
-    const double chunks = double(times.size());
-    run.counters["median_us"] = percentile(times, 0.5);
-    run.counters["p99_us"] = percentile(times, 0.99);
+    const double chunks = timeChunks(run, [&screen] { screen.sendChunk(); });
     run.counters["paints"] = double(app->paints) / chunks;
     run.counters["texts"] = double(textChanges) / chunks;
     run.counters["layouts"] = double(app->layouts) / chunks;
@@ -272,22 +279,10 @@ void bareWindow(benchmark::State &run)
         sendChunk();
 
     app->paints = 0;
-    std::vector<double> times;
-    times.reserve(size_t(chunkCount));
-    CALLGRIND_START_INSTRUMENTATION;
-    for (auto _ : run) {
-        const auto start = std::chrono::steady_clock::now();
-        sendChunk();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        run.SetIterationTime(took.count());
-        times.push_back(took.count() * 1e6);
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
+    const double chunks = timeChunks(run, sendChunk);
     app->repaintDone = nullptr;
     app->setStyleSheet(styleSheet);
-    run.counters["median_us"] = percentile(times, 0.5);
-    run.counters["p99_us"] = percentile(times, 0.99);
-    run.counters["paints"] = double(app->paints) / double(times.size());
+    run.counters["paints"] = double(app->paints) / chunks;
 }
 
 // CPU time (user + system) of this process so far, as /proc/<pid>/stat counts it.
