@@ -7,8 +7,9 @@
 //
 // With --rss-after it prints its resident memory (VmRSS, KiB) after that many seconds and quits;
 // otherwise it runs until it is closed, for cold_start_probe to time its first frame.
+#include "resident_memory.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
@@ -45,13 +46,7 @@ int main(int argc, char **argv)
 
     if (rssAfter > 0) {
         QTimer::singleShot(rssAfter * 1000, &app, [&app] {
-            QFile status(QStringLiteral("/proc/self/status"));
-            if (status.open(QIODevice::ReadOnly)) {
-                for (const QByteArray &line : status.readAll().split('\n')) {
-                    if (line.startsWith("VmRSS:"))
-                        std::printf("%s\n", line.mid(6).trimmed().constData());
-                }
-            }
+            std::printf("%ld kB\n", residentKiB());
             app.quit();
         });
     }

@@ -19,11 +19,11 @@
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/number_box.h"
 #include "core/view_models/main_view_model.h"
+#include "resident_memory.h"
 #include "support/demo_market.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QPointer>
@@ -43,18 +43,6 @@ using namespace kiymet;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 double cpuSeconds()
 {
