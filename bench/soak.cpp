@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QInputDevice>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -115,13 +114,13 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_postedAt = Clock::now();
             }
-            // postEvent is safe from any thread; the box may be gone only at the end of the run.
+            // postEvent is safe from any thread.
             QCoreApplication::postEvent(m_box, new QKeyEvent(QEvent::KeyPress, key, {}, text));
             QCoreApplication::postEvent(m_box, new QKeyEvent(QEvent::KeyRelease, key, {}, text));
         }
     }
 
-    QPointer<NumberBox> m_box;
+    NumberBox *const m_box; // outlives the typist, which stops before the screen goes
     std::mutex m_mutex;
     Clock::time_point m_postedAt;
     std::atomic<bool> m_stop { false };
