@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/shell/app_frame.h"
+#include "app/platform/desktop.h"
 #include "app/shell/app_window.h"
 #include "app/theme/fluent_theme.h"
 #include "app/views/splash/splash_page.h"
@@ -12,26 +13,12 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QTranslator>
 
 #include <cstdio>
 
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
-
 namespace {
-
-// The access code and the FX password live in memory for the whole run; a core file would
-// write them to disk, and a non-dumpable process also cannot be attached to by other
-// processes of the same user.
-void keepMemoryPrivate()
-{
-#ifdef Q_OS_LINUX
-    if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
-        std::perror("kiymet: core dumps stay enabled");
-#endif
-}
 
 // The locales the frame supports; Qt's own texts (dialogs, context menus of text boxes) follow
 // the system locale when it is one of them. The screens' texts are Turkish whatever the locale.
@@ -60,7 +47,7 @@ void installQtTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
-    keepMemoryPrivate();
+    kiymet::keepMemoryPrivate();
     QCoreApplication::setApplicationName(QStringLiteral("kiymet"));
 
     // Settings first, before the window system is reached: --help, --version and a refused
@@ -90,15 +77,22 @@ int main(int argc, char *argv[])
     }
 
     installQtTranslations(app);
+    kiymet::loadShippedFonts();
     kiymet::applyFluentTheme(app);
 
-    kiymet::AppContext context(
-        load.settings, kiymet::MainViewModel::instance(), kiymet::AuthViewModel::instance());
+    kiymet::AppContext context(load.settings, kiymet::MainViewModel::instance(),
+        kiymet::AuthViewModel::instance(), kiymet::makeDesktopNotifier);
     const auto clock = std::make_shared<kiymet::SystemClock>();
     context.keepDaySetup(kiymet::daySetupFilePath(), clock);
     context.keepProducts(kiymet::productsFilePath(), clock);
     context.keepAlerts(kiymet::alertsFilePath(), clock);
     context.keepPriceDay(kiymet::priceDayFilePath(), clock);
+    // A log-off or a shut-down: Windows asks for the data first, then ends the process right
+    // after telling it to quit, without waiting for the event loop to unwind, so everything is
+    // written at each of the two.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+        [&context](QSessionManager &) { context.saveNow(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&context] { context.saveNow(); });
     kiymet::AppFrame frame; // after the context: its screens hold on to it
     QObject::connect(&instance, &kiymet::SingleInstance::raiseRequested, &frame,
         [&frame] { kiymet::bringToFront(frame); });

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "session/alerts/desktop_notifier.h"
+#include "session/alerts/notifier.h"
 #include "session/preferences/preference_store.h"
 #include "session/saved/alerts_file.h"
 #include "session/saved/day_setup.h"
@@ -11,6 +11,7 @@
 #include "session/services/auth_service.h"
 #include "session/settings/app_settings.h"
 
+#include <functional>
 #include <memory>
 
 namespace kiymet {
@@ -21,13 +22,17 @@ struct MainViewModel;
 // What the screens of a run share: built once by main from the run's settings and handed from
 // screen to screen, so nothing below main reaches for a global. Tests build their own.
 struct AppContext {
-    AppContext(
-        const AppSettings &settings, MainViewModel &mainViewModel, AuthViewModel &authViewModel)
+    // Makes the desktop's notifier; the platform's part, which main chooses.
+    using NotifierFactory = std::function<std::unique_ptr<Notifier>()>;
+
+    AppContext(const AppSettings &settings, MainViewModel &mainViewModel,
+        AuthViewModel &authViewModel, NotifierFactory makeNotifier = {})
         : settings(settings)
         , preferences(settings.lookupTimeout)
         , authService(settings.accountService, settings.lookupTimeout, preferences)
         , mainViewModel(mainViewModel)
         , authViewModel(authViewModel)
+        , m_makeNotifier(std::move(makeNotifier))
     {
     }
 
@@ -58,12 +63,27 @@ struct AppContext {
         priceDay = std::make_unique<PriceDayKeeper>(path, std::move(clock));
     }
 
-    // The desktop's notifications, over the session bus, which is reached at the first call.
-    DesktopNotifier &notifier()
+    // Writes every saved file's waiting change now: the session is ending, and the process may
+    // not live to unwind (Windows ends it right after telling it of a log-off or shut-down).
+    void saveNow()
     {
-        if (!m_notifier)
-            m_notifier = std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus());
-        return *m_notifier;
+        if (daySetup)
+            daySetup->flush();
+        if (products)
+            products->flush();
+        if (alerts)
+            alerts->flush();
+        if (priceDay)
+            priceDay->flush();
+    }
+
+    // The desktop's notifications, made at the first call (a desktop service is reached only
+    // once there is an alert to tell); none when no factory was given.
+    Notifier *notifier()
+    {
+        if (!m_notifier && m_makeNotifier)
+            m_notifier = m_makeNotifier();
+        return m_notifier.get();
     }
 
     const AppSettings settings;
@@ -81,7 +101,8 @@ struct AppContext {
     std::unique_ptr<PriceDayKeeper> priceDay;
 
 private:
-    std::unique_ptr<DesktopNotifier> m_notifier;
+    NotifierFactory m_makeNotifier;
+    std::unique_ptr<Notifier> m_notifier;
 };
 
 } // namespace kiymet

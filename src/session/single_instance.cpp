@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace kiymet {
 
@@ -31,11 +30,6 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::runtimeFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-}
-
 bool SingleInstance::claim()
 {
     if (m_folder.isEmpty()) {
@@ -59,9 +53,11 @@ bool SingleInstance::claim()
 void SingleInstance::listen()
 {
     const QString name = QDir(m_folder).filePath(QStringLiteral("kiymet.socket"));
-    // A socket file left by a copy that crashed; the lock says nobody listens on it. (Only this
-    // user reaches the runtime folder, so the socket needs no access option of its own.)
+    // A socket file left by a copy that crashed; the lock says nobody listens on it.
     QLocalServer::removeServer(name);
+    // A folder of the user's own keeps others from a socket file, but Windows names its pipes in
+    // one namespace for all users, so the pipe is closed to them by its own access list.
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server.listen(name)) {
         qCWarning(lcUi).noquote() << QStringLiteral(
             "a second Kıymet cannot reach this one through %1 (%2)")

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "session/platform/file_system.h"
+
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -31,8 +33,6 @@ public:
     // copy holds the lock and has been asked to come to the front. A folder where no lock can be
     // made counts as true, with a log line: a start is never refused for it.
     bool claim();
-
-    static QString runtimeFolder();
 
 signals:
     // A later copy asked this one to bring its window to the front.

@@ -33,7 +33,7 @@ QString describe(const QDBusError &error)
 } // namespace
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, QObject *parent)
-    : QObject(parent)
+    : Notifier(parent)
     , m_bus(bus)
 {
     // From any sender: naming the service would have Qt ask the bus for its owner and wait for the

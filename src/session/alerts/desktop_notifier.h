@@ -2,9 +2,10 @@
 
 #pragma once
 
+#include "session/alerts/notifier.h"
+
 #include <QDBusConnection>
 #include <QHash>
-#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -13,9 +14,10 @@ class QDBusError;
 
 namespace kiymet {
 
-// Desktop notifications through org.freedesktop.Notifications on `bus`. Never waits on the bus:
-// every call is asynchronous, so a hung service never delays a tick.
-class DesktopNotifier : public QObject {
+// Desktop notifications through org.freedesktop.Notifications on `bus`, as Linux desktops show
+// them. Never waits on the bus: every call is asynchronous. Unavailable when the bus has no
+// service, it refused, or it did not answer within answerTimeout.
+class DesktopNotifier : public Notifier {
     Q_OBJECT
 
 public:
@@ -23,17 +25,8 @@ public:
 
     explicit DesktopNotifier(const QDBusConnection &bus, QObject *parent = nullptr);
 
-    // Shows a notification. One with the same `tag` as an earlier one (the same alert rule firing
-    // again) replaces that one (replaces_id) instead of stacking.
-    void notify(quint64 tag, const QString &summary, const QString &body);
-
-signals:
-    // The dealer clicked one of our notifications: the app brings its window to the front.
-    void activated();
-    // Desktop notifications cannot be shown: no service on the bus, or it refused, or it did not
-    // answer within answerTimeout. Emitted, and logged, once per run with the reason; later
-    // failures are silent.
-    void unavailable(const QString &why);
+    // A notification of an earlier `tag` is replaced through its replaces_id.
+    void notify(quint64 tag, const QString &summary, const QString &body) override;
 
 private slots:
     // The service's signals; bus.connect matches on these parameter lists, so they are complete.

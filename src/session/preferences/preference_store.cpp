@@ -3,6 +3,7 @@
 #include "session/preferences/preference_store.h"
 
 #include "core/logging.h"
+#include "session/platform/file_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,11 +19,6 @@
 
 #include <filesystem>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace kiymet {
 
@@ -46,22 +42,6 @@ bool makePrivateFolder(const QString &folder)
 namespace {
 
 const QString codeKey = QStringLiteral("code");
-
-// Makes a rename in `folder` survive a power cut: the file's own fsync does not cover the name.
-bool syncFolder(const QString &folder)
-{
-#ifdef Q_OS_UNIX
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (handle < 0)
-        return false;
-    const bool synced = ::fsync(handle) == 0;
-    ::close(handle);
-    return synced;
-#else
-    Q_UNUSED(folder);
-    return true;
-#endif
-}
 
 StoredCode readCodeFile()
 {
@@ -99,10 +79,8 @@ bool writeCodeFile(const QString &code)
     const QByteArray bytes = QJsonDocument(QJsonObject { { codeKey, code } }).toJson();
     if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0)
+    if (!syncToDisk(file))
         return false;
-#endif
     file.close();
 
     std::error_code error;

@@ -20,7 +20,7 @@
 #include "app/widgets/info_bar.h"
 #include "app/widgets/paint_helpers.h"
 #include "core/logging.h"
-#include "session/alerts/desktop_notifier.h"
+#include "session/alerts/notifier.h"
 #include "session/app_context.h"
 #include "session/saved/alerts_file.h"
 #include "session/saved/price_day_file.h"
@@ -77,10 +77,12 @@ MainPage::MainPage(AppContext &context, QWidget *parent)
     m_state->flash().setEnabled(context.settings.flash);
     m_shopName = context.settings.shopName;
     m_boardScreen = context.settings.boardScreen;
-    // The session bus is reached once there is an alert to tell, not before.
+    // The desktop's service is reached once there is an alert to tell, not before.
     const auto notifyWhenNeeded = [this, &context] {
-        if (!m_notifying && m_state->alerts().count() > 0)
-            notifyThrough(context.notifier());
+        if (m_notifying || m_state->alerts().count() == 0)
+            return;
+        if (Notifier *notifier = context.notifier())
+            notifyThrough(*notifier);
     };
     connect(&m_state->alerts(), &AlertBook::rulesChanged, this, notifyWhenNeeded);
     notifyWhenNeeded();
@@ -316,7 +318,7 @@ void MainPage::tellFired(const AlertFiring &firing)
     m_seenCheck->start(AlertBook::seenAfter);
 }
 
-void MainPage::notifyThrough(DesktopNotifier &notifier)
+void MainPage::notifyThrough(Notifier &notifier)
 {
     m_notifying = true;
     connect(
@@ -324,7 +326,7 @@ void MainPage::notifyThrough(DesktopNotifier &notifier)
             notifier.notify(firing.ruleKey, firing.summary, firing.body);
         });
     // A click on the notification.
-    connect(&notifier, &DesktopNotifier::activated, this, [this] { bringToFront(*window()); });
+    connect(&notifier, &Notifier::activated, this, [this] { bringToFront(*window()); });
 }
 
 bool MainPage::event(QEvent *event)

@@ -21,7 +21,7 @@ class AlertListView;
 class AlertsKeeper;
 class PriceDayKeeper;
 class DaySetupKeeper;
-class DesktopNotifier;
+class Notifier;
 class ProductsKeeper;
 class ProductBoardView;
 struct FeedOptions;
@@ -46,7 +46,7 @@ struct MainPageKeepers {
     ProductsKeeper *products = nullptr;
     AlertsKeeper *alerts = nullptr;
     PriceDayKeeper *priceDay = nullptr; // the header quotes' day
-    DesktopNotifier *notifier = nullptr; // fired alerts, on the desktop
+    Notifier *notifier = nullptr; // fired alerts, on the desktop
 };
 
 // The main screen: shows MainPageState and lives until the window closes. The compact
@@ -114,7 +114,7 @@ private:
     // Tells the dealer of an alert that fired, in the window.
     void tellFired(const AlertFiring &firing);
     // From now on, fired alerts go to the desktop's notifications too.
-    void notifyThrough(DesktopNotifier &notifier);
+    void notifyThrough(Notifier &notifier);
     // The selected pane item's body; its focus goes along when it had the focus.
     void showSelectedBody();
     // What the dealer must read as the screen opens (a saved file that could not be read), one

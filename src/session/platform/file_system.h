@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+
+namespace kiymet {
+
+// What keeping files needs of the operating system beyond Qt; one source file per platform.
+
+// Has the data written to `file` reach the disk, before it is renamed over an older copy.
+bool syncToDisk(QFileDevice &file);
+// Has a rename in `folder` survive a power cut: the file's own sync does not cover its name.
+bool syncFolder(const QString &folder);
+// The user's own folder for what lasts only as long as a run (the lock of the one running copy).
+QString runtimeFolder();
+
+} // namespace kiymet
