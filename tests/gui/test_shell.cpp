@@ -2,6 +2,7 @@
 
 #include "app/shell/app_frame.h"
 #include "app/shell/app_window.h"
+#include "app/theme/assets.h"
 #include "app/theme/text_style.h"
 #include "app/widgets/info_bar.h"
 #include "app/widgets/toggle_switch.h"
@@ -64,6 +65,9 @@ private slots:
     void infoBarClosesOnItsButton();
 
     void toggleSwitchTogglesOnClick();
+
+    void iconsAreRenderedForEveryScale_data();
+    void iconsAreRenderedForEveryScale();
 };
 
 void TestShell::fixedTextStyle_data()
@@ -262,6 +266,44 @@ void TestShell::toggleSwitchTogglesOnClick()
     QCOMPARE(toggled.at(0).value(0).toBool(), true);
     QCOMPARE(toggled.at(1).value(0).toBool(), false);
     QCOMPARE(toggled.at(2).value(0).toBool(), true);
+}
+
+void TestShell::iconsAreRenderedForEveryScale_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("logicalSize");
+
+    // Every icon the screens draw, at each size they draw it at.
+    const std::pair<const char *, int> drawn[] = { { "add", 16 }, { "bell", 16 },
+        { "bell-lit", 14 }, { "bell-lit", 16 }, { "buy", 16 }, { "sell", 16 }, { "check", 14 },
+        { "chevron", 14 }, { "chevron-dark", 14 }, { "close", 16 }, { "customer-board", 16 },
+        { "mini-window", 16 }, { "refresh", 20 }, { "suspicious", 14 }, { "warning", 16 } };
+    for (const auto &[name, size] : drawn)
+        QTest::addRow("%s at %d px", name, size) << QString::fromLatin1(name) << size;
+}
+
+void TestShell::iconsAreRenderedForEveryScale()
+{
+    QFETCH(QString, name);
+    QFETCH(int, logicalSize);
+
+    const QList<QSize> rendered = assetIcon(name).availableSizes();
+    for (const qreal scale : { 1.0, 1.25, 1.5, 2.0, 2.5, 3.0 }) {
+        const QSize device = QSize(logicalSize, logicalSize) * scale;
+        // Rendered for this scale, so a screen at it is never drawn from scaled pixels.
+        QVERIFY2(
+            rendered.contains(device), qPrintable(QStringLiteral("%1 at %2").arg(name).arg(scale)));
+        const QPixmap pixmap = assetPixmap(name, logicalSize, scale);
+        QCOMPARE(pixmap.size(), device);
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(logicalSize, logicalSize));
+        // Something was drawn: an SVG the renderer could not read leaves a clear square.
+        const QImage pixels = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        bool drawn = false;
+        for (int y = 0; y < pixels.height() && !drawn; ++y)
+            for (int x = 0; x < pixels.width() && !drawn; ++x)
+                drawn = qAlpha(pixels.pixel(x, y)) > 0;
+        QVERIFY(drawn);
+    }
 }
 
 QTEST_MAIN(TestShell)

@@ -95,7 +95,7 @@ QDialog QPushButton:hover, QComboBox:hover { background: %5; }
 QDialog QPushButton:focus, QComboBox:focus { border: 1px solid %4; }
 QDialog QPushButton:disabled, QComboBox:disabled { color: %14; background: %5; }
 QComboBox::drop-down { border: none; width: 24px; }
-QComboBox::down-arrow { image: url(%15); width: 14px; height: 14px; }
+QComboBox::down-arrow { image: %15; width: 14px; height: 14px; }
 QComboBox QAbstractItemView {
     background: %1;
     color: %6;
@@ -130,7 +130,7 @@ QTreeWidget::indicator {
     border-radius: 3px;
     background: %1;
 }
-QTreeWidget::indicator:checked { background: %4; border-color: %4; image: url(%16); }
+QTreeWidget::indicator:checked { background: %4; border-color: %4; image: %16; }
 #infoBar[alert="true"] { background: %1; }
 #infoBar {
     background: %10;
@@ -146,7 +146,7 @@ QTreeWidget::indicator:checked { background: %4; border-color: %4; image: url(%1
             styleColor(text), styleColor(accentHover), styleColor(accentPressed))
         .arg(styleColor(warningBackground), styleColor(warningBorder), styleColor(darkFieldFill),
             styleColor(darkFieldHover), styleColor(controlTextDisabled),
-            assetPath(u"icons/chevron-dark.svg"), assetPath(u"icons/check.svg"));
+            assetImageUrls(u"chevron-dark"), assetImageUrls(u"check"));
 }
 
 } // namespace

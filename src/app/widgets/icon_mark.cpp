@@ -4,14 +4,12 @@
 
 #include "app/theme/assets.h"
 
-#include <QIcon>
-
 namespace kiymet {
 
 IconMark::IconMark(QStringView icon, const QString &name, QWidget *parent)
     : QLabel(parent)
 {
-    setPixmap(QIcon(assetPath(icon)).pixmap(QSize(14, 14), devicePixelRatioF()));
+    setPixmap(assetPixmap(icon, 14, devicePixelRatioF()));
     setAccessibleName(name);
     hide();
 }

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,8 +71,7 @@ InfoBar::InfoBar(const QString &title, const QString &content, QWidget *window, 
     setAccessibleDescription(content);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(QIcon(assetPath(kind == Alert ? u"icons/bell-lit.svg" : u"icons/warning.svg"))
-                        .pixmap(QSize(16, 16), devicePixelRatio()));
+    icon->setPixmap(assetPixmap(kind == Alert ? u"bell-lit" : u"warning", 16, devicePixelRatioF()));
     icon->setFixedSize(16, 16);
 
     m_title->setFont(fixedTextStyle({ .fontSize = 14, .fontWeight = 600 }).font(font()));
@@ -82,7 +80,7 @@ InfoBar::InfoBar(const QString &title, const QString &content, QWidget *window, 
 
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("infoBarClose"));
-    close->setIcon(QIcon(assetPath(u"icons/close.svg")));
+    close->setIcon(assetIcon(u"close"));
     close->setIconSize(QSize(16, 16));
     close->setFixedSize(32, 32);
     close->setCursor(Qt::PointingHandCursor);

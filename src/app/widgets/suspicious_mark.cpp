@@ -7,7 +7,7 @@
 namespace kiymet {
 
 SuspiciousMark::SuspiciousMark(QWidget *parent)
-    : IconMark(u"icons/suspicious.svg", suspiciousPriceText, parent)
+    : IconMark(u"suspicious", suspiciousPriceText, parent)
 {
     setObjectName(QStringLiteral("suspiciousMark"));
 }

@@ -7,7 +7,6 @@
 #include "app/widgets/menu_button.h"
 #include "core/model/cards/card_kinds.h"
 
-#include <QIcon>
 #include <QMenu>
 
 namespace kiymet {
@@ -47,8 +46,7 @@ void CardMenus::addEntries(QMenu *menu, qint64 cardKind, bool withIcons)
         QAction *entry = menu->addAction(sideName(isBuy).toString(), this,
             [this, cardKind, isBuy] { emit cardCreated(m_state.createCard(cardKind, isBuy)); });
         if (withIcons)
-            entry->setIcon(
-                QIcon(isBuy ? assetPath(u"icons/buy.svg") : assetPath(u"icons/sell.svg")));
+            entry->setIcon(assetIcon(isBuy ? u"buy" : u"sell"));
     }
 }
 

@@ -30,13 +30,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace kiymet {
@@ -140,7 +138,7 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
     };
     m_alertsItem->setObjectName(QStringLiteral("alertsItem"));
     m_alertsItem->setToolTip(QStringLiteral("Alarmlar (Ctrl+L)"));
-    m_alertsItem->setIcon(QIcon(assetPath(u"icons/bell.svg")));
+    m_alertsItem->setIcon(assetIcon(u"bell"));
     m_alertsItem->setIconSize(QSize(16, 16));
     selectOn(m_cardsItem, MainPageState::CardsPane, Qt::Key_1);
     selectOn(m_productsItem, MainPageState::ProductsPane, Qt::Key_2);
@@ -151,12 +149,11 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
         = [this](PaneItem *item, const char *name, const QString &key, const char16_t *icon) {
               item->setObjectName(QString::fromLatin1(name));
               item->setToolTip(item->text() % QStringLiteral(" (") % key % u')');
-              item->setIcon(QIcon(assetPath(icon)));
+              item->setIcon(assetIcon(icon));
               item->setIconSize(QSize(16, 16));
           };
-    windowItem(m_miniItem, "miniWindowItem", QStringLiteral("Ctrl+M"), u"icons/mini-window.svg");
-    windowItem(m_boardItem, "customerBoardItem", QStringLiteral("Ctrl+Shift+M"),
-        u"icons/customer-board.svg");
+    windowItem(m_miniItem, "miniWindowItem", QStringLiteral("Ctrl+M"), u"mini-window");
+    windowItem(m_boardItem, "customerBoardItem", QStringLiteral("Ctrl+Shift+M"), u"customer-board");
     connect(m_miniItem, &QAbstractButton::clicked, this, &MainPage::toggleMiniWindow);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this, this, &MainPage::toggleMiniWindow);
     connect(m_boardItem, &QAbstractButton::clicked, this, &MainPage::toggleCustomerBoard);

@@ -10,7 +10,6 @@
 
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 
 namespace kiymet {
 
@@ -48,8 +47,8 @@ void PaneAction::paintEvent(QPaintEvent *)
     const QRect text = rect().adjusted(10, 0, -(mark + 16), 0);
     painter.setPen(QColor(palette::text));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, this->text());
-    const QRectF markRect(width() - 10 - mark, (height() - mark) / 2.0, mark, mark);
-    QSvgRenderer(assetPath(u"icons/add.svg")).render(&painter, markRect);
+    painter.drawPixmap(QPointF(width() - 10 - mark, (height() - mark) / 2.0),
+        assetPixmap(u"add", mark, devicePixelRatioF()));
     paintFocusRing(painter, *this, 4);
 }
 

@@ -80,7 +80,7 @@ ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
     , m_state(state)
     , m_key(key)
     , m_name(new QLabel(this))
-    , m_bell(new IconMark(u"icons/bell-lit.svg", QStringLiteral("Alarm çaldı"), this))
+    , m_bell(new IconMark(u"bell-lit", QStringLiteral("Alarm çaldı"), this))
     , m_unit(new QLabel(this))
 {
     ProductBoard &board = state.products();

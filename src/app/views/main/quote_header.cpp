@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QStyleHints>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -40,15 +39,13 @@ const QString dash = QStringLiteral("—");
 // The refresh glyph at the device's pixel ratio in one colour, filled over its shape.
 QImage glyphImage(qreal pixelRatio, const QColor &color)
 {
-    const int side = qCeil(glyphSize * pixelRatio);
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = assetPixmap(u"refresh", glyphSize, pixelRatio)
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    QSvgRenderer(assetPath(u"icons/refresh.svg")).render(&painter);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     painter.end();
-    image.setDevicePixelRatio(pixelRatio);
     return image;
 }
 
@@ -81,9 +78,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         paintHoverLight(painter, *this);
         constexpr int chevron = 14;
-        QSvgRenderer(assetPath(u"icons/chevron.svg"))
-            .render(&painter,
-                QRectF((width() - chevron) / 2.0, (height() - chevron) / 2.0, chevron, chevron));
+        painter.drawPixmap(QPointF((width() - chevron) / 2.0, (height() - chevron) / 2.0),
+            assetPixmap(u"chevron", chevron, devicePixelRatioF()));
         paintFocusRing(painter, *this, 4);
     }
 };
@@ -275,7 +271,7 @@ QuoteHeader::QuoteHeader(MainPageState &state, QWidget *parent)
         // A stop of Tab, so that the menu key reaches it (after headerLine: a label's
         // interaction flags set its focus policy).
         prices->setFocusPolicy(Qt::TabFocus);
-        auto *bell = new IconMark(u"icons/bell-lit.svg", QStringLiteral("Alarm çaldı"), m_quotes);
+        auto *bell = new IconMark(u"bell-lit", QStringLiteral("Alarm çaldı"), m_quotes);
         bell->setObjectName(named("Bell"));
         auto *move = headerLine<DayMoveLabel>(named("DayMove"), 11, 600, symbolName, m_quotes);
         auto *dayLine = new DayLine(m_quotes);
