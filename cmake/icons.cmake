@@ -14,6 +14,7 @@ set(KIYMET_ICON_SCALES 100 125 150 200 250 300)
 # Each icon as NAME=SIZE[,SIZE…]: the logical sizes, in pixels, the screens draw it at.
 set(KIYMET_ICONS
     add=16            # the pane actions' mark
+    app-icon=16,32    # the notification area's icon (Windows), from images/app-icon.svg
     bell=16           # the alerts pane item
     bell-lit=14,16    # the fired-alert mark beside a price; the alert info bar
     buy=16            # the free-market menu's entries (a menu's small icon size)
@@ -47,6 +48,9 @@ function(kiymet_add_icons target)
         endforeach()
         list(REMOVE_DUPLICATES sides)
         set(svg ${PROJECT_SOURCE_DIR}/assets/icons/${name}.svg)
+        if(NOT EXISTS ${svg})
+            set(svg ${PROJECT_SOURCE_DIR}/assets/images/${name}.svg)
+        endif()
         set(dir ${CMAKE_CURRENT_BINARY_DIR}/icons/${name})
         set(outputs)
         set(commands)

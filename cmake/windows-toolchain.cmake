@@ -36,6 +36,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 
-# ctest runs each test program, and the build each generator it runs, through Wine.
+# ctest runs each test program through Wine, in a prefix of the build's own, with this Qt's DLLs
+# on its path (scripts/wine-run).
 find_program(KIYMET_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KIYMET_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env KIYMET_WINDOWS_QT=${KIYMET_WINDOWS_QT}
+    KIYMET_WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/shell/app_frame.h"
 #include "app/platform/desktop.h"
+#include "app/shell/app_frame.h"
 #include "app/shell/app_window.h"
 #include "app/theme/fluent_theme.h"
 #include "app/views/splash/splash_page.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSessionManager>
 #include <QTranslator>
 
 #include <cstdio>
@@ -87,12 +86,7 @@ int main(int argc, char *argv[])
     context.keepProducts(kiymet::productsFilePath(), clock);
     context.keepAlerts(kiymet::alertsFilePath(), clock);
     context.keepPriceDay(kiymet::priceDayFilePath(), clock);
-    // A log-off or a shut-down: Windows asks for the data first, then ends the process right
-    // after telling it to quit, without waiting for the event loop to unwind, so everything is
-    // written at each of the two.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-        [&context](QSessionManager &) { context.saveNow(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&context] { context.saveNow(); });
+    kiymet::saveWhenTheSessionEnds(context);
     kiymet::AppFrame frame; // after the context: its screens hold on to it
     QObject::connect(&instance, &kiymet::SingleInstance::raiseRequested, &frame,
         [&frame] { kiymet::bringToFront(frame); });

@@ -8,6 +8,7 @@
 #include "demo_accounts.h"
 #include "fx_server.h"
 #include "price_walk.h"
+#include "stop_signals.h"
 #include "tick_server.h"
 
 #include <QCommandLineParser>
@@ -16,15 +17,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRandomGenerator>
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTextStream>
 #include <QTimer>
 
-#include <csignal>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -219,24 +216,6 @@ void spoilQuote(PriceWalk &walk, qint64 n, QTextStream &out)
     static const char *const what[] = { "crossed", "5% up", "5% down" }; // by BadQuote::Kind
     out << "suspicious quote: " << name << ' ' << what[kind] << ", ask " << quote.ask << " bid "
         << quote.bid << Qt::endl;
-}
-
-// Ctrl-C and SIGTERM end the event loop, so the servers close their sockets on the way out.
-int signalPipe[2];
-
-void quitOnSignals(QCoreApplication &app)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    struct sigaction action { };
-    action.sa_handler = [](int) {
-        const char byte = 1;
-        [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-    };
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "session/platform/file_system.h"
+#include "session/platform/platform.h"
 
 #include <QLocalServer>
 #include <QLockFile>

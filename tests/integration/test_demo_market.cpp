@@ -536,6 +536,10 @@ void TestDemoMarket::refusesBadDemoFile()
 
 void TestDemoMarket::stopsCleanlyOnTerminate()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no SIGTERM, and QProcess::terminate() asks only windows to close; a "
+          "console program stops on Ctrl-C from its own console, which a test cannot send");
+#endif
     DemoMarket market(DemoMarket::freePorts);
     QTRY_VERIFY_WITH_TIMEOUT(market.ready(), 10000);
     Reader client(market.tickPort(QStringLiteral("Nadir")));
@@ -553,8 +557,9 @@ void TestDemoMarket::versionNamesTheLicence()
     market.start(DemoMarket::path, { QStringLiteral("--version") });
     QVERIFY(market.waitForFinished(10000));
     QCOMPARE(market.exitCode(), 0);
-    const QStringList lines
-        = QString::fromUtf8(market.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(market.readAllStandardOutput())
+                                  .remove(u'\r')
+                                  .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QStringLiteral("kiymet-market " KIYMET_VERSION));
     QVERIFY2(lines[1].startsWith(u"Copyright ") && lines[1].contains(u"License GPL-3.0-or-later"),

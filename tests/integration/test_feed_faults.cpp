@@ -14,8 +14,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <sys/socket.h>
-
 using namespace kiymet;
 using namespace std::chrono_literals;
 
@@ -132,12 +130,8 @@ void TestFeedFaults::serverResetsTheConnection()
     QVERIFY(f.server.write("1;USDTRY;30;29.9;10:00\n"));
     QTRY_COMPARE(f.ask(u"USDTRY"), 30.0);
 
-    // A zero linger time makes the close a reset.
-    const linger abortive { 1, 0 };
     QTcpSocket *client = f.server.latest();
-    QCOMPARE(::setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
-                 sizeof abortive),
-        0);
+    QVERIFY(raw_socket::resetOnClose(client->socketDescriptor()));
     client->close();
 
     QVERIFY(awaitReconnect(f, 2));

@@ -268,13 +268,16 @@ void TestQuoteFeed::reconnectDelaysDoubleWithJitter()
     options.tickPortOverrides.insert(HaremPort, server.port());
     TickFeedFixture f(HaremPort, options);
 
-    // Once the last try has failed, the next is made the moment its delay has run out.
+    // Once the last try has failed, the next is made the moment its delay has run out. A refused
+    // try may be over at once (under Wine) or at the next turn of the event loop (on Linux).
+    QSignalSpy lost(&*f.feed, &QuoteFeed::lost);
     const auto triesAgainAfter = [&](int delay) {
+        const qsizetype failedBefore = lost.size();
         f.clock->advance(std::chrono::milliseconds(delay) - 1ms);
-        if (f.feed->connection())
+        if (f.feed->connection() || lost.size() != failedBefore)
             return false;
         f.clock->advance(1ms);
-        return f.feed->connection() != nullptr;
+        return f.feed->connection() != nullptr || lost.size() != failedBefore;
     };
     for (qsizetype i = 0; i < delays.size(); ++i) {
         QTRY_VERIFY(!f.feed->connection());

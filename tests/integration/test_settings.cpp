@@ -551,12 +551,18 @@ private slots:
         QCOMPARE(test::storedCode(m_store).code, code);
 
         // The settings never hold the code: no file where settings are kept does, while the code
-        // is stored. (Without a keyring, as here, the code is in the store's file.)
+        // is stored. (Without a keyring, as here on Linux, the code is in the store's file;
+        // Windows's Credential Manager is always there, and no file holds it.)
         const QString configFolder
             = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QCOMPARE(filesHolding(configFolder, code.toUtf8()), QStringList());
+#ifdef Q_OS_WIN
+        const QStringList inTheStoresFile;
+#else
+        const QStringList inTheStoresFile { preferencesFilePath() };
+#endif
         QCOMPARE(filesHolding(QFileInfo(preferencesFilePath()).absolutePath(), code.toUtf8()),
-            QStringList { preferencesFilePath() });
+            inTheStoresFile);
 
         m_store.clearPrefs();
         QCOMPARE(load({}).settings.tickHost, u"veri.example");

@@ -222,6 +222,11 @@ void TestSignIn::outcomes()
     m_service->body = body;
     if (status == 0)
         makeContext(m_refusing.address());
+#ifdef Q_OS_WIN
+    if (!storeWorks)
+        QSKIP("Windows's Credential Manager takes every code; a store that refuses one is the "
+              "Linux file fallback's");
+#endif
     if (!storeWorks) // a folder where the store's file belongs: no write can replace it
         QVERIFY(QDir().mkpath(preferencesFilePath()));
 

@@ -20,8 +20,8 @@ namespace {
 // The id of a process that has ended.
 qint64 endedProcessId()
 {
-    QProcess process;
-    process.start(QStringLiteral("true"), {});
+    QProcess process; // this test program, which lists its functions and ends
+    process.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-functions") });
     if (!process.waitForStarted())
         return 0;
     const qint64 id = process.processId();
@@ -80,6 +80,9 @@ private slots:
         SingleInstance first(runtime.path());
         QVERIFY(first.claim());
         QFile lock(QDir(runtime.path()).filePath(QStringLiteral("kiymet.lock")));
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps a taken lock open for its copy alone: no other process can age it");
+#endif
         QVERIFY(lock.open(QIODevice::ReadWrite));
         QVERIFY(lock.setFileTime(
             QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));

@@ -20,7 +20,10 @@ public:
     explicit DemoMarket(const QStringList &arguments)
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-            [this] { m_output += QString::fromUtf8(m_process.readAllStandardOutput()); });
+            // Lines end in CR LF on Windows.
+            [this] {
+                m_output += QString::fromUtf8(m_process.readAllStandardOutput()).remove(u'\r');
+            });
         m_process.start(path, arguments);
     }
     ~DemoMarket()

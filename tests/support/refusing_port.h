@@ -2,12 +2,10 @@
 
 #pragma once
 
+#include "support/raw_socket.h"
+
 #include <QUrl>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <utility>
 
 // A port on 127.0.0.1 that refuses every connection for as long as this lives: bound, without
@@ -17,28 +15,28 @@
 class RefusingPort {
 public:
     RefusingPort()
-        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+        : m_socket(raw_socket::openTcp())
     {
         sockaddr_in address = loopback(0);
-        socklen_t size = sizeof address;
+        raw_socket::Length size = sizeof address;
         if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
             && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
             m_port = ntohs(address.sin_port);
     }
     ~RefusingPort()
     {
-        if (m_socket >= 0)
-            ::close(m_socket);
+        if (m_socket != raw_socket::none)
+            raw_socket::close(m_socket);
     }
     RefusingPort(const RefusingPort &) = delete;
     RefusingPort &operator=(const RefusingPort &) = delete;
 
     quint16 port() const { return m_port; }
     QUrl address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
-    // The bound socket, still this port's to close; -1 once released.
-    int socket() const { return m_socket; }
+    // The bound socket, still this port's to close; none once released.
+    raw_socket::Handle socket() const { return m_socket; }
     // Hands the socket over to whoever closes it from now on.
-    int release() { return std::exchange(m_socket, -1); }
+    raw_socket::Handle release() { return std::exchange(m_socket, raw_socket::none); }
 
     static sockaddr_in loopback(quint16 port)
     {
@@ -50,6 +48,6 @@ public:
     }
 
 private:
-    int m_socket;
+    raw_socket::Handle m_socket;
     quint16 m_port = 0;
 };

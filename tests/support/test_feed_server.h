@@ -10,10 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <cerrno>
-#include <sys/socket.h>
-#include <unistd.h>
-
 // A feed server for tests on 127.0.0.1: keeps every client it accepted and what each one sent,
 // and writes to the newest client on request. Its port is the system's choice and stays bound
 // for the server's whole life, so no other test running beside it can take the port over, and a
@@ -44,8 +40,8 @@ public:
     }
     ~TestFeedServer()
     {
-        if (m_filler >= 0)
-            ::close(m_filler);
+        if (m_filler != raw_socket::none)
+            raw_socket::close(m_filler);
     }
     TestFeedServer(const TestFeedServer &) = delete;
     TestFeedServer &operator=(const TestFeedServer &) = delete;
@@ -55,7 +51,7 @@ public:
     bool listen()
     {
         return ::listen(m_port.socket(), SOMAXCONN) == 0
-            && m_server.setSocketDescriptor(m_port.release());
+            && m_server.setSocketDescriptor(qintptr(m_port.release()));
     }
 
     qsizetype connectionCount() const { return m_clients.size(); }
@@ -84,9 +80,8 @@ private:
     static bool peerGone(const QTcpSocket &socket)
     {
         char byte;
-        const ssize_t peeked
-            = ::recv(int(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        const int peeked = raw_socket::peek(socket.socketDescriptor(), byte);
+        return peeked == 0 || (peeked < 0 && !raw_socket::wouldBlock());
     }
 
     // A queue of length zero still takes one connection; with that one never accepted, every
@@ -94,13 +89,13 @@ private:
     void fillTheQueue()
     {
         ::listen(m_port.socket(), 0);
-        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_filler = raw_socket::openTcp();
         const sockaddr_in address = RefusingPort::loopback(port());
         ::connect(m_filler, reinterpret_cast<const sockaddr *>(&address), sizeof address);
     }
 
     RefusingPort m_port; // until listen(): then the QTcpServer has the socket
-    int m_filler = -1;
+    raw_socket::Handle m_filler = raw_socket::none;
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_clients;
     QList<QByteArray> m_received;

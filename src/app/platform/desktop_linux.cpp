@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/platform/desktop.h"
-
 #include "session/alerts/desktop_notifier.h"
 
 #include <cstdio>
-
 #include <sys/prctl.h>
 
 namespace kiymet {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/platform/desktop.h"
-
 #include "app/platform/tray_notifier.h"
 #include "app/theme/assets.h"
 #include "core/logging.h"
@@ -20,7 +19,7 @@ void keepMemoryPrivate()
 
 std::unique_ptr<Notifier> makeDesktopNotifier()
 {
-    return std::make_unique<TrayNotifier>(appIcon());
+    return std::make_unique<TrayNotifier>(assetIcon(u"app-icon"));
 }
 
 void loadShippedFonts()
@@ -31,8 +30,8 @@ void loadShippedFonts()
     const QStringList files = fonts.entryList({ QStringLiteral("Inter-*.otf") }, QDir::Files);
     for (const QString &file : files) {
         if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
-            qCWarning(lcUi).noquote() << "the font" << QDir::toNativeSeparators(fonts.filePath(file))
-                                      << "cannot be read";
+            qCWarning(lcUi).noquote()
+                << "the font" << QDir::toNativeSeparators(fonts.filePath(file)) << "cannot be read";
     }
     if (files.isEmpty())
         qCWarning(lcUi).noquote() << "no Inter in" << QDir::toNativeSeparators(fonts.path())

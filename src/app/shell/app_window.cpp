@@ -2,11 +2,13 @@
 
 #include "app/shell/app_window.h"
 
+#include "session/app_context.h"
 #include "session/saved/day_setup.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStyle>
 
 namespace kiymet {
@@ -108,6 +110,14 @@ void bringToFront(QWidget &window)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void saveWhenTheSessionEnds(AppContext &context)
+{
+    auto *app = qGuiApp;
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app,
+        [&context](QSessionManager &) { context.saveNow(); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [&context] { context.saveNow(); });
 }
 
 } // namespace kiymet

@@ -12,6 +12,7 @@
 namespace kiymet {
 
 class DaySetupKeeper;
+struct AppContext;
 struct DaySetup;
 
 // The logical width and height of the window `context` is shown in, read at each call.
@@ -38,5 +39,10 @@ void keepWindowGeometry(
     QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place = mainWindowGeometry);
 // Brings `window` to the front and gives it the keyboard focus, as a second start asks.
 void bringToFront(QWidget &window);
+// Writes every file of `context` when the desktop session ends (a log-off or a shut-down) and
+// when the application quits. Windows asks for the data first, then ends the process right after
+// telling it to quit, without waiting for the event loop to unwind, so neither may be left to the
+// destructors.
+void saveWhenTheSessionEnds(AppContext &context);
 
 } // namespace kiymet

@@ -3,7 +3,7 @@
 #include "session/preferences/preference_store.h"
 
 #include "core/logging.h"
-#include "session/platform/file_system.h"
+#include "session/platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,7 +126,7 @@ struct KeyringAnswer {
 template<class Job> Job *keyringJob()
 {
     auto *job = new Job(QStringLiteral("kiymet")); // deletes itself once finished
-    job->setKey(codeKey);
+    job->setKey(secretName());
     return job;
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QThread>
 
 namespace kiymet {
 
@@ -94,14 +95,24 @@ bool writeSavedFile(const QString &path, const QByteArray &bytes, const QString 
     if (!makePrivateFolder(QFileInfo(path).absolutePath()))
         return failed(QStringLiteral("its folder cannot be made"));
     // QSaveFile writes a uniquely named temporary file beside the old one, syncs it and renames
-    // it over the old one only once it is whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        return failed(file.errorString());
-    return true;
+    // it over the old one only once it is whole. Windows refuses the rename while any program
+    // has the old file open (a virus scanner, the search indexer, a reader), for a moment; so a
+    // refused write is tried again a few times before it counts as failed.
+    constexpr int tries = 5;
+    constexpr unsigned long pauseMs = 20;
+    QString why;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return failed(file.errorString());
+        file.write(bytes);
+        if (file.commit())
+            return true;
+        why = file.errorString();
+        if (attempt < tries)
+            QThread::msleep(pauseMs);
+    }
+    return failed(why);
 }
 
 SavedFileWriter::SavedFileWriter(const QString &path, QString what,

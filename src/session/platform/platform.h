@@ -8,7 +8,8 @@ class QFileDevice;
 
 namespace kiymet {
 
-// What keeping files needs of the operating system beyond Qt; one source file per platform.
+// What the session needs of the operating system beyond Qt; one source file per platform
+// (platform_posix.cpp, platform_windows.cpp).
 
 // Has the data written to `file` reach the disk, before it is renamed over an older copy.
 bool syncToDisk(QFileDevice &file);
@@ -16,5 +17,8 @@ bool syncToDisk(QFileDevice &file);
 bool syncFolder(const QString &folder);
 // The user's own folder for what lasts only as long as a run (the lock of the one running copy).
 QString runtimeFolder();
+// The name the access code is kept under in the platform's secret store, beside the service name
+// "kiymet".
+QString secretName();
 
 } // namespace kiymet

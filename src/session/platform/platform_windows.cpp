@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/platform/file_system.h"
+#include "session/platform/platform.h"
 
+#include <QCoreApplication>
 #include <QFileDevice>
 #include <QStandardPaths>
 
@@ -27,6 +28,14 @@ QString runtimeFolder()
     // Qt gives the home folder as Windows's runtime location; the lock belongs with the user's
     // local (not roaming) data instead.
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString secretName()
+{
+    // QtKeychain names a credential by its key alone, and the Credential Manager is one list for
+    // all programs: a bare "code" would be any program's. So the program's name goes first
+    // ("kiymet/code"; each test program has its own).
+    return QCoreApplication::applicationName() + QStringLiteral("/code");
 }
 
 } // namespace kiymet

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/platform/file_system.h"
+#include "session/platform/platform.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -28,6 +28,12 @@ bool syncFolder(const QString &folder)
 QString runtimeFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString secretName()
+{
+    // The secret service keeps it under the service and this key together.
+    return QStringLiteral("code");
 }
 
 } // namespace kiymet
