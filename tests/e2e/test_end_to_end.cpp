@@ -161,7 +161,7 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
 
     // The market goes away: the feed is shown down, the quotes stay.
     m_harem.setTarget(0);
-    m_market->process().terminate();
+    m_market->process().kill(); // as a crash or a pulled cable would, on every platform
     QVERIFY(m_market->process().waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(state.feedDown(), 10000);
     QVERIFY(!state.priceListProvider().isEmpty());

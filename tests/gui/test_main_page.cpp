@@ -1007,6 +1007,8 @@ void TestMainPage::stalePricesShowTheirAge()
 
     m_clock->advance(34s);
     m_harem->latest()->disconnectFromHost();
+    // The loss itself, not only the silence the 34 s already made: its back-off starts here.
+    QTRY_VERIFY(m_page->state().feedDown());
     QTRY_VERIFY(age->isVisible());
     QCOMPARE(age->text(), QStringLiteral("34 sn"));
     QVERIFY(headerAge->isVisible());

@@ -27,6 +27,7 @@
 #include "support/manual_clock.h"
 #include "support/source_ports.h"
 #include "support/test_feed_server.h"
+#include "support/test_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,9 +126,7 @@ void TestRestore::initTestCase()
 
 void TestRestore::init()
 {
-    m_path = m_dir.filePath(QStringLiteral("%1-%2.json")
-                                .arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                    QString::fromLatin1(QTest::currentDataTag())));
+    m_path = m_dir.filePath(nameOfThisTest() + QStringLiteral(".json"));
     m_clock = std::make_shared<ManualClock>();
     m_account = std::make_unique<MainViewModel>();
     m_account->isTickdata = true;

@@ -5,6 +5,7 @@
 #include "core/model/cards/borsa_istanbul.h"
 #include "session/saved/day_setup.h"
 #include "support/manual_clock.h"
+#include "support/test_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,8 +133,7 @@ private slots:
 
     void init()
     {
-        const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
-            + u'-' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QString folder = m_dir.filePath(nameOfThisTest());
         QVERIFY(QDir().mkpath(folder));
         m_path = QDir(folder).filePath(QStringLiteral("day-setup.json"));
     }

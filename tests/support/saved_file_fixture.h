@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "support/test_names.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,8 +21,7 @@
 // comes upon another's files; empty when it cannot be made.
 inline QString folderOfThisTest(const QTemporaryDir &dir)
 {
-    const QString folder = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + u'-'
-        + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    const QString folder = dir.filePath(nameOfThisTest());
     return QDir().mkpath(folder) ? folder : QString();
 }
 
