@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/check-tree passes on this tree and fails, naming the file, on each rule broken on
 # purpose in a copy of it: an include across a layer, an include without its layer, a QObject
-# subclass without Q_OBJECT (directly and through a class of ours) and a bare qWait.
+# subclass without Q_OBJECT (directly and through a class of ours), a case change of text and a
+# bare qWait.
 #   test_tree_rules.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$(cd "$1" && pwd) || exit 1
@@ -47,6 +48,8 @@ plant "widget without Q_OBJECT" src/app/widgets/info_bar.h \
     $'namespace kiymet {\nclass Planted : public QLabel {\n    int x;\n};\n}' 'Planted derives from QObject'
 plant "subclass of our own widget without Q_OBJECT" tests/gui/test_shell.cpp \
     $'class PlantedButton : public kiymet::MenuButton {\n};' 'PlantedButton derives from QObject'
+plant "case change of a text" src/app/views/main/card_view.cpp \
+    'static QString planted(const QString &caption) { return caption.toUpper(); }' 'a case change of text'
 plant "fixed sleep in a test" tests/gui/test_shell.cpp 'static void planted() { QTest::qWait(100); }' \
     'a bare qWait'
 

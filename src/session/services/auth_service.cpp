@@ -49,7 +49,10 @@ QByteArray declaredCharset(const QByteArray &contentType)
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QByteArray parameter = parts[i].trimmed();
         const qsizetype equals = parameter.indexOf('=');
-        if (equals < 0 || parameter.first(equals).trimmed().toLower() != "charset")
+        if (equals < 0
+            || QByteArrayView(parameter.first(equals).trimmed())
+                    .compare("charset", Qt::CaseInsensitive)
+                != 0)
             continue;
         QByteArray value = parameter.sliced(equals + 1).trimmed();
         if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
