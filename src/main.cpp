@@ -46,6 +46,7 @@ void installQtTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    kiymet::reachTheStartingConsole();
     kiymet::keepMemoryPrivate();
     QCoreApplication::setApplicationName(QStringLiteral("kiymet"));
 

@@ -68,6 +68,7 @@ void SingleInstance::listen()
 
 void SingleInstance::askTheFirstCopy()
 {
+    letTheRunningCopyComeForward();
     QLocalSocket socket;
     socket.connectToServer(QDir(m_folder).filePath(QStringLiteral("kiymet.socket")));
     if (!socket.waitForConnected(int(askTimeout.count()))) {

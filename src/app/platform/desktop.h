@@ -12,6 +12,11 @@ namespace kiymet {
 // platform (desktop_linux.cpp, desktop_windows.cpp). The secret store needs none (QtKeychain
 // speaks to each platform's own), and the end of a session is Qt's on every platform.
 
+// A program of the desktop has no console of its own: --help, --version and a refused setting
+// are written to the console of the shell that started it, if any, unless they already go
+// somewhere.
+void reachTheStartingConsole();
+
 // The access code and the FX password live in memory for the whole run: keeps them out of core
 // files and away from other processes of the same user where the platform allows it.
 void keepMemoryPrivate();

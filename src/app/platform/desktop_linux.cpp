@@ -8,6 +8,11 @@
 
 namespace kiymet {
 
+void reachTheStartingConsole()
+{
+    // A Linux program keeps the terminal it was started from.
+}
+
 void keepMemoryPrivate()
 {
     // A non-dumpable process writes no core file and cannot be attached to by other processes

@@ -9,7 +9,20 @@
 #include <QDir>
 #include <QFontDatabase>
 
+#include <cstdio>
+#include <windows.h>
+
 namespace kiymet {
+
+void reachTheStartingConsole()
+{
+    if (::GetFileType(::GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN)
+        return; // a pipe or a file already takes the output
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+        return; // started from Explorer or a shortcut: nobody reads it
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+}
 
 void keepMemoryPrivate()
 {

@@ -17,6 +17,9 @@ bool syncToDisk(QFileDevice &file);
 bool syncFolder(const QString &folder);
 // The user's own folder for what lasts only as long as a run (the lock of the one running copy).
 QString runtimeFolder();
+// Lets the copy already running bring its window to the front when this one asks: Windows gives
+// that right only to the program the user started last, which is this one.
+void letTheRunningCopyComeForward();
 // The name the access code is kept under in the platform's secret store, beside the service name
 // "kiymet".
 QString secretName();

@@ -30,6 +30,11 @@ QString runtimeFolder()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
+void letTheRunningCopyComeForward()
+{
+    // The window manager decides; nothing to hand over.
+}
+
 QString secretName()
 {
     // The secret service keeps it under the service and this key together.

@@ -30,6 +30,11 @@ QString runtimeFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+void letTheRunningCopyComeForward()
+{
+    ::AllowSetForegroundWindow(ASFW_ANY);
+}
+
 QString secretName()
 {
     // QtKeychain names a credential by its key alone, and the Credential Manager is one list for
