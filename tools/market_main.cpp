@@ -69,9 +69,15 @@ double numberValue(
 // source tree's, so an edit there needs only a restart.
 QString defaultAccountsPath()
 {
-    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
-        + QStringLiteral("/../share/kiymet-market/demo-accounts.json"));
-    return QFileInfo::exists(installed) ? installed : QStringLiteral(KIYMET_DEMO_ACCOUNTS);
+    // Installed on Linux under share/, on Windows beside the program; else the source tree's.
+    const QString programs = QCoreApplication::applicationDirPath();
+    for (const QString &installed :
+        QStringList { programs + QStringLiteral("/../share/kiymet-market"), programs }) {
+        const QString path = QDir::cleanPath(installed + QStringLiteral("/demo-accounts.json"));
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QStringLiteral(KIYMET_DEMO_ACCOUNTS);
 }
 
 Options parseOptions(const QCoreApplication &app)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "session/platform/platform.h"
+#include "session/preferences/preference_store.h"
 
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -26,8 +27,10 @@ bool syncFolder(const QString &)
 QString runtimeFolder()
 {
     // Qt gives the home folder as Windows's runtime location; the lock belongs with the user's
-    // local (not roaming) data instead.
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // local (not roaming) data instead, a folder the first program to need it makes.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    makePrivateFolder(folder);
+    return folder;
 }
 
 void letTheRunningCopyComeForward()
