@@ -5,7 +5,7 @@
 #include "core/model/cards/borsa_istanbul.h"
 #include "session/saved/day_setup.h"
 #include "support/manual_clock.h"
-#include "support/test_names.h"
+#include "support/saved_file_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,19 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime someMoment(QDate(2026, 12, 16), QTime(14, 5, 9));
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
-}
 
 // A free-market card as the file holds it, its FARK typed.
 QJsonObject readableCard(const QString &fark = u"5"_s)
@@ -324,15 +311,10 @@ private slots:
 
     void fileThatCannotBeSetAsideIsLeftAlone()
     {
-#ifdef Q_OS_UNIX
-        if (::geteuid() == 0)
-            QSKIP("root renames in a read-only folder");
         QVERIFY(writeAll(m_path, "{"));
-        const QString folder = QFileInfo(m_path).absolutePath();
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
+        const FileHeldInPlace heldInPlace(m_path);
+        if (!heldInPlace.held())
+            QSKIP("root renames in a read-only folder");
         {
             DaySetupKeeper keeper(m_path, std::make_shared<ManualClock>());
             QCOMPARE(keeper.takeUnreadableNotice()->outcome, DaySetupLoad::LeftInPlace);
@@ -342,9 +324,6 @@ private slots:
             QCOMPARE(written.count(), 0);
         }
         QCOMPARE(readAll(m_path), "{");
-#else
-        QSKIP("file modes are a POSIX matter");
-#endif
     }
 
     void writesAreCoalescedToOneASecond()

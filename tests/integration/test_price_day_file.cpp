@@ -23,10 +23,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 using namespace kiymet;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -423,15 +419,10 @@ private slots:
 
     void fileThatCannotBeSetAsideIsLeftAlone()
     {
-#ifdef Q_OS_UNIX
-        if (::geteuid() == 0)
-            QSKIP("root renames in a read-only folder");
         QVERIFY(writeAll(m_path, "{"));
-        const QString folder = QFileInfo(m_path).absolutePath();
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
+        const FileHeldInPlace heldInPlace(m_path);
+        if (!heldInPlace.held())
+            QSKIP("root renames in a read-only folder");
         const PriceDay live = steppedDay(someMoment.date());
         {
             PriceDayKeeper keeper(m_path, std::make_shared<ManualClock>());
@@ -445,9 +436,6 @@ private slots:
         }
         QCOMPARE(readAll(m_path), "{");
         QCOMPARE(filesBeside(), QStringList { u"price-day.json"_s });
-#else
-        QSKIP("file modes are a POSIX matter");
-#endif
     }
 
     // A readable file of another date is history: moved beside the file, over the one kept
@@ -496,16 +484,11 @@ private slots:
 
     void otherDaysFileThatCannotBeMovedIsLeft()
     {
-#ifdef Q_OS_UNIX
-        if (::geteuid() == 0)
-            QSKIP("root renames in a read-only folder");
         QVERIFY(savePriceDay(m_path, steppedDay(someMoment.date().addDays(-1))));
         const QByteArray content = readAll(m_path);
-        const QString folder = QFileInfo(m_path).absolutePath();
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
+        const FileHeldInPlace heldInPlace(m_path);
+        if (!heldInPlace.held())
+            QSKIP("root renames in a read-only folder");
         const PriceDayLoad load = loadPriceDay(m_path, someMoment);
         QCOMPARE(load.outcome, SavedFileLoad::Read);
         QVERIFY(load.otherDay);
@@ -513,9 +496,6 @@ private slots:
         QVERIFY(load.day == PriceDay({ someMoment.date(), {} }));
         QCOMPARE(readAll(m_path), content);
         QCOMPARE(filesBeside(), QStringList { u"price-day.json"_s });
-#else
-        QSKIP("file modes are a POSIX matter");
-#endif
     }
 
     // The keeper reads as of its clock's local time, not the computer's.

@@ -358,15 +358,10 @@ private slots:
 
     void fileThatCannotBeSetAsideIsLeftAlone()
     {
-#ifdef Q_OS_UNIX
-        if (::geteuid() == 0)
-            QSKIP("root renames in a read-only folder");
         QVERIFY(writeAll(m_path, "{"));
-        const QString folder = QFileInfo(m_path).absolutePath();
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
+        const FileHeldInPlace heldInPlace(m_path);
+        if (!heldInPlace.held())
+            QSKIP("root renames in a read-only folder");
         {
             ProductsKeeper keeper(m_path, std::make_shared<ManualClock>());
             QCOMPARE(keeper.takeUnreadableNotice()->outcome, SavedFileLoad::LeftInPlace);
@@ -377,11 +372,8 @@ private slots:
             QCOMPARE(written.count(), 0);
         }
         QCOMPARE(readAll(m_path), "{");
-        QCOMPARE(
-            QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { u"products.json"_s });
-#else
-        QSKIP("file modes are a POSIX matter");
-#endif
+        QCOMPARE(QFileInfo(m_path).dir().entryList(QDir::Files | QDir::Hidden),
+            QStringList { u"products.json"_s });
     }
 
     void writesAreCoalescedToOneASecond()
