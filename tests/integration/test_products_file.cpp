@@ -24,10 +24,6 @@
 #include <QTest>
 #include <QTextStream>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 using namespace kiymet;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
