@@ -58,7 +58,8 @@ private slots:
         QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Inter")));
         for (const QFont::Weight weight :
             { QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold }) {
-            const QFont font = TextStyle { .fontSize = 16, .weight = weight }.font(QFont());
+            const QFont font
+                = TextStyle { .color = Qt::white, .fontSize = 16, .weight = weight }.font();
             const QFontInfo drawn(font);
             QCOMPARE(drawn.family(), QStringLiteral("Inter"));
             QCOMPARE(drawn.weight(), int(weight));
