@@ -83,9 +83,11 @@ bool writeCodeFile(const QString &code)
         return false;
     file.close();
 
+    // Paths handed over as UTF-16: a narrow path would go through Windows's code page, which
+    // cannot name every user's folder.
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
-        QFile::encodeName(path).toStdString(), error);
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+        std::filesystem::path(path.toStdU16String()), error);
     if (error) {
         qCWarning(lcAccount) << "could not store the preferences:" << error.message().c_str();
         return false;
