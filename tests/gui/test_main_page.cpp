@@ -12,8 +12,11 @@
 #include "app/views/main/number_box.h"
 #include "app/views/main/quote_header.h"
 #include "app/widgets/menu_button.h"
+#include "app/widgets/price_flash.h"
 #include "app/widgets/toggle_switch.h"
 #include "core/feeds/feed_sources.h"
+#include "core/model/cards/card_kinds.h"
+#include "core/model/cards/price_formulas.h"
 #include "core/state/text_holder.h"
 #include "core/view_models/auth_view_model.h"
 #include "core/view_models/main_view_model.h"
@@ -122,6 +125,8 @@ private slots:
     void dealerInputIsFiltered();
     void formulaTextShownAsWritten();
     void dealerTypesOnAfterAFormulaText();
+    void dealerChangesShowWithoutAChunk_data();
+    void dealerChangesShowWithoutAChunk();
     void typingIsNeverChangedByTicks_data();
     void typingIsNeverChangedByTicks();
     void clicksLeaveTheTypedBoxAlone_data();
@@ -557,10 +562,12 @@ void TestMainPage::dealerInputIsFiltered()
     QFETCH(QString, how);
     QFETCH(QStringList, inputs);
 
-    CardView *view = create({ ExchangeUsdCard, true });
+    CardView *view = create({ ExchangeTryCard, true });
     QVERIFY(view);
+    // USDTRY as the dealer's own: "[0-9.,]+", no minus, and no formula writes it back.
+    QTest::mouseClick(toggle(view, "isManual2"), Qt::LeftButton);
     QVERIFY(tick());
-    NumberBox *fark = box(view, 2); // "[0-9.,]+": no minus
+    NumberBox *fark = box(view, 2);
     TextHolder &holder = m_page->state().card(view->cardId()).text2;
     m_page->activateWindow();
     fark->setFocus();
@@ -654,6 +661,92 @@ void TestMainPage::dealerTypesOnAfterAFormulaText()
     QCOMPARE(card.text6.text(), QStringLiteral("-3.12509"));
 }
 
+void TestMainPage::dealerChangesShowWithoutAChunk_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<QString>("flag"); // the switch to flip on and off again; none: type only
+    for (const auto &[cardKind, name] : { std::pair { qint64(FreeMarketCard), "free-market" },
+             std::pair { qint64(ExchangeUsdCard), "exchange USD" },
+             std::pair { qint64(ExchangeTryCard), "exchange TRY" } }) {
+        QTest::addRow("%s, typed", name) << cardKind << QString();
+        for (const CardBox &row : findCardKind(cardKind)->boxes) {
+            if (row.switchAction != SwitchAction::None)
+                QTest::addRow("%s, %s", name, row.flag.name.data())
+                    << cardKind << QString::fromLatin1(row.flag.name);
+        }
+    }
+}
+
+// Every change the dealer makes shows at once, computed from the quotes in the store: no chunk
+// comes between the key or the flip and the check. A quiet market may send none for minutes.
+void TestMainPage::dealerChangesShowWithoutAChunk()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(QString, flag);
+
+    QVERIFY(feed(haremChunk));
+    CardView *view = create({ cardKind, true });
+    QVERIFY(view);
+    BorsaIstanbul &card = m_page->state().card(view->cardId());
+    const QuoteStore &quotes = m_page->state().priceListProvider();
+    PriceFlash &flash = m_page->state().flash();
+    // What a computation from the quotes in the store makes of the card's texts and switches now.
+    const auto checkCurrent = [&](const char *after) {
+        BorsaIstanbul fresh;
+        fresh.cardKind = card.cardKind;
+        fresh.isBuy = card.isBuy;
+        static_cast<CardSwitches &>(fresh) = card;
+        for (int number = 1; number <= 6; ++number)
+            holderOf(fresh, number).setText(holderOf(card, number).text());
+        QCOMPARE(calculateAll(fresh, quotes).status, CalcOutcome::Computed);
+        QCoreApplication::processEvents(); // the screen's rebuild, not a chunk
+        for (const CardBox &row : findCardKind(cardKind)->boxes) {
+            NumberBox *shown = box(view, row.holder);
+            if (shown->hasFocus())
+                continue; // the box being typed in shows what is typed
+            QVERIFY2(shown->text() == holderOf(fresh, row.holder).text(),
+                qPrintable(QStringLiteral("after %1, %2 shows %3, not %4")
+                               .arg(QLatin1String(after), shown->accessibleName(), shown->text(),
+                                   holderOf(fresh, row.holder).text())));
+            // The dealer's own change is no move of the market.
+            QVERIFY2(flash.tint(shown).strength == 0, after);
+        }
+    };
+    const auto typeInto = [&](int number, const char *text) {
+        NumberBox *typed = box(view, number);
+        typed->setFocus();
+        typed->selectAll();
+        QTest::keyClicks(typed, QString::fromLatin1(text));
+    };
+
+    checkCurrent("the card was made");
+    if (flag.isEmpty()) {
+        for (const int number : dealerHolders(card)) {
+            typeInto(number, "100");
+            checkCurrent("a typed text");
+            QTest::keyClick(box(view, number), Qt::Key_Backspace);
+            checkCurrent("a deleted character");
+            QTest::keyClick(box(view, number), Qt::Key_Return);
+            checkCurrent("Enter");
+        }
+    } else {
+        ToggleSwitch *flip = toggle(view, qPrintable(flag));
+        QVERIFY(flip);
+        for (int round = 0; round < 2; ++round) {
+            const QList<int> before = dealerHolders(card);
+            QTest::mouseClick(flip, Qt::LeftButton);
+            checkCurrent("a flip");
+            // A value of the dealer's own in a box the flip opened, then the flip back.
+            for (const int number : dealerHolders(card)) {
+                if (!before.contains(number)) {
+                    typeInto(number, "7");
+                    checkCurrent("a value typed after a flip");
+                }
+            }
+        }
+    }
+}
+
 void TestMainPage::typingIsNeverChangedByTicks_data()
 {
     QTest::addColumn<qint64>("cardKind");
@@ -704,10 +797,10 @@ void TestMainPage::typingIsNeverChangedByTicks_data()
     }
 }
 
-// While a box has the focus, chunks recompute the card from what is typed in it but never write
-// into it: its text, caret and undo history are the dealer's alone. The card computes exactly as
-// a twin card does whose box is given the same texts at the same moments without the focus, and
-// what the formulas made of the text shows once the edit ends.
+// While a box has the focus, keys and chunks recompute the card from what is typed in it but
+// never write into it: its text, caret and undo history are the dealer's alone. The card computes
+// exactly as a twin card does whose box is given the same texts at the same moments without the
+// focus, and what the formulas made of the text shows once the edit ends.
 void TestMainPage::typingIsNeverChangedByTicks()
 {
     QFETCH(qint64, cardKind);
@@ -734,6 +827,9 @@ void TestMainPage::typingIsNeverChangedByTicks()
     m_page->activateWindow();
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
+    // Each key's text reaches the twin's box as it reaches the card's.
+    connect(&holderOf(card, holder), &TextHolder::typed, twin,
+        [&, edit] { holderOf(twinCard, holder).type(edit->text()); });
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
 
@@ -758,7 +854,6 @@ void TestMainPage::typingIsNeverChangedByTicks()
             QTest::keyClicks(edit, keys[i]);
         }
         QCOMPARE(edit->cursorPosition(), edit->text().size()); // right after the last key
-        holderOf(twinCard, holder).setText(edit->text());
     }
     QCOMPARE(edit->text(), typed);
 
@@ -833,7 +928,7 @@ void TestMainPage::clicksLeaveTheTypedBoxAlone()
     QCOMPARE(fark->text(), QStringLiteral("1.5"));
     QCOMPARE(fark->cursorPosition(), 2);
     QTest::keyClicks(fark, "0"); // typing goes on where it stopped
-    QCOMPARE(m_page->state().card(view->cardId()).text2.text(), QStringLiteral("1.05"));
+    QCOMPARE(fark->text(), QStringLiteral("1.05"));
 }
 
 void TestMainPage::longNumbersShowWhole()
@@ -1290,9 +1385,7 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
 
     fark->selectAll();
     QTest::keyClicks(fark, "1.5");
-    QVERIFY(fark->isInvalid()); // until a computation reads it
-    QVERIFY(feed(haremChunk));
-    QTRY_VERIFY(!fark->isInvalid());
+    QTRY_VERIFY(!fark->isInvalid()); // read as it is typed, no chunk needed
     QVERIFY(fark->toolTip().isEmpty());
     QCOMPARE(frameTop(), QColor(palette::controlBackground)); // a one-pixel frame again
     for (int holder : { 1, 3, 4, 5 }) {
@@ -1759,6 +1852,7 @@ void TestMainPage::textFromAssistiveTechnologyReachesTheHolder()
     QAccessibleEditableTextInterface *editable = iface->editableTextInterface();
     QVERIFY(editable);
     QSignalSpy announced(&holder, &TextHolder::textChanged);
+    const QString marketPrice = m_page->state().card(view->cardId()).text3.text();
     const QStringList words = how.split(u' ');
     if (words[0] == "value")
         iface->setText(QAccessible::Value, words[1]);
@@ -1775,12 +1869,12 @@ void TestMainPage::textFromAssistiveTechnologyReachesTheHolder()
     QCOMPARE(holder.text(), expected);
     QCOMPARE(announced.size(), 1); // the text shown from the holder does not come back
     QCOMPARE(iface->text(QAccessible::Value), expected);
+    // The card computes from the new text at once; the next tick changes neither the box nor
+    // its caret.
+    QVERIFY(m_page->state().card(view->cardId()).text3.text() != marketPrice);
     if (focused)
         fark->setCursorPosition(1);
-    // The next tick computes from the new text, and changes neither the box nor its caret.
-    const QString marketPrice = m_page->state().card(view->cardId()).text3.text();
     QVERIFY(tick());
-    QVERIFY(m_page->state().card(view->cardId()).text3.text() != marketPrice);
     QCOMPARE(fark->text(), expected);
     if (focused)
         QCOMPARE(fark->cursorPosition(), 1);

@@ -35,7 +35,7 @@ void PriceFlash::setEnabled(bool enabled)
 
 void PriceFlash::start(QWidget *widget, bool rose)
 {
-    if (!m_enabled)
+    if (!m_enabled || m_quiet)
         return;
     const Fading started { widget, m_clock.now(), rose };
     const auto found = std::find_if(m_fading.begin(), m_fading.end(),

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -41,6 +42,24 @@ public:
     // `widget` is going.
     void forget(const QWidget *widget);
 
+    // While one lives, no price is tinted: what changes then was changed by the dealer, not by
+    // the market, and a tint would read as a move of the market.
+    class Quiet {
+    public:
+        explicit Quiet(PriceFlash &flash)
+            : m_flash(flash)
+            , m_was(std::exchange(flash.m_quiet, true))
+        {
+        }
+        ~Quiet() { m_flash.m_quiet = m_was; }
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+
+    private:
+        PriceFlash &m_flash;
+        bool m_was;
+    };
+
     struct Tint {
         qreal strength = 0; // 1 as the price changes, less by a step at a time, 0 once faded
         bool rose = false;
@@ -65,6 +84,7 @@ private:
     std::unique_ptr<ClockTimer> m_frames;
     std::vector<Fading> m_fading;
     bool m_enabled = true;
+    bool m_quiet = false;
 };
 
 // The colour of a price's text `color` under `tint`, on a light ground (dark text on a light box)

@@ -3,6 +3,7 @@
 #include "session/cards/card_board.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kiymet {
 
@@ -40,6 +41,26 @@ void CardBoard::recompute(const QuoteStore &quotes)
 {
     for (Entry &entry : m_entries)
         entry.outcome = calculateAll(entry.record, quotes);
+}
+
+void CardBoard::recompute(qint64 cardId, const QuoteStore &quotes)
+{
+    if (cardId < 0 || cardId >= count())
+        return;
+    // Some boxes are written after the boxes that read them (a typed ONS FARK gives FARK, which
+    // PİYASA FİYATI reads), so a change of the dealer's takes a second computation to reach every
+    // box; a chunk would give it one at the next tick. Two passes settle every kind; the third
+    // only confirms, and the bound keeps a card that never settles from holding the screen.
+    constexpr int mostPasses = 3;
+    Entry &entry = m_entries[size_t(cardId)];
+    const auto holders = textHolders(entry.record);
+    for (int pass = 0; pass < mostPasses; ++pass) {
+        std::array<QString, 6> before;
+        std::ranges::transform(holders, before.begin(), &TextHolder::text);
+        entry.outcome = calculateAll(entry.record, quotes);
+        if (std::ranges::equal(holders, before, {}, &TextHolder::text))
+            break;
+    }
 }
 
 CalcOutcome CardBoard::outcome(qint64 cardId) const

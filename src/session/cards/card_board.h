@@ -37,6 +37,8 @@ public:
 
     // Recomputes every record, in creation order.
     void recompute(const QuoteStore &quotes);
+    // Recomputes one record: the dealer changed it, and no price may wait for the next chunk.
+    void recompute(qint64 cardId, const QuoteStore &quotes);
 
     qint64 count() const { return qint64(m_entries.size()); }
     BorsaIstanbul &operator[](qint64 cardId) { return m_entries[size_t(cardId)].record; }

@@ -115,6 +115,10 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     marks->addWidget(sideMark);
     grid->setCorner(marks);
 
+    connect(&m_state, &MainPageState::cardRecomputed, this, [this](qint64 cardId) {
+        if (cardId == m_cardId)
+            sync();
+    });
     sync();
 }
 
@@ -129,7 +133,7 @@ void CardView::flip(int column, bool position)
 {
     const CardBox &row = m_kind.boxes[size_t(column)];
     applySwitch(row, record(), position);
-    sync(); // the local rebuild: this card alone, at once
+    m_state.recomputeCard(m_cardId); // the local rebuild: this card alone, at once
     if (row.switchAction == SwitchAction::SetAndRebuildAll)
         m_state.setAllState();
     emit m_state.setupChanged();

@@ -224,6 +224,10 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
         QKeySequence(Qt::SHIFT | Qt::Key_F6), this, this, [this] { focusNextRegion(false); });
 
     connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
+    connect(m_state.get(), &MainPageState::cardRecomputed, this, [this] {
+        if (m_mini && m_mini->isVisible())
+            m_mini->sync();
+    });
     if (keepers.daySetup)
         restoreDaySetup(*keepers.daySetup); // before the start: the feed opens on the saved source
     if (keepers.products)

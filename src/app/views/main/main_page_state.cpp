@@ -135,7 +135,17 @@ quint64 MainPageState::createCard(qint64 cardKind, bool isBuy)
 {
     setState([&] { m_cards.create(cardKind, isBuy); });
     cardViewsChanged();
+    recomputeCard(m_cards.count() - 1);
     return m_cards.views().last().key;
+}
+
+void MainPageState::recomputeCard(qint64 cardId)
+{
+    {
+        const PriceFlash::Quiet quiet(m_flash);
+        m_cards.recompute(cardId, m_quotes);
+    }
+    emit cardRecomputed(cardId);
 }
 
 void MainPageState::moveCardView(int oldPosition, int newPosition)
@@ -188,8 +198,11 @@ void MainPageState::cardViewsChanged()
 {
     // Records are only ever added, each before its view.
     for (; m_watchedCards < m_cards.count(); ++m_watchedCards) {
-        for (TextHolder *holder : textHolders(m_cards[m_watchedCards]))
+        for (TextHolder *holder : textHolders(m_cards[m_watchedCards])) {
+            connect(holder, &TextHolder::typed, this,
+                [this, cardId = m_watchedCards] { recomputeCard(cardId); });
             connect(holder, &TextHolder::typed, this, &MainPageState::setupChanged);
+        }
     }
     emit setupChanged();
 }

@@ -64,6 +64,10 @@ public:
     // Card creation menus: a new record in `cards` and its view at the end of the list; returns
     // the view's list key.
     quint64 createCard(qint64 cardKind, bool isBuy);
+    // The dealer changed card `cardId` (typed into a box, flipped a switch): its prices follow
+    // at once from the quotes in the store, not at the next chunk, which a quiet market may not
+    // send for minutes. Only that card's views catch up (`cardRecomputed`), not the screen.
+    void recomputeCard(qint64 cardId);
     // The card list: reorder (new position counts positions before the item is taken out) and
     // "Formülü kaldır" (the view only; the record stays and keeps being computed).
     void moveCardView(int oldPosition, int newPosition);
@@ -131,6 +135,8 @@ public:
 
 signals:
     void rebuild();
+    // Card `cardId` was recomputed outside a rebuild: what shows its outcome syncs.
+    void cardRecomputed(qint64 cardId);
     // The dealer changed what the day's setup keeps: made, moved or removed a card, flipped a
     // switch, typed into a box, chose a source or changed the mini window's picks. Ticks never
     // do.
