@@ -62,6 +62,7 @@ struct Desk {
 } // namespace
 
 Q_DECLARE_METATYPE(kiymet::AlertFiring)
+Q_DECLARE_METATYPE(kiymet::AlertWatch)
 
 class TestAlertBook : public QObject {
     Q_OBJECT
@@ -75,6 +76,8 @@ private slots:
     void onceSwitchesItselfOffAndIsSaved();
     void theMarkStaysUntilSeen();
     void editsTheRulesRefuseChangeNothing();
+    void aSavedRuleIsArmedByThePriceNow_data();
+    void aSavedRuleIsArmedByThePriceNow();
 };
 
 void TestAlertBook::aCrossingTellsThePriceAndItsTime()
@@ -229,6 +232,58 @@ void TestAlertBook::editsTheRulesRefuseChangeNothing()
     QCOMPARE(desk.fired.size(), 0);
     QVERIFY(desk.alerts.remove(0));
     QCOMPARE(desk.alerts.count(), maxAlertRules - 1);
+}
+
+void TestAlertBook::aSavedRuleIsArmedByThePriceNow_data()
+{
+    QTest::addColumn<bool>("replacing"); // else added
+    QTest::addColumn<AlertWatch>("watch");
+    QTest::addColumn<double>("level");
+    QTest::addColumn<QString>("before"); // what happened between the last price and the save
+    QTest::addColumn<int>("fired"); // by the next price above the level
+
+    const AlertWatch ceyrekSell { AlertWatch::Product, ceyrek.name, AlertWatch::Sell };
+    // USDTRY satış 42,55 then 42,62; Çeyrek SATIŞ 4.967 then 5.033.
+    for (const bool replacing : { false, true }) {
+        const char *edit = replacing ? "replaced" : "added";
+        QTest::addRow("%s below its level: the next price above fires it", edit)
+            << replacing << usdTrySell << 42.6 << QString() << 1;
+        QTest::addRow("%s below a product's level: the next price above fires it", edit)
+            << replacing << ceyrekSell << 5000.0 << QString() << 1;
+        QTest::addRow("%s after a source switch: the new source's first price only arms", edit)
+            << replacing << usdTrySell << 42.6 << u"switch"_s << 0;
+        QTest::addRow("%s while stale: the next price only arms", edit)
+            << replacing << usdTrySell << 42.6 << u"stale"_s << 0;
+    }
+    QTest::addRow("added before any price: the first only arms")
+        << false << usdTrySell << 42.6 << u"no price"_s << 0;
+}
+
+void TestAlertBook::aSavedRuleIsArmedByThePriceNow()
+{
+    QFETCH(bool, replacing);
+    QFETCH(AlertWatch, watch);
+    QFETCH(double, level);
+    QFETCH(QString, before);
+    QFETCH(int, fired);
+
+    Desk desk;
+    // The rule being replaced stood where no price reaches it.
+    if (replacing)
+        QVERIFY(desk.alerts.add(above(watch, 1e9)));
+    if (before != u"no price")
+        desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55), quote(u"GAUTRY"_s, 3000, 3010) });
+    if (before == u"switch")
+        desk.alerts.rearm();
+    if (before == u"stale")
+        desk.chunk({}, true);
+    const AlertRule rule = above(watch, level);
+    QVERIFY(replacing ? desk.alerts.replace(0, rule) : desk.alerts.add(rule));
+    if (before.isEmpty())
+        QCOMPARE(desk.alerts.status(0), AlertBook::Armed);
+
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62), quote(u"GAUTRY"_s, 3040, 3050) });
+    QCOMPARE(desk.fired.size(), fired);
 }
 
 QTEST_GUILESS_MAIN(TestAlertBook)

@@ -134,7 +134,7 @@ bool AlertBook::add(const AlertRule &rule)
 {
     if (count() >= maxAlertRules || alertRuleProblem(rule))
         return false;
-    m_rules.emplace_back(m_nextKey++, rule);
+    armNow(m_rules.emplace_back(m_nextKey++, rule));
     emit rulesChanged();
     return true;
 }
@@ -148,6 +148,7 @@ bool AlertBook::replace(qsizetype row, const AlertRule &rule)
     entry.state = {};
     entry.status = NoPrice;
     entry.productRow = -1;
+    armNow(entry);
     emit rulesChanged();
     return true;
 }
@@ -176,6 +177,8 @@ bool AlertBook::setEnabled(qsizetype row, bool enabled)
 
 void AlertBook::rearm()
 {
+    // The old source's prices arm nothing: a rule added now is armed by the new one's first.
+    m_prices.reset();
     for (Entry &entry : m_rules) {
         entry.state = {};
         entry.status = NoPrice;
@@ -184,49 +187,65 @@ void AlertBook::rearm()
 
 void AlertBook::evaluate(const QuoteStore &quotes, const ProductBoard &products, bool stale)
 {
+    m_prices = Prices { &quotes, &products, stale };
     if (m_rules.empty())
         return;
-    const Clock::TimePoint now = m_clock->now();
-    const QString gauTryCode = storeCode(StoreSymbol::GauTry);
-    const PriceModel *gauTry = quotes.findQuote(gauTryCode);
-    const bool gauTryTrusted = !stale && !quotes.isSuspicious(gauTryCode);
+    const Pass pass = startPass(*m_prices);
     // A firing rule may switch itself off: announced once, after the pass.
     bool switchedOff = false;
     for (Entry &entry : m_rules) {
-        const AlertRule &rule = entry.rule;
-        if (!rule.enabled)
-            continue;
-        const std::optional<double> price
-            = watchedPrice(rule.watch, quotes, products, entry.productRow);
-        const bool isQuote = rule.watch.kind == AlertWatch::Quote;
-        if (!isQuote && entry.productRow < 0) {
-            entry.status = NoProduct;
-            continue;
-        }
-        // A product's price is as good as the gram-gold quote it comes from.
-        const bool trusted
-            = isQuote ? !stale && !quotes.isSuspicious(rule.watch.name) : gauTryTrusted;
-        if (!price) {
-            entry.status = NoPrice;
-            continue;
-        }
-        const bool rising = *price > entry.state.anchor;
-        const AlertStep step = stepAlert(rule, entry.state, *price, trusted, now);
-        entry.state = step.state;
-        if (step.fired) {
-            const PriceModel *quote = isQuote ? quotes.findQuote(rule.watch.name) : gauTry;
-            fire(entry, step.acrossGap, *price, rising, quote ? quote->time : QString());
-        }
-        if (step.switchOff) {
-            entry.rule.enabled = false;
+        if (entry.rule.enabled && stepRule(entry, pass))
             switchedOff = true;
-        }
-        const bool pausing = rule.repeat == AlertRule::Every && entry.state.firedAt
-            && now - *entry.state.firedAt < rule.pause;
-        entry.status = !trusted ? Muted : !entry.state.armed || pausing ? Waiting : Armed;
     }
     if (switchedOff)
         emit rulesChanged();
+}
+
+AlertBook::Pass AlertBook::startPass(const Prices &prices) const
+{
+    const QString gauTryCode = storeCode(StoreSymbol::GauTry);
+    return { prices, prices.quotes->findQuote(gauTryCode),
+        !prices.stale && !prices.quotes->isSuspicious(gauTryCode), m_clock->now() };
+}
+
+bool AlertBook::stepRule(Entry &entry, const Pass &pass)
+{
+    const AlertRule &rule = entry.rule;
+    const QuoteStore &quotes = *pass.prices.quotes;
+    const std::optional<double> price
+        = watchedPrice(rule.watch, quotes, *pass.prices.products, entry.productRow);
+    const bool isQuote = rule.watch.kind == AlertWatch::Quote;
+    if (!isQuote && entry.productRow < 0) {
+        entry.status = NoProduct;
+        return false;
+    }
+    // A product's price is as good as the gram-gold quote it comes from.
+    const bool trusted = isQuote ? !pass.prices.stale && !quotes.isSuspicious(rule.watch.name)
+                                 : pass.gauTryTrusted;
+    if (!price) {
+        entry.status = NoPrice;
+        return false;
+    }
+    const bool rising = *price > entry.state.anchor;
+    const AlertStep step = stepAlert(rule, entry.state, *price, trusted, pass.now);
+    entry.state = step.state;
+    if (step.fired) {
+        const PriceModel *quote = isQuote ? quotes.findQuote(rule.watch.name) : pass.gauTry;
+        fire(entry, step.acrossGap, *price, rising, quote ? quote->time : QString());
+    }
+    if (step.switchOff)
+        entry.rule.enabled = false;
+    const bool pausing = rule.repeat == AlertRule::Every && entry.state.firedAt
+        && pass.now - *entry.state.firedAt < rule.pause;
+    entry.status = !trusted ? Muted : !entry.state.armed || pausing ? Waiting : Armed;
+    return step.switchOff;
+}
+
+void AlertBook::armNow(Entry &entry)
+{
+    // A fresh state's first price only arms: nothing fires here.
+    if (m_prices && entry.rule.enabled)
+        stepRule(entry, startPass(*m_prices));
 }
 
 void AlertBook::fire(

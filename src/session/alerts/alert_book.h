@@ -66,14 +66,17 @@ public:
 
     // The dealer's edits: each applies at once and announces rulesChanged; a rule that
     // alertRuleProblem refuses, one too many, or a row that does not exist changes nothing and
-    // returns false. A changed rule starts afresh: its next price arms it.
+    // returns false. A rule added or changed starts afresh, armed by its price now (the one the
+    // last evaluate saw), so that the next price may fire it; before any price, or after a source
+    // switch until the new source's first, its next price arms it.
     bool add(const AlertRule &rule);
     bool replace(qsizetype row, const AlertRule &rule);
     bool remove(qsizetype row);
     bool setEnabled(qsizetype row, bool enabled);
 
     // Steps every rule that is on with its price now. `stale`: the feed is down or silent.
-    // Allocates nothing unless a rule fires.
+    // Allocates nothing unless a rule fires. `quotes` and `products` are where add and replace
+    // find a rule's price until the next evaluate or rearm: they must live as long.
     void evaluate(const QuoteStore &quotes, const ProductBoard &products, bool stale);
     // The source changed: every rule is armed afresh by its next price.
     void rearm();
@@ -116,6 +119,25 @@ private:
         Clock::TimePoint firedAt;
     };
 
+    // Where the last evaluate found the prices.
+    struct Prices {
+        const QuoteStore *quotes;
+        const ProductBoard *products;
+        bool stale;
+    };
+    // What one step of the rules reads, looked up once for all of them.
+    struct Pass {
+        const Prices &prices;
+        const PriceModel *gauTry; // the gram-gold quote every product's price comes from
+        bool gauTryTrusted;
+        Clock::TimePoint now;
+    };
+
+    Pass startPass(const Prices &prices) const;
+    // Steps `entry`, which is on; true when it switched itself off.
+    bool stepRule(Entry &entry, const Pass &pass);
+    // A rule just added or changed is armed by its price now, if there is one.
+    void armNow(Entry &entry);
     // `rising`: the price is above where a Move rule measured from.
     void fire(Entry &entry, bool acrossGap, double price, bool rising, const QString &quoteTime);
     void keepToday();
@@ -124,6 +146,7 @@ private:
     std::vector<Entry> m_rules;
     QList<AlertFiring> m_fired;
     QList<Unseen> m_unseen;
+    std::optional<Prices> m_prices; // none before the first evaluate and after a rearm
     quint64 m_nextKey = 1;
 };
 
