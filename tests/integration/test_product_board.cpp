@@ -39,9 +39,10 @@ const QList<Product> counter { ceyrek, bilezik, ayar18, tam };
 const QStringList buyAt3000 { u"4.823"_s, u"2.748,00"_s, u"2.250,0"_s, u"19.290"_s };
 const QStringList sellAt3010 { u"4.967"_s, u"2.799,30"_s, u"2.287,6"_s, u"19.870"_s };
 
-// 12.35 g on the scale at bid 3000 and ask 3010.
+// 12.35 g on the scale at bid 3000 and ask 3010: the prices as shown times the weight, to the
+// kuruş whatever the step (18 Ayar's 2.287,6 × 12.35 = 28251.86, not the step's 28.251,9).
 const QString bilezikBuy = u"33.937,80"_s, bilezikSell = u"34.571,36"_s;
-const QString ayar18Buy = u"27.787,5"_s, ayar18Sell = u"28.251,9"_s;
+const QString ayar18Buy = u"27.787,50"_s, ayar18Sell = u"28.251,86"_s;
 
 Product with(Product product, const std::function<void(Product &)> &change)
 {
@@ -413,7 +414,7 @@ private slots:
 
         const PriceModel later = gauTry(3100, 3110);
         board.recompute(&later);
-        QCOMPARE(board.scaleBuyTotal().text(), u"28.713,7"); // 3100 × 0.75 × 12.35 = 28713.75
+        QCOMPARE(board.scaleBuyTotal().text(), u"28.713,75"); // 2.325,0 × 12.35
         const PriceModel quote = gauTry(3000, 3010);
         board.recompute(&quote);
 
@@ -445,7 +446,7 @@ private slots:
         }) << bilezik.name << bilezikBuy << bilezikSell;
         QTest::newRow("its coefficient edited") << Edit([](ProductBoard &b) {
             return b.replace(2, with(ayar18, [](Product &p) { p.sellCoefficient = 0.8; }));
-        }) << ayar18.name << ayar18Buy << u"29.738,8"_s;
+        }) << ayar18.name << ayar18Buy << u"29.738,80"_s;
         QTest::newRow("moved to the top") << Edit([](ProductBoard &b) { return b.move(2, 0); })
                                           << ayar18.name << ayar18Buy << ayar18Sell;
         QTest::newRow("another per-gram row removed")

@@ -31,6 +31,10 @@ private slots:
     void groupsTurkishAtEachStep_data();
     void groupsTurkishAtEachStep();
     void buysFromTheBidAndSellsFromTheAsk();
+    void scaleTotalsAreTheShownPriceTimesTheWeight_data();
+    void scaleTotalsAreTheShownPriceTimesTheWeight();
+    void quoteReadsAsTheBoardWritesPrices_data();
+    void quoteReadsAsTheBoardWritesPrices();
     void defaultsAreTheFineGoldOfEachProduct();
     void productProblems_data();
     void productProblems();
@@ -173,6 +177,83 @@ void TestProductPricing::buysFromTheBidAndSellsFromTheAsk()
     QCOMPARE(prices, (ProductPrices { 480000, 496800 }));
     // Three coins on the counter at once.
     QCOMPARE(priceProduct(ceyrek, gauTry, 3), (ProductPrices { 1440000, 1490200 }));
+}
+
+void TestProductPricing::scaleTotalsAreTheShownPriceTimesTheWeight_data()
+{
+    QTest::addColumn<qint64>("price"); // kuruş, as the row shows it
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<QString>("buy"); // ALIŞ TUTARI, down
+    QTest::addColumn<QString>("sell"); // SATIŞ TUTARI, up
+
+    // The customer's calculator: 3.423,69 × 12,5 = 42.796,125.
+    QTest::newRow("3.423,69 × 12.5") << qint64(342369) << 12.5 << "42.796,12"
+                                     << "42.796,13";
+    // A scale that weighs to the milligram: 3.423,69 × 12,345 = 42.265,45305.
+    QTest::newRow("3-decimal weight") << qint64(342369) << 12.345 << "42.265,45"
+                                      << "42.265,46";
+    // A few thousandths of a kuruş still take SATIŞ up a kuruş: 2.225,88 × 12,35 = 27.489,618.
+    QTest::newRow("down and up a kuruş apart") << qint64(222588) << 12.35 << "27.489,61"
+                                               << "27.489,62";
+    // Exact in decimals, whatever the binary fractions say: in kuruş, 100 × 0.07 is
+    // 7.000000000000001 as doubles, and 390800 × 1.005 (3.908, a whole-lira price) is
+    // 392753.99999999994.
+    QTest::newRow("binary above an exact kuruş") << qint64(100) << 0.07 << "0,07"
+                                                 << "0,07";
+    QTest::newRow("binary below an exact kuruş") << qint64(390800) << 1.005 << "3.927,54"
+                                                 << "3.927,54";
+    QTest::newRow("nothing on the scale") << qint64(342369) << 0.0 << "0,00"
+                                          << "0,00";
+    QTest::newRow("a speck") << qint64(342369) << 1e-9 << "0,00"
+                             << "0,01";
+    QTest::newRow("negative weight") << qint64(342369) << -1.0 << "—"
+                                     << "—";
+    QTest::newRow("NaN weight") << qint64(342369) << notANumber << "—"
+                                << "—";
+    QTest::newRow("infinite weight") << qint64(342369) << inf << "—"
+                                     << "—";
+    QTest::newRow("beyond a quadrillion lira") << qint64(342369) << 1e13 << "—"
+                                               << "—";
+}
+
+void TestProductPricing::scaleTotalsAreTheShownPriceTimesTheWeight()
+{
+    QFETCH(qint64, price);
+    QFETCH(double, weight);
+    QFETCH(QString, buy);
+    QFETCH(QString, sell);
+    const ProductPrices totals = scaleTotals({ price, price }, weight);
+    QCOMPARE(boardPriceText(totals.buy, 1), buy);
+    QCOMPARE(boardPriceText(totals.sell, 1), sell);
+    // No price, no total, whatever the weight.
+    QCOMPARE(scaleTotals({}, weight), ProductPrices {});
+}
+
+void TestProductPricing::quoteReadsAsTheBoardWritesPrices_data()
+{
+    QTest::addColumn<double>("quote");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("to the kuruş") << 3423.69 << "3.423,69";
+    QTest::newRow("whole lira") << 2430.0 << "2.430,00";
+    QTest::newRow("one decimal") << 2437.5 << "2.437,50";
+    // Halves up, of the decimal the feed sent: 3423.685 is 3423.68499… as a double.
+    QTest::newRow("a half, as sent") << 3423.685 << "3.423,69";
+    QTest::newRow("below a half") << 3050.1249 << "3.050,12";
+    QTest::newRow("a million") << 1234567.891 << "1.234.567,89";
+    QTest::newRow("below a lira") << 0.5 << "0,50";
+    QTest::newRow("below half a kuruş") << 0.004 << "0,00";
+    QTest::newRow("zero") << 0.0 << "—";
+    QTest::newRow("negative") << -3000.0 << "—";
+    QTest::newRow("NaN") << notANumber << "—";
+    QTest::newRow("infinite") << inf << "—";
+    QTest::newRow("far too large") << 1e300 << "—";
+}
+
+void TestProductPricing::quoteReadsAsTheBoardWritesPrices()
+{
+    QFETCH(double, quote);
+    QFETCH(QString, expected);
+    QCOMPARE(boardQuoteText(quote), expected);
 }
 
 void TestProductPricing::defaultsAreTheFineGoldOfEachProduct()

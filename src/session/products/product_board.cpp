@@ -11,6 +11,8 @@ namespace kiymet {
 ProductBoard::ProductBoard(const QList<Product> &products, QObject *parent)
     : QObject(parent)
 {
+    m_quoteBuy.setText(noBoardPriceText);
+    m_quoteSell.setText(noBoardPriceText);
     reset(products);
     connect(&m_scaleWeight, &TextHolder::typed, this, &ProductBoard::priceScale);
 }
@@ -119,6 +121,8 @@ void ProductBoard::recompute(const PriceModel *gauTry)
         m_gauTry = *gauTry;
     else
         m_gauTry.reset();
+    m_quoteBuy.setText(m_gauTry ? boardQuoteText(m_gauTry->bid) : noBoardPriceText);
+    m_quoteSell.setText(m_gauTry ? boardQuoteText(m_gauTry->ask) : noBoardPriceText);
     for (const auto &row : m_rows)
         price(*row);
     priceScale();
@@ -163,12 +167,11 @@ void ProductBoard::priceScale()
         m_scaleSell.setText({});
         return;
     }
-    ProductPrices totals;
-    if (weight && row >= 0 && m_gauTry)
-        totals = priceProduct(product(row), *m_gauTry, *weight);
-    const int step = row >= 0 ? product(row).stepKurus : 1;
-    m_scaleBuy.setText(boardPriceText(totals.buy, step));
-    m_scaleSell.setText(boardPriceText(totals.sell, step));
+    // The row's prices as the board shows them, not the quote's: the customer multiplies those.
+    const ProductPrices totals
+        = weight && row >= 0 ? scaleTotals(prices(row), *weight) : ProductPrices {};
+    m_scaleBuy.setText(boardPriceText(totals.buy, 1));
+    m_scaleSell.setText(boardPriceText(totals.sell, 1));
 }
 
 } // namespace kiymet

@@ -53,9 +53,16 @@ public:
 
     // The gram-gold quote every price comes from; nullptr while there is none.
     void recompute(const PriceModel *gauTry);
+    // That quote as last given; nullptr while there is none.
+    const PriceModel *quote() const { return m_gauTry ? &*m_gauTry : nullptr; }
+    // Its bid and ask as the board writes its prices ("3.423,69"), "—" while there is none: ALIŞ
+    // and SATIŞ of the quote, which a dealer checks the rows against.
+    TextHolder &quoteBuyText() { return m_quoteBuy; }
+    TextHolder &quoteSellText() { return m_quoteSell; }
 
     // The scale line: the weight the dealer typed (grams, read with the card boxes' number
-    // rules), the per-gram product it is priced as (by key; 0 for none) and its two totals.
+    // rules), the per-gram product it is priced as (by key; 0 for none) and its two totals, the
+    // product's prices as shown times the weight, to the kuruş (scaleTotals).
     TextHolder &scaleWeight() { return m_scaleWeight; }
     quint64 scaleProduct() const { return m_scaleProduct; }
     void setScaleProduct(quint64 key);
@@ -88,6 +95,7 @@ private:
 
     std::vector<std::unique_ptr<Row>> m_rows;
     std::optional<PriceModel> m_gauTry;
+    TextHolder m_quoteBuy, m_quoteSell;
     quint64 m_nextKey = 1;
     TextHolder m_scaleWeight, m_scaleBuy, m_scaleSell;
     quint64 m_scaleProduct = 0;

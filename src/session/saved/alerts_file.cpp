@@ -44,7 +44,60 @@ std::optional<Enum> readWord(const QJsonObject &object, QStringView key,
     return Enum(found - words.begin());
 }
 
-std::optional<AlertRule> readRule(const QJsonValue &value, QString &problem)
+std::optional<QList<AlertRule>> readRules(const QByteArray &bytes, QString &problem)
+{
+    const std::optional<QJsonObject> object = readVersionedObject(bytes, formatVersion, problem);
+    if (!object)
+        return std::nullopt;
+    return readSavedList(*object, QStringLiteral("rules"), QStringLiteral("rule"), maxAlertRules,
+        readAlertRule, problem);
+}
+
+QByteArray toJson(const QList<AlertRule> &rules)
+{
+    QJsonArray list;
+    for (const AlertRule &rule : rules)
+        list.append(alertRuleJson(rule));
+    return QJsonDocument(QJsonObject { { QStringLiteral("version"), formatVersion },
+                             { QStringLiteral("rules"), list } })
+        .toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+void writeAlertWatch(QJsonObject &object, const AlertWatch &watch)
+{
+    object.insert(QStringLiteral("watch"), kindWords[watch.kind].toString());
+    object.insert(QStringLiteral("name"), watch.name);
+    object.insert(QStringLiteral("side"), sideWords[watch.side].toString());
+}
+
+std::optional<AlertWatch> readAlertWatch(const QJsonObject &object, QString &problem)
+{
+    const auto kind = readWord<AlertWatch::Kind>(object, u"watch", kindWords, problem);
+    const auto side = readWord<AlertWatch::Side>(object, u"side", sideWords, problem);
+    if (!kind || !side)
+        return std::nullopt;
+    const QJsonValue name = object.value(u"name");
+    if (!name.isString()) {
+        problem = QStringLiteral("has a name that is not text");
+        return std::nullopt;
+    }
+    return AlertWatch { *kind, name.toString(), *side };
+}
+
+QJsonObject alertRuleJson(const AlertRule &rule)
+{
+    QJsonObject object { { QStringLiteral("when"), conditionWords[rule.condition].toString() },
+        { QStringLiteral("level"), rule.level }, { QStringLiteral("band"), rule.bandPercent },
+        { QStringLiteral("repeat"), repeatWords[rule.repeat].toString() },
+        { QStringLiteral("pause"), qint64(rule.pause.count()) },
+        { QStringLiteral("note"), rule.note }, { QStringLiteral("on"), rule.enabled } };
+    writeAlertWatch(object, rule.watch);
+    return object;
+}
+
+std::optional<AlertRule> readAlertRule(const QJsonValue &value, QString &problem)
 {
     const auto refuse = [&problem](const QString &why) {
         problem = why;
@@ -53,16 +106,13 @@ std::optional<AlertRule> readRule(const QJsonValue &value, QString &problem)
     if (!value.isObject())
         return refuse(QStringLiteral("is not an object"));
     const QJsonObject object = value.toObject();
-    const auto kind = readWord<AlertWatch::Kind>(object, u"watch", kindWords, problem);
-    const auto side = readWord<AlertWatch::Side>(object, u"side", sideWords, problem);
+    const std::optional<AlertWatch> watch = readAlertWatch(object, problem);
     const auto condition = readWord<AlertRule::Condition>(object, u"when", conditionWords, problem);
     const auto repeat = readWord<AlertRule::Repeat>(object, u"repeat", repeatWords, problem);
-    if (!kind || !side || !condition || !repeat)
+    if (!watch || !condition || !repeat)
         return std::nullopt;
-    const QJsonValue name = object.value(u"name");
-    const QJsonValue note = object.value(u"note");
-    if (!name.isString() || !note.isString())
-        return refuse(QStringLiteral("has a name or a note that is not text"));
+    if (!object.value(u"note").isString())
+        return refuse(QStringLiteral("has a note that is not text"));
     const QJsonValue level = object.value(u"level");
     const QJsonValue band = object.value(u"band");
     if (!level.isDouble() || !band.isDouble())
@@ -75,49 +125,19 @@ std::optional<AlertRule> readRule(const QJsonValue &value, QString &problem)
     if (!on.isBool())
         return refuse(QStringLiteral("is neither on nor off"));
 
-    const AlertRule rule { .watch = { *kind, name.toString(), *side },
+    const AlertRule rule { .watch = *watch,
         .condition = *condition,
         .level = level.toDouble(),
         .bandPercent = band.toDouble(),
         .repeat = *repeat,
         .pause = std::chrono::seconds(pause.toInteger()),
-        .note = note.toString(),
+        .note = object.value(u"note").toString(),
         .enabled = on.toBool() };
     // The same rules as the editor's: what the dealer could not set, the file cannot hold.
     if (const std::optional<AlertRuleProblem> refused = alertRuleProblem(rule))
         return refuse(QStringLiteral("is refused: %1").arg(refused->text));
     return rule;
 }
-
-std::optional<QList<AlertRule>> readRules(const QByteArray &bytes, QString &problem)
-{
-    const std::optional<QJsonObject> object = readVersionedObject(bytes, formatVersion, problem);
-    if (!object)
-        return std::nullopt;
-    return readSavedList(
-        *object, QStringLiteral("rules"), QStringLiteral("rule"), maxAlertRules, readRule, problem);
-}
-
-QByteArray toJson(const QList<AlertRule> &rules)
-{
-    QJsonArray list;
-    for (const AlertRule &rule : rules) {
-        list.append(QJsonObject {
-            { QStringLiteral("watch"), kindWords[rule.watch.kind].toString() },
-            { QStringLiteral("name"), rule.watch.name },
-            { QStringLiteral("side"), sideWords[rule.watch.side].toString() },
-            { QStringLiteral("when"), conditionWords[rule.condition].toString() },
-            { QStringLiteral("level"), rule.level }, { QStringLiteral("band"), rule.bandPercent },
-            { QStringLiteral("repeat"), repeatWords[rule.repeat].toString() },
-            { QStringLiteral("pause"), qint64(rule.pause.count()) },
-            { QStringLiteral("note"), rule.note }, { QStringLiteral("on"), rule.enabled } });
-    }
-    return QJsonDocument(QJsonObject { { QStringLiteral("version"), formatVersion },
-                             { QStringLiteral("rules"), list } })
-        .toJson(QJsonDocument::Indented);
-}
-
-} // namespace
 
 QString alertsFilePath()
 {
@@ -137,26 +157,15 @@ bool saveAlerts(const QString &path, const QList<AlertRule> &rules)
 
 AlertsKeeper::AlertsKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
-    , SavedFileKeeper(
-          path, what, [this] { return toJson(m_rules); }, std::move(clock))
+    , SavedValueKeeper(path, what, toJson, std::move(clock),
+          loadAlerts(path, QDateTime::currentDateTime()), &AlertsLoad::rules)
 {
-    AlertsLoad load = loadAlerts(path, QDateTime::currentDateTime());
-    m_rules = load.rules;
-    startFrom(std::move(load));
     connect(&m_writer, &SavedFileWriter::written, this, &AlertsKeeper::written);
 }
 
 AlertsKeeper::~AlertsKeeper()
 {
     flush();
-}
-
-void AlertsKeeper::setRules(const QList<AlertRule> &rules)
-{
-    if (rules == m_rules)
-        return;
-    m_rules = rules;
-    m_writer.changed();
 }
 
 } // namespace kiymet

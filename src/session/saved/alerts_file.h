@@ -7,11 +7,13 @@
 #include "session/saved/saved_file.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kiymet {
 
@@ -33,9 +35,18 @@ AlertsLoad loadAlerts(const QString &path, const QDateTime &now);
 // Writes `rules` to `path` atomically; false (and a log line) when they could not be written.
 bool saveAlerts(const QString &path, const QList<AlertRule> &rules);
 
+// A rule as the file holds it, and read back: nullopt, with why in `problem`, when it cannot be
+// read as loadAlerts says. The alerts' day ties what a rule did to the rule itself this way.
+QJsonObject alertRuleJson(const AlertRule &rule);
+std::optional<AlertRule> readAlertRule(const QJsonValue &value, QString &problem);
+// What a rule or a fired alert watches, as the file writes it into `object` ("watch", "name",
+// "side"), and read back from it.
+void writeAlertWatch(QJsonObject &object, const AlertWatch &watch);
+std::optional<AlertWatch> readAlertWatch(const QJsonObject &object, QString &problem);
+
 // The alert rules of a run: read once at start, then written back at most once a second after an
 // edit, and at the end of the run. Never writes over a file it could not read.
-class AlertsKeeper : public QObject, public SavedFileKeeper<AlertsLoad> {
+class AlertsKeeper : public QObject, public SavedValueKeeper<AlertsLoad, QList<AlertRule>> {
     Q_OBJECT
 
 public:
@@ -43,16 +54,13 @@ public:
     // Writes an edit still waiting: the run ends.
     ~AlertsKeeper() override;
 
-    const QList<AlertRule> &rules() const { return m_rules; }
+    const QList<AlertRule> &rules() const { return value(); }
     // A real change is written within SavedFileWriter::writeDelay.
-    void setRules(const QList<AlertRule> &rules);
+    void setRules(const QList<AlertRule> &rules) { setValue(rules); }
 
 signals:
     // A write was attempted; `ok` says whether it reached the disk.
     void written(bool ok);
-
-private:
-    QList<AlertRule> m_rules;
 };
 
 } // namespace kiymet

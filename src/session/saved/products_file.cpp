@@ -135,26 +135,15 @@ bool saveProducts(const QString &path, const QList<Product> &products)
 
 ProductsKeeper::ProductsKeeper(const QString &path, std::shared_ptr<Clock> clock, QObject *parent)
     : QObject(parent)
-    , SavedFileKeeper(
-          path, what, [this] { return toJson(m_products); }, std::move(clock))
+    , SavedValueKeeper(path, what, toJson, std::move(clock),
+          loadProducts(path, QDateTime::currentDateTime()), &ProductsLoad::products)
 {
-    ProductsLoad load = loadProducts(path, QDateTime::currentDateTime());
-    m_products = load.products;
-    startFrom(std::move(load));
     connect(&m_writer, &SavedFileWriter::written, this, &ProductsKeeper::written);
 }
 
 ProductsKeeper::~ProductsKeeper()
 {
     flush();
-}
-
-void ProductsKeeper::setProducts(const QList<Product> &products)
-{
-    if (products == m_products)
-        return;
-    m_products = products;
-    m_writer.changed();
 }
 
 } // namespace kiymet

@@ -35,7 +35,7 @@ bool saveProducts(const QString &path, const QList<Product> &products);
 
 // The products of a run: read once at start, then written back at most once a second after an
 // edit, and at the end of the run. Never writes over a file it could not read.
-class ProductsKeeper : public QObject, public SavedFileKeeper<ProductsLoad> {
+class ProductsKeeper : public QObject, public SavedValueKeeper<ProductsLoad, QList<Product>> {
     Q_OBJECT
 
 public:
@@ -43,16 +43,13 @@ public:
     // Writes an edit still waiting: the run ends.
     ~ProductsKeeper() override;
 
-    const QList<Product> &products() const { return m_products; }
+    const QList<Product> &products() const { return value(); }
     // A real change is written within SavedFileWriter::writeDelay.
-    void setProducts(const QList<Product> &products);
+    void setProducts(const QList<Product> &products) { setValue(products); }
 
 signals:
     // A write was attempted; `ok` says whether it reached the disk.
     void written(bool ok);
-
-private:
-    QList<Product> m_products;
 };
 
 } // namespace kiymet

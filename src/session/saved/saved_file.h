@@ -175,4 +175,32 @@ private:
     std::optional<Load> m_unreadable;
 };
 
+// A keeper of one value the run replaces whole (the products, the alert rules, the alerts' day):
+// it starts from what `load` read into `Load::*field`, and a real change is written within the
+// writer's delay.
+template<typename Load, typename Value> class SavedValueKeeper : public SavedFileKeeper<Load> {
+public:
+    const Value &value() const { return m_value; }
+
+protected:
+    SavedValueKeeper(const QString &path, QString what, QByteArray (*toJson)(const Value &value),
+        std::shared_ptr<Clock> clock, Load load, Value Load::*field)
+        : SavedFileKeeper<Load>(
+            path, std::move(what), [this, toJson] { return toJson(m_value); }, std::move(clock))
+        , m_value(load.*field)
+    {
+        this->startFrom(std::move(load));
+    }
+    void setValue(const Value &value)
+    {
+        if (value == m_value)
+            return;
+        m_value = value;
+        this->m_writer.changed();
+    }
+
+private:
+    Value m_value;
+};
+
 } // namespace kiymet

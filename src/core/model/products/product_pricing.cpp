@@ -60,6 +60,43 @@ Wide divide(Wide value, Wide divisor, Rounding rounding)
     return rounding == Rounding::Up && quotient * divisor != value ? quotient + 1 : quotient;
 }
 
+// `kurus` (its exponent counted in kuruş) as a whole number of kuruş, one exponent step at a time,
+// rounded once at the end by what was dropped; nullopt beyond maxBoardPriceKurus.
+std::optional<Wide> wholeKurus(const Decimal &kurus, Rounding rounding)
+{
+    Wide whole = kurus.digits;
+    bool dropped = false;
+    for (int exponent = kurus.exponent; exponent != 0;) {
+        if (exponent > 0) {
+            if (whole > Wide(maxBoardPriceKurus))
+                return std::nullopt;
+            whole *= 10;
+            --exponent;
+        } else {
+            dropped = dropped || whole % 10 != 0;
+            whole /= 10;
+            ++exponent;
+        }
+    }
+    if (dropped && rounding == Rounding::Up)
+        ++whole;
+    return whole > Wide(maxBoardPriceKurus) ? std::nullopt : std::optional(whole);
+}
+
+// A price as shown (`kurus`) times `weight`, exactly, to the kuruş.
+std::optional<qint64> weighedPrice(std::optional<qint64> kurus, double weight, Rounding rounding)
+{
+    if (!kurus || *kurus < 0 || !(std::isfinite(weight) && weight >= 0))
+        return std::nullopt;
+    if (weight == 0)
+        return 0;
+    Decimal total = shortestDecimal(weight);
+    if (!multiply(total, Decimal { *kurus, 0 }))
+        return std::nullopt;
+    const std::optional<Wide> whole = wholeKurus(total, rounding);
+    return whole ? std::optional(qint64(*whole)) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<qint64> boardPrice(
@@ -76,25 +113,13 @@ std::optional<qint64> boardPrice(
     Decimal price = shortestDecimal(quote);
     if (!multiply(price, shortestDecimal(coefficient)) || !multiply(price, shortestDecimal(amount)))
         return std::nullopt;
-
-    // In kuruş: one exponent step at a time, rounding once at the end by what was dropped.
-    Wide kurus = price.digits;
-    bool dropped = false;
-    for (int exponent = price.exponent + 2; exponent != 0;) {
-        if (exponent > 0) {
-            if (kurus > Wide(maxBoardPriceKurus))
-                return std::nullopt;
-            kurus *= 10;
-            --exponent;
-        } else {
-            dropped = dropped || kurus % 10 != 0;
-            kurus /= 10;
-            ++exponent;
-        }
-    }
-    if (dropped && rounding == Rounding::Up)
-        ++kurus; // what was dropped lay below one kuruş: the next step up starts from here
-    const Wide stepped = divide(kurus, stepKurus, rounding) * stepKurus;
+    price.exponent += 2; // lira to kuruş
+    // What lay below one kuruş takes the price up to the next kuruş before the step: the next step
+    // up starts from there.
+    const std::optional<Wide> kurus = wholeKurus(price, rounding);
+    if (!kurus)
+        return std::nullopt;
+    const Wide stepped = divide(*kurus, stepKurus, rounding) * stepKurus;
     if (stepped > Wide(maxBoardPriceKurus))
         return std::nullopt;
     return qint64(stepped);
@@ -105,6 +130,12 @@ ProductPrices priceProduct(const Product &product, const PriceModel &gauTry, dou
     return { boardPrice(
                  gauTry.bid, product.buyCoefficient, product.stepKurus, Rounding::Down, amount),
         boardPrice(gauTry.ask, product.sellCoefficient, product.stepKurus, Rounding::Up, amount) };
+}
+
+ProductPrices scaleTotals(const ProductPrices &prices, double weight)
+{
+    return { weighedPrice(prices.buy, weight, Rounding::Down),
+        weighedPrice(prices.sell, weight, Rounding::Up) };
 }
 
 QString formatBoardPrice(qint64 kurus, int stepKurus)
@@ -149,6 +180,18 @@ std::optional<qint64> readBoardPrice(QStringView text)
 QString boardPriceText(std::optional<qint64> kurus, int stepKurus)
 {
     return kurus ? formatBoardPrice(*kurus, stepKurus) : noBoardPriceText;
+}
+
+QString boardQuoteText(double quote)
+{
+    if (!(std::isfinite(quote) && quote > 0))
+        return noBoardPriceText;
+    // To the nearest kuruş, halves up: ⌊x + ½⌋ is ⌊(⌊2x⌋ + 1) / 2⌋.
+    Decimal twice = shortestDecimal(quote);
+    twice.digits *= 2;
+    twice.exponent += 2;
+    const std::optional<Wide> down = wholeKurus(twice, Rounding::Down);
+    return down ? formatBoardPrice(qint64((*down + 1) / 2), 1) : noBoardPriceText;
 }
 
 } // namespace kiymet

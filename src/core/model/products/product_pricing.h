@@ -30,12 +30,20 @@ std::optional<qint64> boardPrice(
 
 // A product's two prices from the gram-gold quote: ALIŞ, what the shop pays, from the bid times
 // the buy coefficient, rounded down; SATIŞ, what it charges, from the ask times the sell
-// coefficient, rounded up. `amount` units of the product (grams on the scale, for a per-gram one).
+// coefficient, rounded up. `amount` units of the product at once (the scale weighs with
+// scaleTotals instead).
 struct ProductPrices {
     std::optional<qint64> buy, sell; // kuruş
     bool operator==(const ProductPrices &) const = default;
 };
 ProductPrices priceProduct(const Product &product, const PriceModel &gauTry, double amount = 1);
+
+// A weight on the scale priced as a customer's calculator prices it: each of `prices`, as the board
+// shows them (already at their step), times `weight`, exactly, to the kuruş: ALIŞ rounded down,
+// SATIŞ up: 12.5 g at 3.423,69 is 42.796,13 to sell and 42.796,12 to buy. A side is nullopt where
+// its price is, for a weight that is negative or not finite, and for a total beyond
+// maxBoardPriceKurus.
+ProductPrices scaleTotals(const ProductPrices &prices, double weight);
 
 // The board's text of a price: Turkish grouping ("." between thousands, "," before the decimals),
 // with as many decimals as the step has (none for steps of one lira and more): "1.234.567,89".
@@ -45,5 +53,8 @@ std::optional<qint64> readBoardPrice(QStringView text);
 // A price that cannot be given reads as this dash.
 inline const QString noBoardPriceText = QStringLiteral("—");
 QString boardPriceText(std::optional<qint64> kurus, int stepKurus);
+// A quote the board prices from, as the board writes its prices, to the nearest kuruş (halves up,
+// of the decimal the feed sent): "3.423,69"; the dash for a quote that is no price.
+QString boardQuoteText(double quote);
 
 } // namespace kiymet
