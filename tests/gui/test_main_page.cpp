@@ -11,6 +11,7 @@
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/number_box.h"
 #include "app/views/main/quote_header.h"
+#include "app/widgets/info_bar.h"
 #include "app/widgets/menu_button.h"
 #include "app/widgets/price_flash.h"
 #include "app/widgets/toggle_switch.h"
@@ -171,6 +172,8 @@ private slots:
     void keysMoveAndLeaveCards_data();
     void keysMoveAndLeaveCards();
     void menuKeyRemovesTheFocusedCard();
+    void removalIsUndone_data();
+    void removalIsUndone();
 
 private:
     [[nodiscard]] bool makePage(bool isTickdata = true);
@@ -2095,6 +2098,82 @@ void TestMainPage::menuKeyRemovesTheFocusedCard()
     QCOMPARE(views()[0]->cardId(), 0);
     QCOMPARE(views()[1]->cardId(), 2);
     QCOMPARE(QApplication::focusWidget(), m_page->cardList());
+}
+
+void TestMainPage::removalIsUndone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Geri al") << "click";
+    QTest::newRow("Ctrl+Z in the list") << "Ctrl+Z";
+    QTest::newRow("accessibility press") << "press";
+}
+
+// "Formülü kaldır" sits right under "Mini pencereye ekle": a card taken off by mistake comes back
+// at its place, as the dealer set it up, while ticks go on.
+void TestMainPage::removalIsUndone()
+{
+    QFETCH(QString, how);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(create({ FreeMarketCard, true }));
+    QVERIFY(tick());
+    CardView *second = views()[1];
+    const quint64 key = second->key();
+    QTest::mouseClick(toggle(second, "isManual5"), Qt::LeftButton);
+    box(second, 5)->setFocus();
+    box(second, 5)->selectAll();
+    QTest::keyClicks(box(second, 5), "2.5");
+    MainPageState &state = m_page->state();
+    QVERIFY(state.addMiniPick({ MiniPick::CardBox, views()[0]->key(), 3 }));
+    QVERIFY(state.addMiniPick({ MiniPick::CardBox, key, 3 }));
+    QVERIFY(state.addMiniPick({ MiniPick::CardBox, views()[2]->key(), 3 }));
+    const QList<MiniPick> picks = state.miniPicks().picks();
+
+    QTest::keyClick(box(second, 5), Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QTest::keyClick(menu, Qt::Key_Up);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(views().size(), 2);
+    QCOMPARE(state.miniPicks().picks().size(), 2);
+    // The offscreen platform leaves the closed menu the active window.
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+
+    InfoBar *bar = nullptr;
+    QTRY_VERIFY((bar = m_page->findChild<InfoBar *>(QStringLiteral("infoBar"))));
+    QCOMPARE(bar->title(), QStringLiteral("Kart kaldırıldı"));
+    QCOMPARE(bar->content(), QStringLiteral("Serbest Piyasa Alış"));
+    // The bar takes its room above the cards, never over a box.
+    QTRY_VERIFY(bar->isVisible());
+    const QRect barRect(bar->mapTo(m_page.get(), QPoint()), bar->size());
+    for (const NumberBox *each : m_page->findChildren<NumberBox *>()) {
+        if (each->isVisible())
+            QVERIFY2(!QRect(each->mapTo(m_page.get(), QPoint()), each->size()).intersects(barRect),
+                qPrintable(each->accessibleName()));
+    }
+    QVERIFY(tick());
+
+    auto *undo = bar->findChild<QAbstractButton *>(QStringLiteral("infoBarAction"));
+    QVERIFY(undo);
+    QCOMPARE(undo->accessibleName(), QStringLiteral("Geri al (Ctrl+Z)"));
+    if (how == "click") {
+        QTest::mouseClick(undo, Qt::LeftButton);
+    } else if (how == "Ctrl+Z") {
+        QCOMPARE(QApplication::focusWidget(), m_page->cardList());
+        QTest::keyClick(m_page->cardList(), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        accessible(undo)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QTRY_COMPARE(views().size(), 3);
+    QCOMPARE(views()[1]->key(), key);
+    QCOMPARE(views()[1]->cardId(), 1);
+    QVERIFY(state.card(1).isManual5);
+    QCOMPARE(box(views()[1], 5)->text(), QStringLiteral("2.5"));
+    QVERIFY(!box(views()[1], 5)->isReadOnly());
+    QCOMPARE(state.miniPicks().picks(), picks);
+    QTRY_VERIFY(!m_page->findChild<InfoBar *>(QStringLiteral("infoBar")));
+    QVERIFY(tick());
+    QCOMPARE(box(views()[1], 5)->text(), QStringLiteral("2.5"));
 }
 
 QTEST_MAIN(TestMainPage)

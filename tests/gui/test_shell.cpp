@@ -42,6 +42,20 @@ bool centredIn(const QRect &inner, const QRect &outer, int slack)
         && off(inner.top() - outer.top(), outer.bottom() - inner.bottom()) <= 2 * slack;
 }
 
+// The frame's screens, without its bars.
+QList<QWidget *> screensOf(const AppFrame &frame)
+{
+    QList<QWidget *> screens = frame.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    screens.removeIf([](const QWidget *child) { return qobject_cast<const InfoBarSlot *>(child); });
+    return screens;
+}
+
+// Where `bar` lies in `frame`.
+QRect barRect(const AppFrame &frame, const InfoBar &bar)
+{
+    return QRect(bar.mapTo(&frame, QPoint()), bar.size());
+}
+
 } // namespace
 
 class TestShell : public QObject {
@@ -61,7 +75,7 @@ private slots:
     void windowComesUpRestoredSizedAndCentred_data();
     void windowComesUpRestoredSizedAndCentred();
 
-    void infoBarLiesAtTheBottomCentreAndClosesItself();
+    void infoBarsPushTheScreenDownAndCloseThemselves();
     void infoBarClosesOnItsButton();
 
     void toggleSwitchTogglesOnClick();
@@ -142,7 +156,7 @@ void TestShell::fadeRouteReplacesAndDestroysTheOldScreen()
     QTRY_VERIFY2(old.isNull(), "the old screen is destroyed once the new one is in place");
     QVERIFY(incoming);
     QCOMPARE(opacityOf(*incoming), 1.0);
-    QCOMPARE(frame.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(screensOf(frame).size(), 1);
     QTRY_VERIFY2(incoming->findChildren<QWidget *>().isEmpty(), "the fade leaves nothing behind");
 }
 
@@ -160,8 +174,7 @@ void TestShell::replacingDuringAFadeLeavesOnlyTheLastScreen()
 
     QTRY_VERIFY(a.isNull() && b.isNull());
     QVERIFY(c);
-    QCOMPARE(
-        frame.findChildren<QWidget *>(Qt::FindDirectChildrenOnly), QList<QWidget *> { c.data() });
+    QCOMPARE(screensOf(frame), QList<QWidget *> { c.data() });
 }
 
 void TestShell::infoBarStaysAboveAScreenThatComesIn()
@@ -176,9 +189,9 @@ void TestShell::infoBarStaysAboveAScreenThatComesIn()
     QTRY_COMPARE(opacityOf(*frame.currentScreen()), 1.0);
 
     QVERIFY(bar);
-    QCOMPARE(bar->parentWidget(), &frame);
-    const QWidget *atBar = frame.childAt(bar->geometry().center());
-    QVERIFY2(atBar == bar || bar->isAncestorOf(atBar), "the new screen covers the info bar");
+    QVERIFY(frame.isAncestorOf(bar));
+    QTRY_VERIFY2(frame.currentScreen()->geometry().top() > barRect(frame, *bar).bottom(),
+        "the new screen lies below the info bar");
 }
 
 void TestShell::windowComesUpRestoredSizedAndCentred_data()
@@ -210,30 +223,37 @@ void TestShell::windowComesUpRestoredSizedAndCentred()
                        .arg(window.geometry().y())));
 }
 
-void TestShell::infoBarLiesAtTheBottomCentreAndClosesItself()
+// A bar takes its room at the top, over the whole width, and pushes the screen down, one bar
+// under the other; the screen gets its room back when they have closed.
+void TestShell::infoBarsPushTheScreenDownAndCloseThemselves()
 {
-    QWidget window;
-    window.resize(1200, 422);
-    auto *screen = new QWidget(&window);
-    window.show();
-    QPointer<InfoBar> bar = InfoBar::showWarning(*screen, QStringLiteral("Başlık"),
-        QStringLiteral("https://example.test"), std::chrono::milliseconds(50));
-    QCOMPARE(bar->parentWidget(), &window);
-    QVERIFY(bar->isVisible());
-    QCOMPARE(bar->title(), QStringLiteral("Başlık"));
-    QCOMPARE(bar->content(), QStringLiteral("https://example.test"));
-    const auto atBottomCentre = [&] {
-        const QRect bar_ = bar->geometry();
-        return qAbs(bar_.left() - (window.width() - 1 - bar_.right())) <= 1
-            && bar_.bottom() < window.height() && bar_.top() > window.height() / 2;
-    };
-    QVERIFY(atBottomCentre());
-    window.resize(800, 600);
-    QVERIFY2(atBottomCentre(), "the bar follows the window");
+    AppFrame frame;
+    frame.resize(683, 400);
+    frame.setFirstScreen(screenNamed(QStringLiteral("screen")));
+    frame.show();
+    QWidget *screen = frame.currentScreen();
+    QPointer<InfoBar> first = InfoBar::showWarning(*screen, QStringLiteral("Başlık"),
+        QStringLiteral("Dosya kiymet-gun.json.2027-01-05T09-30-00 adıyla kenara alındı; "
+                       "varsayılan ürünler kullanılıyor."),
+        std::chrono::milliseconds(50));
+    QPointer<InfoBar> second = InfoBar::showWarning(
+        *screen, QStringLiteral("İkinci"), QString(), std::chrono::minutes(1));
+    QVERIFY(first->isVisible() && second->isVisible());
+    QCOMPARE(first->title(), QStringLiteral("Başlık"));
+    QTRY_VERIFY(screen->geometry().top() > barRect(frame, *second).bottom());
+    QVERIFY(barRect(frame, *first).bottom() < barRect(frame, *second).top());
+    QVERIFY2(barRect(frame, *first).right() < frame.width(), "a long text wraps in the window");
+    QCOMPARE(screen->geometry().bottom(), frame.rect().bottom());
+    frame.resize(900, 500);
+    QTRY_VERIFY2(
+        screen->geometry().top() > barRect(frame, *second).bottom() && screen->width() == 900,
+        "the bars and the screen follow the window");
 
-    QSignalSpy closed(bar.data(), &InfoBar::closed);
-    QTRY_VERIFY(bar.isNull());
+    QSignalSpy closed(first.data(), &InfoBar::closed);
+    QTRY_VERIFY(first.isNull());
     QCOMPARE(closed.size(), 1);
+    second->close();
+    QTRY_COMPARE(screen->geometry(), frame.rect());
 }
 
 void TestShell::infoBarClosesOnItsButton()

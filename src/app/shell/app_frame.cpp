@@ -2,6 +2,8 @@
 
 #include "app/shell/app_frame.h"
 
+#include "app/widgets/info_bar.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -9,17 +11,19 @@ namespace kiymet {
 
 AppFrame::AppFrame(QWidget *parent)
     : QWidget(parent)
+    , m_bars(new InfoBarSlot(this))
 {
     setObjectName(QStringLiteral("appFrame"));
     setWindowTitle(QStringLiteral("Kıymet"));
     setAccessibleName(windowTitle());
+    m_bars->installEventFilter(this);
 }
 
 void AppFrame::setFirstScreen(std::unique_ptr<QWidget> screen)
 {
     QWidget *page = screen.release();
     page->setParent(this);
-    page->setGeometry(rect());
+    page->setGeometry(screenRect());
     m_screens.append(page);
     page->show();
 }
@@ -28,12 +32,11 @@ void AppFrame::replace(std::unique_ptr<QWidget> screen)
 {
     QWidget *page = screen.release();
     page->setParent(this);
-    page->setGeometry(rect());
+    page->setGeometry(screenRect());
     auto *route = new FadeRoute(*page, currentScreen());
     m_screens.append(page);
     connect(route, &FadeRoute::finished, this, [this, page] { dropScreensBelow(page); });
     page->show();
-    keepOverlaysOnTop();
     route->start();
 }
 
@@ -55,21 +58,36 @@ bool AppFrame::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void AppFrame::resizeEvent(QResizeEvent *event)
+bool AppFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    for (const auto &screen : std::as_const(m_screens)) {
-        if (screen)
-            screen->setGeometry(QRect(QPoint(), event->size()));
-    }
+    // A bar came, went or rewrapped its text.
+    if (watched == m_bars
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide
+            || event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(this, &AppFrame::placeScreens, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
-void AppFrame::keepOverlaysOnTop()
+void AppFrame::resizeEvent(QResizeEvent *)
 {
-    // Info bars and other overlays lie over the window, not over a screen: a screen that comes
-    // in goes beneath them.
-    for (auto *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!m_screens.contains(child) && !child->isWindow())
-            child->raise();
+    placeScreens();
+}
+
+QRect AppFrame::screenRect() const
+{
+    return rect().adjusted(0, m_bars->isHidden() ? 0 : m_bars->height(), 0, 0);
+}
+
+void AppFrame::placeScreens()
+{
+    if (!m_bars->isHidden()) {
+        const int height = m_bars->hasHeightForWidth() ? m_bars->heightForWidth(width())
+                                                       : m_bars->sizeHint().height();
+        m_bars->setGeometry(0, 0, width(), height);
+    }
+    for (const auto &screen : std::as_const(m_screens)) {
+        if (screen)
+            screen->setGeometry(screenRect());
     }
 }
 

@@ -12,9 +12,11 @@
 
 namespace kiymet {
 
+class InfoBarSlot;
+
 // The application frame: the navigation stack of the one window. It holds exactly one screen
-// once every transition has finished; screens fill it. Its other children (info bars) stay above
-// the screens.
+// once every transition has finished; screens fill it below its info bars, which stay while
+// screens change beneath them.
 class AppFrame : public QWidget {
     Q_OBJECT
 
@@ -36,12 +38,17 @@ protected:
     // The window is never smaller than the screen on top allows (its minimum size hint), so that
     // its layout never has to cut or overlap anything.
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void keepOverlaysOnTop();
+    // The bars at the top, as high as they need; the screens in the rest.
+    void placeScreens();
+    // Where the screens lie.
+    QRect screenRect() const;
     void dropScreensBelow(QWidget *screen);
 
+    InfoBarSlot *m_bars;
     QList<QPointer<QWidget>> m_screens; // bottom to top
 };
 

@@ -140,6 +140,15 @@ QTreeWidget::indicator:checked { background: %4; border-color: %4; image: %16; }
 #infoBar QLabel { color: %6; background: transparent; }
 #infoBar QToolButton { background: transparent; border: none; border-radius: 4px; }
 #infoBar QToolButton:hover { background: %11; }
+#infoBar QPushButton {
+    color: %6;
+    background: %1;
+    border: 1px solid %2;
+    border-radius: 4px;
+    padding: 4px 12px;
+}
+#infoBar QPushButton:hover { background: %5; }
+#infoBar QPushButton:focus { border: 1px solid %4; }
 )")
         .arg(styleColor(controlBackground), styleColor(hairline), styleColor(boxBottomEdge),
             styleColor(accent), styleColor(controlBackgroundDisabled), styleColor(controlText),

@@ -37,6 +37,17 @@ bool CardBoard::removeView(int position)
     return true;
 }
 
+bool CardBoard::insertView(int position, const CardViewEntry &entry)
+{
+    if (entry.cardId < 0 || entry.cardId >= count()
+        || std::ranges::any_of(m_views, [&entry](const CardViewEntry &view) {
+               return view.key == entry.key || view.cardId == entry.cardId;
+           }))
+        return false;
+    m_views.insert(std::clamp(position, 0, int(m_views.size())), entry);
+    return true;
+}
+
 void CardBoard::recompute(const QuoteStore &quotes)
 {
     for (Entry &entry : m_entries)

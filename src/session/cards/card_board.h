@@ -34,6 +34,9 @@ public:
     bool moveView(int oldPosition, int newPosition);
     // False when `position` is no view.
     bool removeView(int position);
+    // A removed view back at `position` (clamped to the list); false when its key or its record
+    // is on the list already, or it names no record.
+    bool insertView(int position, const CardViewEntry &entry);
 
     // Recomputes every record, in creation order.
     void recompute(const QuoteStore &quotes);

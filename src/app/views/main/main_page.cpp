@@ -20,6 +20,7 @@
 #include "app/widgets/info_bar.h"
 #include "app/widgets/paint_helpers.h"
 #include "core/logging.h"
+#include "core/model/cards/card_kinds.h"
 #include "session/alerts/notifier.h"
 #include "session/app_context.h"
 #include "session/saved/alerts_file.h"
@@ -46,6 +47,8 @@ constexpr int paneWidth = 140;
 enum Region { Pane, Cards, Header, RegionCount };
 // Long enough to read a file name.
 constexpr std::chrono::milliseconds unreadableSetupNotice { 10000 };
+// Long enough to see the wrong card went and take it back.
+constexpr std::chrono::milliseconds undoOffered { 10000 };
 
 // Only the body shown sets the window's minimum size: a stack of pages asks for the largest.
 void hideFromLayout(QWidget &page, bool hidden)
@@ -211,11 +214,17 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
     m_pane->setObjectName(QStringLiteral("navigationPane"));
     m_pane->setFixedWidth(paneWidth);
 
+    // The screen's info bars take their room above the body, never over a box.
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(new InfoBarSlot(this));
+    content->addWidget(m_body, 1);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_pane);
-    row->addWidget(m_body, 1);
+    row->addLayout(content, 1);
 
     // Regions, as desktop programs have them: wherever the focus is, a box being typed in
     // included.
@@ -224,6 +233,12 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
         QKeySequence(Qt::SHIFT | Qt::Key_F6), this, this, [this] { focusNextRegion(false); });
 
     connect(m_state.get(), &MainPageState::rebuild, this, &MainPage::rebuild);
+    connect(m_state.get(), &MainPageState::cardViewRemoved, this, &MainPage::offerUndo);
+    // Only where no box takes it for its own undo.
+    new QShortcut(QKeySequence::Undo, this, this, [this] {
+        if (m_undoBar)
+            m_undoBar->findChild<QAbstractButton *>(QStringLiteral("infoBarAction"))->click();
+    });
     connect(m_state.get(), &MainPageState::cardRecomputed, this, [this] {
         if (m_mini && m_mini->isVisible())
             m_mini->sync();
@@ -317,6 +332,21 @@ void MainPage::tellFired(const AlertFiring &firing)
     m_alertBar = InfoBar::showAlert(*this, firing.summary, firing.body, AlertBook::seenAfter);
     // Its bell may go once it has been in sight that long.
     m_seenCheck->start(AlertBook::seenAfter);
+}
+
+void MainPage::offerUndo(const RemovedCardView &removed)
+{
+    // The last removal only: one bar, not one for every card taken off.
+    if (m_undoBar)
+        m_undoBar->close();
+    const CardKindInfo *kind = findCardKind(removed.entry.cardKind);
+    m_undoBar = InfoBar::showNotice(*this, QStringLiteral("Kart kaldırıldı"),
+        kind->name % u' ' % sideName(removed.entry.isBuy), undoOffered);
+    m_undoBar->addAction(QStringLiteral("Geri al (Ctrl+Z)"), [this, removed] {
+        if (!m_state->restoreCardView(removed))
+            return;
+        m_cards->reveal(removed.entry.key); // back in sight, with the focus
+    });
 }
 
 void MainPage::notifyThrough(Notifier &notifier)

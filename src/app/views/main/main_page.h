@@ -35,6 +35,7 @@ class InfoBar;
 class MiniWindow;
 class PaneItem;
 struct AlertFiring;
+struct RemovedCardView;
 struct SavedFileLoad;
 
 // Where a main screen keeps what the dealer sets up, and tells what happens while the window is
@@ -113,6 +114,8 @@ private:
         const SavedFileLoad &load, const QString &title, const QString &insteadText);
     // Tells the dealer of an alert that fired, in the window.
     void tellFired(const AlertFiring &firing);
+    // "Kart kaldırıldı", with "Geri al" for a while.
+    void offerUndo(const RemovedCardView &removed);
     // From now on, fired alerts go to the desktop's notifications too.
     void notifyThrough(Notifier &notifier);
     // The selected pane item's body; its focus goes along when it had the focus.
@@ -148,6 +151,7 @@ private:
     PriceDayKeeper *m_priceDay = nullptr; // follows the state's day while the page lives
     bool m_notifying = false; // fired alerts go to the desktop
     QPointer<InfoBar> m_alertBar; // the last fired alert's, while it shows
+    QPointer<InfoBar> m_undoBar; // the last removal's, while it can be undone
     DaySetupKeeper *m_daySetup = nullptr; // where the mini window is kept, while the page lives
     // A window of its own, not a child of the main one: it stays in sight while the main window
     // is minimised behind the dealer's other programs.

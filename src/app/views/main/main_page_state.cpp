@@ -158,13 +158,31 @@ void MainPageState::moveCardView(int oldPosition, int newPosition)
 
 void MainPageState::removeCardView(int position)
 {
-    const quint64 key
-        = position >= 0 && position < m_cards.views().size() ? m_cards.views()[position].key : 0;
-    if (!m_cards.removeView(position))
+    if (position < 0 || position >= m_cards.views().size())
         return;
-    m_miniPicks.forget(MiniPick::CardBox, key);
+    RemovedCardView removed { position, m_cards.views()[position], {} };
+    const QList<MiniPick> &picks = m_miniPicks.picks();
+    for (qsizetype at = 0; at < picks.size(); ++at) {
+        if (picks[at].kind == MiniPick::CardBox && picks[at].key == removed.entry.key)
+            removed.miniPicks.append({ at, picks[at] });
+    }
+    m_cards.removeView(position);
+    m_miniPicks.forget(MiniPick::CardBox, removed.entry.key);
     setState();
     cardViewsChanged();
+    emit cardViewRemoved(removed);
+}
+
+bool MainPageState::restoreCardView(const RemovedCardView &removed)
+{
+    if (!m_cards.insertView(removed.position, removed.entry))
+        return false;
+    // In the order they had, each at its place then.
+    for (const auto &[at, pick] : removed.miniPicks)
+        m_miniPicks.add(pick, at);
+    setState();
+    cardViewsChanged();
+    return true;
 }
 
 bool MainPageState::addMiniPick(const MiniPick &pick)

@@ -21,10 +21,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kiymet {
 
 struct MainViewModel;
+
+// A card view the dealer removed, with what its undoing puts back: its place on the list and its
+// picks in the mini window, each at its place there.
+struct RemovedCardView {
+    int position = 0;
+    CardViewEntry entry;
+    QList<std::pair<qsizetype, MiniPick>> miniPicks;
+};
 
 // One item of the source menu: its label and what choosing it does.
 struct SourceMenuItem {
@@ -72,6 +81,9 @@ public:
     // "Formülü kaldır" (the view only; the record stays and keeps being computed).
     void moveCardView(int oldPosition, int newPosition);
     void removeCardView(int position);
+    // Undoes a removal (`cardViewRemoved`): the view back at its place, with its mini-window picks;
+    // false when it is back already.
+    bool restoreCardView(const RemovedCardView &removed);
 
     // The refresh button: a new connection to the current source.
     void refresh();
@@ -137,6 +149,8 @@ signals:
     void rebuild();
     // Card `cardId` was recomputed outside a rebuild: what shows its outcome syncs.
     void cardRecomputed(qint64 cardId);
+    // "Formülü kaldır" took a view off the list.
+    void cardViewRemoved(const RemovedCardView &removed);
     // The dealer changed what the day's setup keeps: made, moved or removed a card, flipped a
     // switch, typed into a box, chose a source or changed the mini window's picks. Ticks never
     // do.

@@ -4,11 +4,11 @@
 
 namespace kiymet {
 
-bool MiniPicks::add(const MiniPick &pick)
+bool MiniPicks::add(const MiniPick &pick, qsizetype at)
 {
     if (isFull() || contains(pick))
         return false;
-    m_picks.append(pick);
+    m_picks.insert(at >= 0 && at <= m_picks.size() ? at : m_picks.size(), pick);
     return true;
 }
 

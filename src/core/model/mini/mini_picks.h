@@ -27,8 +27,8 @@ public:
     const QList<MiniPick> &picks() const { return m_picks; }
     bool contains(const MiniPick &pick) const { return m_picks.contains(pick); }
     bool isFull() const { return m_picks.size() >= maxPicks; }
-    // At the end; false when it is there already or there is no room.
-    bool add(const MiniPick &pick);
+    // At `at` (the end when out of range); false when it is there already or there is no room.
+    bool add(const MiniPick &pick, qsizetype at = -1);
     // False when it was not there.
     bool remove(const MiniPick &pick);
     // The card view or product row of `key` went: its picks go with it. False when it had none.
