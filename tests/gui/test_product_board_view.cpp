@@ -65,11 +65,13 @@ private slots:
     void cleanup();
 
     void boardFollowsTheFeedAndReadsAsItShows();
+    void quoteLineShowsWhatTheRowsComeFrom();
     void paneItemsAndKeysChooseTheBody();
     void staleAndSuspiciousLooks();
     void halfAScreenShowsEveryDigit();
     void fxAccountWithoutGramGoldSaysWhy();
     void scaleLineWeighsWhileTicksArrive();
+    void scaleTotalsAreTheShownPriceTimesTheWeight();
     void pricesAreCopiedAsShown();
     void editorAppliesAcceptedFieldsAtOnce();
     void editorRefusesWhatCannotBeKept_data();
@@ -232,6 +234,58 @@ void TestProductBoardView::boardFollowsTheFeedAndReadsAsItShows()
     }
 }
 
+void TestProductBoardView::quoteLineShowsWhatTheRowsComeFrom()
+{
+    ProductBoardView *board = showBoard();
+    QVERIFY(board);
+    auto *line = board->findChild<QWidget *>(u"gauTryQuote"_s);
+    auto *buy = line->findChild<NumberBox *>(u"quoteBuy"_s);
+    auto *sell = line->findChild<NumberBox *>(u"quoteSell"_s);
+    auto *time = line->findChild<QLabel *>(u"quoteTime"_s);
+    auto *why = line->findChild<QLabel *>(u"quoteWhy"_s);
+    // No quote yet: the line says so, in words and to screen readers.
+    QVERIFY(why->isVisible() && !buy->isVisible() && !sell->isVisible());
+    QCOMPARE(why->text(), u"Gram altın (GAUTRY) fiyatı henüz gelmedi.");
+    QCOMPARE(accessible(line)->text(QAccessible::Name), u"Gram altın (GAUTRY), fiyat yok");
+    QCOMPARE(accessible(line)->text(QAccessible::Description), why->text());
+
+    // Harem's ALTIN: bid 2430, ask 2437.5, as the board writes prices.
+    QVERIFY(feed(haremChunk));
+    QVERIFY(buy->isVisible() && sell->isVisible() && !why->isVisible());
+    QCOMPARE(buy->text(), u"2.430,00");
+    QCOMPARE(sell->text(), u"2.437,50");
+    QCOMPARE(time->text(), u"14:05:09");
+    QCOMPARE(accessible(line)->text(QAccessible::Name),
+        u"Gram altın (GAUTRY), alış 2.430,00, satış 2.437,50, saat 14:05:09");
+    QCOMPARE(accessible(line)->text(QAccessible::Description), QString());
+    // In the rows' columns, so a row is checked against the quote at a glance.
+    ProductRow *first = board->rows().first();
+    for (auto [quote, price] : { std::pair { buy, first->buyBox() }, { sell, first->sellBox() } }) {
+        QCOMPARE(quote->mapTo(board, QPoint()).x(), price->mapTo(board, QPoint()).x());
+        QCOMPARE(quote->width(), price->width());
+    }
+
+    // The line is a stop of its own, the first of the list that Up and Down go through.
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), line);
+    QVERIFY(feed(haremChunkLater));
+    QCOMPARE(buy->text(), u"2.431,00");
+    QCOMPARE(sell->text(), u"2.438,50");
+    QCOMPARE(time->text(), u"14:05:10");
+    QCOMPARE(accessible(line)->text(QAccessible::Name),
+        u"Gram altın (GAUTRY), alış 2.431,00, satış 2.438,50, saat 14:05:10");
+    QTest::keyClick(line, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), first);
+
+    // The feed goes: the quote dims with the rows, and says why.
+    m_harem->latest()->disconnectFromHost();
+    QTRY_COMPARE(buy->mark(), NumberBox::Mark::Stale);
+    QCOMPARE(sell->mark(), NumberBox::Mark::Stale);
+    QCOMPARE(accessible(line)->text(QAccessible::Description), u"Eski fiyat");
+    QCOMPARE(buy->text(), u"2.431,00"); // the last quote, still to be read
+}
+
 void TestProductBoardView::paneItemsAndKeysChooseTheBody()
 {
     auto *cardsItem = m_page->findChild<QAbstractButton *>(u"cardsItem"_s);
@@ -372,6 +426,12 @@ void TestProductBoardView::fxAccountWithoutGramGoldSaysWhy()
         QVERIFY(product->toolTip().contains(u"GAUTRY"));
         QCOMPARE(accessible(product)->text(QAccessible::Description), product->toolTip());
     }
+    // The quote's line says it in so many words.
+    auto *line = board->findChild<QWidget *>(u"gauTryQuote"_s);
+    auto *why = line->findChild<QLabel *>(u"quoteWhy"_s);
+    QVERIFY(why->isVisible());
+    QCOMPARE(why->text(), board->rows().first()->toolTip());
+    QCOMPARE(accessible(line)->text(QAccessible::Description), why->text());
 }
 
 void TestProductBoardView::scaleLineWeighsWhileTicksArrive()
@@ -402,7 +462,8 @@ void TestProductBoardView::scaleLineWeighsWhileTicksArrive()
     QCOMPARE(buy->text(), u"27.489,61");
     QCOMPARE(sell->text(), u"27.574,47");
     QVERIFY(feed(haremChunkLater)); // the totals follow the market
-    QCOMPARE(buy->text(), u"27.500,93"); // 2431 × 0.916 × 12.35 = 27500.9306
+    // The row's 2.226,79 (2431 × 0.916 down) × 12.35 = 27500.8565, not the quote's 27500.9306.
+    QCOMPARE(buy->text(), u"27.500,85");
     // Read as current values.
     QCOMPARE(accessible(buy)->textInterface()->text(0, buy->text().size()), buy->text());
 
@@ -413,7 +474,7 @@ void TestProductBoardView::scaleLineWeighsWhileTicksArrive()
     QTest::keyClick(weight, Qt::Key_Backspace);
     QTest::keyClick(weight, Qt::Key_Backspace);
     QCOMPARE(weight->mark(), NumberBox::Mark::None);
-    QCOMPARE(buy->text(), u"27.500,93");
+    QCOMPARE(buy->text(), u"27.500,85");
 
     // The dealer's edits reach the drop-down: a product renamed, then sold by the piece.
     ProductBoard &products = m_page->state().products();
@@ -425,7 +486,32 @@ void TestProductBoardView::scaleLineWeighsWhileTicksArrive()
     QVERIFY(products.replace(1, bracelet));
     QCOMPARE(product->count(), 3);
     QCOMPARE(product->currentText(), u"24 Ayar Gram"); // the first per-gram product
-    QCOMPARE(buy->text(), u"29.872,73"); // 2431 × 0.995 × 12.35 = 29872.736, now as 24 ayar
+    QCOMPARE(buy->text(), u"29.872,67"); // 2.418,84 × 12.35 = 29872.674, now as 24 ayar
+}
+
+// The customer checks a total with a calculator, from the price on the board.
+void TestProductBoardView::scaleTotalsAreTheShownPriceTimesTheWeight()
+{
+    // 24 Ayar Gram (0.995): ask 3440.89 gives 3423.68555, shown 3.423,69; bid 3440.10 gives
+    // 3422.8995, shown 3.422,89.
+    const QByteArray chunk = "3;ALTIN;3,440.89;3,440.10;14:05:11\n";
+    ProductBoardView *board = showBoard();
+    QVERIFY(board && feed(chunk));
+    auto *weight = board->findChild<NumberBox *>(u"scaleWeight"_s);
+    auto *buy = board->findChild<NumberBox *>(u"scaleBuyTotal"_s);
+    auto *sell = board->findChild<NumberBox *>(u"scaleSellTotal"_s);
+    QCOMPARE(board->findChild<QComboBox *>(u"scaleProduct"_s)->currentText(), u"24 Ayar Gram");
+    weight->setFocus();
+    for (const QChar c : u"12.5"_s) {
+        QVERIFY(feed(chunk));
+        QTest::keyClick(weight, c.toLatin1());
+    }
+    QCOMPARE(row(u"24 Ayar Gram"_s)->sellBox()->text(), u"3.423,69");
+    QCOMPARE(row(u"24 Ayar Gram"_s)->buyBox()->text(), u"3.422,89");
+    // 3.423,69 × 12,5 = 42.796,125 up, 3.422,89 × 12,5 = 42.786,125 down; from the quote itself
+    // they would be 42.796,07 and 42.786,24.
+    QCOMPARE(sell->text(), u"42.796,13");
+    QCOMPARE(buy->text(), u"42.786,12");
 }
 
 void TestProductBoardView::pricesAreCopiedAsShown()

@@ -3,6 +3,7 @@
 #include "app/views/main/product_board_view.h"
 
 #include "app/theme/fluent_theme.h"
+#include "app/theme/marks.h"
 #include "app/theme/text_style.h"
 #include "app/views/main/alert_form.h"
 #include "app/views/main/main_page_state.h"
@@ -14,6 +15,7 @@
 #include "app/widgets/stale_age_label.h"
 #include "app/widgets/suspicious_mark.h"
 #include "app/widgets/wrap_grid.h"
+#include "core/feeds/feed_sources.h"
 #include "core/model/cards/card_kinds.h"
 
 #include <QApplication>
@@ -159,12 +161,125 @@ void ProductRow::paintEvent(QPaintEvent *)
     paintFocusRing(painter, *this, 4);
 }
 
+QuoteRow::QuoteRow(MainPageState &state, QWidget *parent)
+    : QFrame(parent)
+    , m_state(state)
+    , m_time(new QLabel(this))
+    , m_why(new QLabel(this))
+    , m_unit(new QLabel(unitName(ProductUnit::Gram).toString(), this))
+{
+    ProductBoard &board = state.products();
+    m_buy = priceBox(board.quoteBuyText(), buyCaption, state.flash(), this);
+    m_buy->setObjectName(QStringLiteral("quoteBuy"));
+    m_sell = priceBox(board.quoteSellText(), sellCaption, state.flash(), this);
+    m_sell->setObjectName(QStringLiteral("quoteSell"));
+    setObjectName(QStringLiteral("gauTryQuote"));
+    setFocusPolicy(Qt::StrongFocus);
+    // The code, in the accent, as the header names its quotes.
+    auto *symbol = new QLabel(storeCode(StoreSymbol::GauTry), this);
+    symbol->setFont(fixedTextStyle({ .fontSize = 15, .fontWeight = 700 }).font());
+    symbol->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(palette::accent).name()));
+    m_time->setObjectName(QStringLiteral("quoteTime"));
+    m_why->setObjectName(QStringLiteral("quoteWhy"));
+    m_why->setWordWrap(true);
+    m_why->hide();
+    const QString muted = QStringLiteral("color: %1;").arg(QColor(palette::mutedText).name());
+    for (QLabel *label : { m_time, m_why, m_unit }) {
+        label->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 500 }).font());
+        label->setStyleSheet(muted);
+    }
+    m_unit->setFixedWidth(unitWidth);
+
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(rowMargins);
+    line->setSpacing(rowSpacing);
+    line->addWidget(symbol);
+    // One of the two shows: the time beside its prices, or why there are none in their place.
+    line->addWidget(m_time, 1);
+    line->addWidget(m_why, 1);
+    line->addWidget(m_unit);
+    line->addWidget(m_buy);
+    line->addWidget(m_sell);
+    // As high without its prices as with them.
+    setMinimumHeight(m_buy->sizeHint().height() + rowMargins.top() + rowMargins.bottom());
+    connect(m_buy, &QLineEdit::textChanged, this, &QuoteRow::describe);
+    connect(m_sell, &QLineEdit::textChanged, this, &QuoteRow::describe);
+    describe();
+}
+
+void QuoteRow::sync(bool stale, const QString &whyNoPrice)
+{
+    // Set on a change only: this runs on every tick.
+    const PriceModel *quote = m_state.products().quote();
+    const QString time = quote ? quote->time : QString();
+    bool changed = false;
+    if (m_time->text() != time) {
+        m_time->setText(time);
+        changed = true;
+    }
+    if (m_why->text() != whyNoPrice) {
+        m_why->setText(whyNoPrice);
+        changed = true;
+    }
+    if (m_buy->isHidden() == bool(quote)) {
+        for (QWidget *priced : std::initializer_list<QWidget *> { m_time, m_unit, m_buy, m_sell })
+            priced->setVisible(quote);
+        m_why->setVisible(!quote);
+    }
+    for (NumberBox *box : { m_buy, m_sell })
+        box->setMark(stale ? NumberBox::Mark::Stale : NumberBox::Mark::None);
+    if (stale != m_stale) {
+        m_stale = stale;
+        // Dimmed with the prices, as the header dims its time.
+        m_time->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(styleColor(palette::mutedText, stale ? palette::staleOpacity : 1)));
+        changed = true;
+    }
+    if (changed)
+        describe();
+}
+
+void QuoteRow::describe()
+{
+    const PriceModel *quote = m_state.products().quote();
+    const QString name = quote ? QStringLiteral("Gram altın (GAUTRY), alış %1, satış %2, saat %3")
+                                     .arg(m_buy->text(), m_sell->text(), quote->time)
+                               : QStringLiteral("Gram altın (GAUTRY), fiyat yok");
+    const QString why = !quote ? m_why->text() : m_stale ? stalePriceText : QString();
+    setAccessibleName(name);
+    if (accessibleDescription() != why) {
+        setAccessibleDescription(why);
+        setToolTip(why);
+    }
+}
+
+void QuoteRow::setPriceWidth(int width)
+{
+    m_buy->setFixedWidth(width);
+    m_sell->setFixedWidth(width);
+}
+
+void QuoteRow::paintEvent(QPaintEvent *)
+{
+    // A band of the accent, not a row's grey: the quote the rows come from, not a product.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor band = QColor::fromRgba(palette::accent);
+    band.setAlpha(hasFocus() ? 64 : 36);
+    painter.setBrush(band);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    paintFocusRing(painter, *this, 4);
+}
+
 ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
     : QFrame(parent)
     , m_state(state)
     , m_scroll(new QScrollArea(this))
     , m_content(new QWidget)
     , m_column(new QVBoxLayout(m_content))
+    , m_quoteLine(new QHBoxLayout)
     , m_suspiciousMark(new SuspiciousMark(this))
     , m_staleAge(new StaleAgeLabel(this))
     , m_editButton(new QPushButton(QStringLiteral("Ürünleri düzenle"), this))
@@ -176,6 +291,8 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
     setObjectName(QStringLiteral("productBoard"));
     setAccessibleName(QStringLiteral("Ürünler"));
     setStyleSheet(NumberBox::hostStyleSheet());
+    // After the style sheet, as the rows: a box polished before it loses its font to it.
+    m_quote = new QuoteRow(state, this);
 
     auto *title = new QLabel(QStringLiteral("Ürünler"), this);
     title->setFont(fixedTextStyle({ .fontSize = 18, .fontWeight = 700 }).font());
@@ -208,6 +325,10 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
         heads->addWidget(head);
         m_priceCaptions.append(head);
     }
+
+    // The quote over the rows, kept in sight while they scroll.
+    m_quoteLine->addWidget(m_quote);
+    m_quote->installEventFilter(this);
 
     m_scroll->setObjectName(QStringLiteral("productRows"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -290,11 +411,12 @@ ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)
     page->setSpacing(8);
     page->addLayout(top);
     page->addLayout(heads);
+    page->addLayout(m_quoteLine);
     page->addWidget(m_scroll, 1);
     page->addWidget(rule);
     page->addLayout(scale);
 
-    for (NumberBox *box : { m_buyTotal, m_sellTotal })
+    for (NumberBox *box : { m_quote->buyBox(), m_quote->sellBox(), m_buyTotal, m_sellTotal })
         watchPriceBox(*box);
     // Wherever the focus is in the window, while the board is shown.
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this, this, &ProductBoardView::openEditor,
@@ -363,8 +485,10 @@ bool ProductBoardView::sync()
 
     const bool stale = m_state.isStale();
     const QString whyNoPrice = m_state.whyProductsHaveNoPrice();
+    m_quote->sync(stale, whyNoPrice);
     // Every price column as wide as its widest price, so the columns line up.
-    int width = m_leastPriceWidth;
+    int width = std::max(
+        { m_leastPriceWidth, m_quote->buyBox()->neededWidth(), m_quote->sellBox()->neededWidth() });
     for (ProductRow *row : std::as_const(m_order)) {
         row->sync(stale, whyNoPrice);
         width = std::max({ width, row->buyBox()->neededWidth(), row->sellBox()->neededWidth() });
@@ -373,6 +497,7 @@ bool ProductBoardView::sync()
         m_priceWidth = width;
         for (ProductRow *row : std::as_const(m_order))
             row->setPriceWidth(width);
+        m_quote->setPriceWidth(width);
         for (QLabel *head : std::as_const(m_priceCaptions))
             head->setFixedWidth(width);
     }
@@ -403,7 +528,7 @@ void ProductBoardView::syncMarks()
 
 QList<QWidget *> ProductBoardView::focusChain() const
 {
-    QList<QWidget *> chain { m_editButton };
+    QList<QWidget *> chain { m_editButton, m_quote, m_quote->buyBox(), m_quote->sellBox() };
     for (ProductRow *row : m_order)
         chain << row << row->buyBox() << row->sellBox();
     chain << m_weight << m_scaleProduct << m_buyTotal << m_sellTotal;
@@ -443,8 +568,9 @@ void ProductBoardView::alignCaptions()
 {
     const QScrollBar *bar = m_scroll->verticalScrollBar();
     const int barRoom = bar->isVisibleTo(m_scroll) ? bar->sizeHint().width() : 0;
-    m_heads->setContentsMargins(rowMargins.left(), 0,
-        rowMargins.right() + m_column->contentsMargins().right() + barRoom, 0);
+    const int rightOfRows = m_column->contentsMargins().right() + barRoom;
+    m_heads->setContentsMargins(rowMargins.left(), 0, rowMargins.right() + rightOfRows, 0);
+    m_quoteLine->setContentsMargins(0, 0, rightOfRows, 0);
 }
 
 ProductEditor *ProductBoardView::editor() const
@@ -463,15 +589,18 @@ bool ProductBoardView::eventFilter(QObject *watched, QEvent *event)
         && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         alignCaptions();
     auto *row = qobject_cast<ProductRow *>(watched);
-    if (row && event->type() == QEvent::KeyPress) {
-        // Up and Down go from row to row, as in a list.
+    if ((row || watched == m_quote) && event->type() == QEvent::KeyPress) {
+        // Up and Down go from line to line, as in a list, the quote's line first.
         auto *key = static_cast<QKeyEvent *>(event);
-        const qsizetype next = m_order.indexOf(row)
+        const qsizetype at = row ? m_order.indexOf(row) : -1;
+        const qsizetype next = at
             + (key->key() == Qt::Key_Up          ? -1
                     : key->key() == Qt::Key_Down ? 1
                                                  : 0);
-        if (key->modifiers() == Qt::NoModifier && next != m_order.indexOf(row)) {
-            if (next >= 0 && next < m_order.size()) {
+        if (key->modifiers() == Qt::NoModifier && next != at) {
+            if (next == -1) {
+                m_quote->setFocus(Qt::OtherFocusReason);
+            } else if (next >= 0 && next < m_order.size()) {
                 m_scroll->ensureWidgetVisible(m_order[next], 0, 0);
                 m_order[next]->setFocus(Qt::OtherFocusReason);
             }
@@ -493,7 +622,7 @@ bool ProductBoardView::eventFilter(QObject *watched, QEvent *event)
 void ProductBoardView::contextMenuEvent(QContextMenuEvent *event)
 {
     // A price box passes its context menu on (NumberBox offers none of its own), and so does a
-    // row's name.
+    // row's name or the quote's line.
     QWidget *target = event->reason() == QContextMenuEvent::Keyboard ? QApplication::focusWidget()
                                                                      : childAt(event->pos());
     auto *box = qobject_cast<NumberBox *>(target);
@@ -501,7 +630,8 @@ void ProductBoardView::contextMenuEvent(QContextMenuEvent *event)
     for (QWidget *widget = target; widget && widget != this && !row;
          widget = widget->parentWidget())
         row = qobject_cast<ProductRow *>(widget);
-    if (box == m_weight || (!box && !row)) {
+    const bool onQuote = target && (target == m_quote || m_quote->isAncestorOf(target));
+    if (box == m_weight || (!box && !row && !onQuote)) {
         event->ignore();
         return;
     }
@@ -515,16 +645,18 @@ void ProductBoardView::contextMenuEvent(QContextMenuEvent *event)
               });
         copy->setEnabled(!box->text().isEmpty());
     }
-    if (row) {
+    if (row || onQuote) {
+        const bool buy = box && box == (row ? row->buyBox() : m_quote->buyBox());
+        const AlertWatch::Side side = buy ? AlertWatch::Buy : AlertWatch::Sell;
         const ProductBoard &board = m_state.products();
-        const AlertWatch watch { AlertWatch::Product, board.product(board.rowOf(row->key())).name,
-            box == row->buyBox() ? AlertWatch::Buy : AlertWatch::Sell };
+        const AlertWatch watch = row
+            ? AlertWatch { AlertWatch::Product, board.product(board.rowOf(row->key())).name, side }
+            : AlertWatch { AlertWatch::Quote, storeCode(StoreSymbol::GauTry), side };
         menu->addAction(QStringLiteral("Alarm kur…"), this,
             [this, watch] { AlertForm::openNew(m_state, watch, *this); });
-        if (box)
+        if (row && box)
             addMiniPickEntry(*menu, m_state,
-                { MiniPick::ProductPrice, row->key(),
-                    box == row->buyBox() ? MiniPick::Buy : MiniPick::Sell });
+                { MiniPick::ProductPrice, row->key(), buy ? MiniPick::Buy : MiniPick::Sell });
     }
     menu->popup(event->globalPos());
 }

@@ -54,12 +54,43 @@ private:
     NumberBox *m_sell;
 };
 
+// The gram-gold quote every row is priced from, over the rows: GAUTRY's ALIŞ (bid) and SATIŞ
+// (ask) in the rows' price columns, written as the board writes prices, and the quote's time; while
+// there is none, why. A stop of Tab of its own, read as "Gram altın (GAUTRY), alış 3.423,69,
+// satış 3.430,12, saat 14:05:09".
+class QuoteRow : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit QuoteRow(MainPageState &state, QWidget *parent = nullptr);
+
+    NumberBox *buyBox() const { return m_buy; }
+    NumberBox *sellBox() const { return m_sell; }
+    // The quote's time, the marks and the reason there is no price, from the board.
+    void sync(bool stale, const QString &whyNoPrice);
+    void setPriceWidth(int width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void describe();
+
+    MainPageState &m_state;
+    QLabel *m_time;
+    QLabel *m_why;
+    QLabel *m_unit;
+    NumberBox *m_buy;
+    NumberBox *m_sell;
+    bool m_stale = false;
+};
+
 // The counter's price board, the body of the pane's "Ürünler" item: one row per product with
-// its live ALIŞ and SATIŞ, the feed's age and the suspicious mark as on the cards, "Ürünleri
-// düzenle" (Ctrl+E), and the scale line "Tartı" that prices a weight of a per-gram product.
-// "Kopyala" (the context menu, and Ctrl+C on a price without a selection) copies a price as
-// shown. Rows are made once per product and kept across syncs, so focus and selection survive
-// every tick.
+// its live ALIŞ and SATIŞ under the gram-gold quote they come from, the feed's age and the
+// suspicious mark as on the cards, "Ürünleri düzenle" (Ctrl+E), and the scale line "Tartı" that
+// prices a weight of a per-gram product. "Kopyala" (the context menu, and Ctrl+C on a price without
+// a selection) copies a price as shown. Rows are made once per product and kept across syncs, so
+// focus and selection survive every tick.
 class ProductBoardView : public QFrame {
     Q_OBJECT
 
@@ -99,6 +130,8 @@ private:
     QVBoxLayout *m_column;
     QHBoxLayout *m_heads;
     QList<QLabel *> m_priceCaptions;
+    QHBoxLayout *m_quoteLine;
+    QuoteRow *m_quote;
     QHash<quint64, ProductRow *> m_rows;
     QList<ProductRow *> m_order;
     SuspiciousMark *m_suspiciousMark;
