@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
     context.keepDaySetup(kiymet::daySetupFilePath(), clock);
     context.keepProducts(kiymet::productsFilePath(), clock);
     context.keepAlerts(kiymet::alertsFilePath(), clock);
+    context.keepAlertDay(kiymet::alertDayFilePath(), clock);
     context.keepPriceDay(kiymet::priceDayFilePath(), clock);
     kiymet::saveWhenTheSessionEnds(context);
     kiymet::AppFrame frame; // after the context: its screens hold on to it

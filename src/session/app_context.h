@@ -4,6 +4,7 @@
 
 #include "session/alerts/notifier.h"
 #include "session/preferences/preference_store.h"
+#include "session/saved/alert_day_file.h"
 #include "session/saved/alerts_file.h"
 #include "session/saved/day_setup.h"
 #include "session/saved/price_day_file.h"
@@ -57,6 +58,12 @@ struct AppContext {
         alerts = std::make_unique<AlertsKeeper>(path, std::move(clock));
     }
 
+    // Reads the alerts' day from `path` and keeps it there for the rest of the run.
+    void keepAlertDay(const QString &path, std::shared_ptr<Clock> clock)
+    {
+        alertDay = std::make_unique<AlertDayKeeper>(path, std::move(clock));
+    }
+
     // Reads the header quotes' day from `path` and keeps it there for the rest of the run.
     void keepPriceDay(const QString &path, std::shared_ptr<Clock> clock)
     {
@@ -73,6 +80,8 @@ struct AppContext {
             products->flush();
         if (alerts)
             alerts->flush();
+        if (alertDay)
+            alertDay->flush();
         if (priceDay)
             priceDay->flush();
     }
@@ -97,6 +106,8 @@ struct AppContext {
     std::unique_ptr<ProductsKeeper> products;
     // The alert rules, once keepAlerts has read them; none, unsaved, without.
     std::unique_ptr<AlertsKeeper> alerts;
+    // The alerts' day, once keepAlertDay has read it; none, unsaved, without.
+    std::unique_ptr<AlertDayKeeper> alertDay;
     // The header quotes' day, once keepPriceDay has read it; kept in memory only, without.
     std::unique_ptr<PriceDayKeeper> priceDay;
 

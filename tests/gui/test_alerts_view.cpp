@@ -11,6 +11,8 @@
 #include "app/widgets/info_bar.h"
 #include "core/view_models/main_view_model.h"
 #include "session/alerts/desktop_notifier.h"
+#include "session/saved/alert_day_file.h"
+#include "session/saved/alerts_file.h"
 #include "support/harem_chunks.h"
 #include "support/manual_clock.h"
 #include "support/notification_service.h"
@@ -22,6 +24,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -64,9 +67,11 @@ private slots:
     void aMissingOrHungServiceDelaysNothing_data();
     void aMissingOrHungServiceDelaysNothing();
     void clickingTheNotificationRaisesTheWindow();
+    void theDayIsThereAfterARestart();
 
 private:
-    bool makePage();
+    // A page of its own feed and clock, keeping what `keepers` keep.
+    bool makePage(MainPageKeepers keepers = {});
     bool feed(const QByteArray &chunk);
     // Types `text` into `field` one key at a time, a chunk arriving before each key.
     bool typeWhileTicking(QWidget *field, const QString &text);
@@ -120,7 +125,7 @@ void TestAlertsView::cleanupTestCase()
     m_bus.reset();
 }
 
-bool TestAlertsView::makePage()
+bool TestAlertsView::makePage(MainPageKeepers keepers)
 {
     m_page.reset();
     m_notifier = std::make_unique<DesktopNotifier>(m_notifierBus);
@@ -133,8 +138,8 @@ bool TestAlertsView::makePage()
     options.backoff = { 20ms, 200ms, 0.25 };
     m_clock = std::make_shared<ManualClock>();
     options.clock = m_clock;
-    m_page = std::make_unique<MainPage>(
-        *m_account, options, MainPageKeepers { .notifier = m_notifier.get() });
+    keepers.notifier = m_notifier.get();
+    m_page = std::make_unique<MainPage>(*m_account, options, keepers);
     m_page->resize(1200, 422);
     m_page->show();
     m_page->activateWindow();
@@ -367,6 +372,53 @@ void TestAlertsView::clickingTheNotificationRaisesTheWindow()
         m_service->click(41);
         return m_page->isActiveWindow();
     }));
+}
+
+// The list of the day's alerts and each rule's last firing, after Kıymet was closed and started
+// again.
+void TestAlertsView::theDayIsThereAfterARestart()
+{
+    const QDir folder(m_dir.filePath(u"restart"_s));
+    const auto keepersClock = std::make_shared<ManualClock>();
+    const auto keep = [&] {
+        return std::pair { std::make_unique<AlertsKeeper>(
+                               folder.filePath(u"alerts.json"_s), keepersClock),
+            std::make_unique<AlertDayKeeper>(folder.filePath(u"alert-day.json"_s), keepersClock) };
+    };
+    auto [rules, day] = keep();
+    QVERIFY(makePage({ .alerts = rules.get(), .alertDay = day.get() }));
+    QVERIFY(feed(haremChunk));
+    // "Bir kez": it switches itself off as it fires, and is still the rule that fired.
+    AlertRule rule;
+    rule.watch = { AlertWatch::Quote, u"USDTRY"_s, AlertWatch::Sell };
+    rule.level = 32.55;
+    QVERIFY(m_page->state().alerts().add(rule));
+    QVERIFY(feed(dollarAt("32.6000")));
+    QTRY_VERIFY(infoBar());
+    QTest::keyClick(m_page.get(), Qt::Key_L, Qt::ControlModifier);
+    const auto ruleList
+        = [this] { return m_page->alertList()->findChild<QTreeWidget *>(u"alertRules"_s); };
+    const auto firedList
+        = [this] { return m_page->alertList()->findChild<QTreeWidget *>(u"firedAlerts"_s); };
+    QTRY_COMPARE(firedList()->topLevelItemCount(), 1);
+    const QString lastFired = ruleList()->topLevelItem(0)->text(4); // "Son çalma"
+    QVERIFY(!lastFired.isEmpty());
+    const QString fired
+        = firedList()->topLevelItem(0)->text(0) + firedList()->topLevelItem(0)->text(1);
+
+    m_page.reset();
+    rules.reset();
+    day.reset();
+    std::tie(rules, day) = keep();
+    QVERIFY(makePage({ .alerts = rules.get(), .alertDay = day.get() }));
+    QTest::keyClick(m_page.get(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_VERIFY(ruleList()->isVisible());
+    QVERIFY(feed(haremChunk));
+    QCOMPARE(ruleList()->topLevelItemCount(), 1);
+    QCOMPARE(ruleList()->topLevelItem(0)->text(4), lastFired);
+    QCOMPARE(firedList()->topLevelItemCount(), 1);
+    QCOMPARE(firedList()->topLevelItem(0)->text(0) + firedList()->topLevelItem(0)->text(1), fired);
+    m_page.reset(); // before its keepers
 }
 
 QTEST_MAIN(TestAlertsView)

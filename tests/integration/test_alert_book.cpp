@@ -5,9 +5,12 @@
 // switching itself off, and the marks of fired alerts until the dealer has seen them.
 #include "session/alerts/alert_book.h"
 #include "session/products/product_board.h"
+#include "session/saved/alert_day_file.h"
 #include "support/manual_clock.h"
 
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kiymet;
@@ -42,7 +45,13 @@ const Product ceyrek { u"Çeyrek Altın"_s, ProductUnit::Piece, 1.6079, 1.65, 10
 
 // A book with its quotes, products and clock.
 struct Desk {
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    // A run after another goes on with its clock.
+    explicit Desk(std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>())
+        : clock(std::move(clock))
+    {
+    }
+
+    std::shared_ptr<ManualClock> clock;
     QuoteStore quotes;
     ProductBoard products { { ceyrek } };
     AlertBook alerts { clock };
@@ -78,6 +87,8 @@ private slots:
     void editsTheRulesRefuseChangeNothing();
     void aSavedRuleIsArmedByThePriceNow_data();
     void aSavedRuleIsArmedByThePriceNow();
+    void theDayGoesOnAfterARestart_data();
+    void theDayGoesOnAfterARestart();
 };
 
 void TestAlertBook::aCrossingTellsThePriceAndItsTime()
@@ -284,6 +295,65 @@ void TestAlertBook::aSavedRuleIsArmedByThePriceNow()
 
     desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62), quote(u"GAUTRY"_s, 3040, 3050) });
     QCOMPARE(desk.fired.size(), fired);
+}
+
+void TestAlertBook::theDayGoesOnAfterARestart_data()
+{
+    QTest::addColumn<bool>("changedWhileClosed"); // the rule in its row is another one now
+    QTest::newRow("the same rule, in its pause") << false;
+    QTest::newRow("its level changed while closed") << true;
+}
+
+// A "her seferinde" rule fires, Kıymet is closed and started again 19 s later inside the rule's
+// minute of pause: the pause goes on, and the list and the last firing are still there, unless
+// the rule in that row is not the one that fired.
+void TestAlertBook::theDayGoesOnAfterARestart()
+{
+    QFETCH(bool, changedWhileClosed);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"alert-day.json"_s);
+    AlertRule rule = above(usdTrySell, 42.6);
+    rule.pause = 60s;
+    const auto clock = std::make_shared<ManualClock>();
+    std::optional<QDateTime> firedAt;
+    {
+        Desk desk(clock);
+        QVERIFY(desk.alerts.add(rule));
+        desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+        desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+        QCOMPARE(desk.fired.size(), 1);
+        firedAt = desk.alerts.lastFired(0);
+        AlertDayKeeper keeper(path, clock);
+        keeper.setDay(desk.alerts.day());
+    } // the run ends
+    clock->advance(19s);
+
+    Desk later(clock);
+    if (changedWhileClosed)
+        rule.level = 42.61;
+    QVERIFY(later.alerts.add(rule));
+    AlertDayKeeper keeper(path, clock);
+    later.alerts.restoreDay(keeper.day());
+    later.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) }); // the first price after a start only arms
+    later.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    if (changedWhileClosed) {
+        QCOMPARE(later.fired.size(), 1);
+        QCOMPARE(later.alerts.lastFired(0), later.last().at);
+        QCOMPARE(later.alerts.firedToday().size(), 2);
+        return;
+    }
+    QCOMPARE(later.fired.size(), 0);
+    QCOMPARE(later.alerts.status(0), AlertBook::Waiting);
+    QCOMPARE(later.alerts.lastFired(0), firedAt);
+    QCOMPARE(later.alerts.firedToday().size(), 1);
+    QCOMPARE(
+        later.alerts.firedToday().constFirst().summary, u"USDTRY satış 42,6000 üstüne çıktı"_s);
+    // Past its minute, still above the level: it fires.
+    clock->advance(41s);
+    later.chunk({ quote(u"USDTRY"_s, 42.6, 42.63) });
+    QCOMPARE(later.fired.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAlertBook)

@@ -7,6 +7,7 @@
 #include "core/model/products/product_pricing.h"
 #include "session/products/product_board.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kiymet {
@@ -267,7 +268,7 @@ void AlertBook::fire(
     AlertFiring firing;
     firing.ruleKey = entry.key;
     firing.watch = rule.watch;
-    firing.at = QDateTime::currentDateTime();
+    firing.at = m_clock->localTime();
     firing.summary = alertWatchText(rule.watch) + u' ' + levelText(rule) + u' ' + verb;
     firing.body = QStringLiteral("Fiyat %1").arg(priceText(rule.watch, price));
     if (!quoteTime.isEmpty())
@@ -291,8 +292,41 @@ void AlertBook::fire(
 
 void AlertBook::keepToday()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = m_clock->localTime().date();
     m_fired.removeIf([&](const AlertFiring &firing) { return firing.at.date() != today; });
+}
+
+AlertDay AlertBook::day() const
+{
+    AlertDay day { {}, m_fired };
+    for (qsizetype row = 0; row < count(); ++row) {
+        const Entry &entry = m_rules[size_t(row)];
+        // A rule's state knows a firing only from the step that fired it, at lastFired.
+        if (entry.lastFired) {
+            day.rules.append({ row, entry.rule, *entry.lastFired,
+                entry.rule.repeat == AlertRule::Every && entry.state.firedAt.has_value() });
+        }
+    }
+    return day;
+}
+
+void AlertBook::restoreDay(const AlertDay &day)
+{
+    const Clock::TimePoint now = m_clock->now();
+    const QDateTime localNow = m_clock->localTime();
+    for (const AlertRuleDay &kept : day.rules) {
+        if (kept.row < 0 || kept.row >= count() || m_rules[size_t(kept.row)].rule != kept.rule)
+            continue;
+        Entry &entry = m_rules[size_t(kept.row)];
+        entry.lastFired = kept.lastFired;
+        // The steady clock starts afresh with each run: a pause goes on from the firing's time on
+        // the calendar's clock, and, should that clock have been set back, from now.
+        if (kept.pausing) {
+            const qint64 since = std::max<qint64>(0, kept.lastFired.msecsTo(localNow));
+            entry.state.firedAt = now - std::chrono::milliseconds(since);
+        }
+    }
+    m_fired = day.fired;
 }
 
 std::optional<QString> AlertBook::unseen(AlertWatch::Kind kind, QStringView name) const

@@ -21,11 +21,30 @@ class ProductBoard;
 
 // One alert that fired, as the dealer is told it.
 struct AlertFiring {
-    quint64 ruleKey = 0;
+    quint64 ruleKey = 0; // 0: fired in an earlier run
     AlertWatch watch;
     QString summary; // "USDTRY satış 42,6000 üstüne çıktı"
     QString body; // the price and the time of its quote, and the rule's note
     QDateTime at;
+
+    bool operator==(const AlertFiring &) const = default;
+};
+
+// What a rule did that a restart keeps. It is tied to the rule by its row and the rule itself, so
+// that a rule changed or removed while Kıymet was closed takes nothing of what another did.
+struct AlertRuleDay {
+    qsizetype row = 0;
+    AlertRule rule;
+    QDateTime lastFired;
+    bool pausing = false; // a "her seferinde" rule's pause counts from lastFired
+    bool operator==(const AlertRuleDay &) const = default;
+};
+
+// The alerts' day, as a restart takes it up: what the rules did, and the alerts fired today.
+struct AlertDay {
+    QList<AlertRuleDay> rules; // the rules that fired, by row
+    QList<AlertFiring> fired; // oldest first
+    bool operator==(const AlertDay &) const = default;
 };
 
 // The dealer's alert rules with where each stands, stepped at every data chunk. Rules are not
@@ -83,6 +102,12 @@ public:
 
     // The alerts fired today, oldest first.
     const QList<AlertFiring> &firedToday() const { return m_fired; }
+
+    // The day as it stands, to keep across a restart.
+    AlertDay day() const;
+    // Takes up the day an earlier run kept, before the first price: the last firings and pauses
+    // of the rules it still ties to, and its fired alerts.
+    void restoreDay(const AlertDay &day);
 
     // A fired alert's mark on the price it watches: shown until the price was in sight of the
     // dealer (the caller knows: its window active, the line or row on screen) at least seenAfter

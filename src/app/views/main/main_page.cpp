@@ -23,6 +23,7 @@
 #include "core/model/cards/card_kinds.h"
 #include "session/alerts/notifier.h"
 #include "session/app_context.h"
+#include "session/saved/alert_day_file.h"
 #include "session/saved/alerts_file.h"
 #include "session/saved/price_day_file.h"
 #include "session/saved/products_file.h"
@@ -72,7 +73,7 @@ FeedOptions feedOptionsFromSettings(const AppSettings &settings)
 MainPage::MainPage(AppContext &context, QWidget *parent)
     : MainPage(context.mainViewModel, feedOptionsFromSettings(context.settings),
         { context.daySetup.get(), context.products.get(), context.alerts.get(),
-            context.priceDay.get() },
+            context.alertDay.get(), context.priceDay.get() },
         parent)
 {
     m_state->flash().setEnabled(context.settings.flash);
@@ -248,7 +249,7 @@ MainPage::MainPage(MainViewModel &account, const FeedOptions &options,
     if (keepers.products)
         keepProducts(*keepers.products);
     if (keepers.alerts)
-        keepAlerts(*keepers.alerts);
+        keepAlerts(*keepers.alerts, keepers.alertDay);
     if (keepers.priceDay)
         keepPriceDay(*keepers.priceDay);
     m_seenCheck = m_state->clock().createTimer();
@@ -292,7 +293,7 @@ void MainPage::keepProducts(ProductsKeeper &products)
             QStringLiteral("varsayılan ürünler kullanılıyor"));
 }
 
-void MainPage::keepAlerts(AlertsKeeper &alerts)
+void MainPage::keepAlerts(AlertsKeeper &alerts, AlertDayKeeper *day)
 {
     AlertBook &book = m_state->alerts();
     connect(&book, &AlertBook::rulesChanged, &alerts,
@@ -300,6 +301,16 @@ void MainPage::keepAlerts(AlertsKeeper &alerts)
     if (const std::optional<AlertsLoad> unreadable = alerts.takeUnreadableNotice())
         tellUnreadable(*unreadable, QStringLiteral("Alarmlar açılamadı"),
             QStringLiteral("alarmlar boş başlıyor"));
+    if (!day)
+        return;
+    book.restoreDay(day->day());
+    // The day is tied to the rules' rows: an edit of the rules changes it too.
+    const auto keepDay = [day, &book] { day->setDay(book.day()); };
+    connect(&book, &AlertBook::fired, day, keepDay);
+    connect(&book, &AlertBook::rulesChanged, day, keepDay);
+    if (const std::optional<AlertDayLoad> unreadable = day->takeUnreadableNotice())
+        tellUnreadable(*unreadable, QStringLiteral("Alarmların günü açılamadı"),
+            QStringLiteral("bugün çalan alarmlar boş başlıyor"));
 }
 
 void MainPage::keepPriceDay(PriceDayKeeper &priceDay)

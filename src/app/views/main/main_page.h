@@ -17,6 +17,7 @@ namespace kiymet {
 
 struct AppContext;
 struct MainViewModel;
+class AlertDayKeeper;
 class AlertListView;
 class AlertsKeeper;
 class PriceDayKeeper;
@@ -46,6 +47,7 @@ struct MainPageKeepers {
     DaySetupKeeper *daySetup = nullptr; // the cards, their values and the source
     ProductsKeeper *products = nullptr;
     AlertsKeeper *alerts = nullptr;
+    AlertDayKeeper *alertDay = nullptr; // what the alerts did today; kept with `alerts` only
     PriceDayKeeper *priceDay = nullptr; // the header quotes' day
     Notifier *notifier = nullptr; // fired alerts, on the desktop
 };
@@ -106,7 +108,10 @@ private:
     // Keeps the board's products in `products` from now on, and tells the dealer once when the
     // file could not be read.
     void keepProducts(ProductsKeeper &products);
-    void keepAlerts(AlertsKeeper &alerts);
+    // Keeps the alert rules in `alerts` and what they did in `day` (when there is one) from now
+    // on, after taking up the day an earlier run kept; tells the dealer once of a file that could
+    // not be read.
+    void keepAlerts(AlertsKeeper &alerts, AlertDayKeeper *day);
     void keepPriceDay(PriceDayKeeper &priceDay);
     // Tells once, at the start, that a saved file could not be read and what the run does
     // instead ("varsayılan ürünler kullanılıyor").
