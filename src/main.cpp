@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
         [&frame] { kiymet::bringToFront(frame); });
     frame.setFirstScreen(std::make_unique<kiymet::SplashPage>(context));
     if (kiymet::DaySetupKeeper *daySetup = context.daySetup.get()) {
-        kiymet::showApplicationWindow(frame, daySetup->setup().window);
+        kiymet::showApplicationWindow(frame, daySetup->setup());
         kiymet::keepWindowGeometry(frame, *daySetup);
     } else {
         kiymet::showApplicationWindow(frame);

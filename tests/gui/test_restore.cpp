@@ -77,6 +77,7 @@ enum class Change { CreateCard, MoveCard, RemoveCard, FlipSwitch, TypeText, Choo
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(WindowState)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
 class TestRestore : public QObject {
@@ -99,6 +100,8 @@ private slots:
     void windowPlacement_data();
     void windowPlacement();
     void windowComesBackAndIsFollowed();
+    void windowStateComesBackAndIsFollowed_data();
+    void windowStateComesBackAndIsFollowed();
     void secondStartBringsTheWindowToTheFront();
 
 private:
@@ -473,7 +476,7 @@ void TestRestore::windowComesBackAndIsFollowed()
     }
     DaySetupKeeper keeper(m_path, m_clock);
     AppFrame window;
-    showApplicationWindow(window, keeper.setup().window);
+    showApplicationWindow(window, keeper.setup());
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.geometry(), saved);
 
@@ -489,6 +492,50 @@ void TestRestore::windowComesBackAndIsFollowed()
     QCOMPARE(written.count(), 1);
     QCOMPARE(
         loadDaySetup(m_path, QDateTime::currentDateTime()).setup.window.value_or(QRect()), moved);
+}
+
+void TestRestore::windowStateComesBackAndIsFollowed_data()
+{
+    QTest::addColumn<WindowState>("saved");
+    QTest::addColumn<Qt::WindowState>("shown");
+    QTest::newRow("maximised") << WindowState::Maximized << Qt::WindowMaximized;
+    QTest::newRow("full screen") << WindowState::FullScreen << Qt::WindowFullScreen;
+}
+
+// A window closed maximised comes back so, its normal geometry kept for when the dealer restores
+// it; the state the dealer gives it later is kept too.
+void TestRestore::windowStateComesBackAndIsFollowed()
+{
+    QFETCH(WindowState, saved);
+    QFETCH(Qt::WindowState, shown);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect normal(available.topLeft() + QPoint(40, 30), QSize(500, 300));
+    {
+        DaySetup setup;
+        setup.window = normal;
+        setup.windowState = saved;
+        QVERIFY(saveDaySetup(m_path, setup));
+    }
+    DaySetupKeeper keeper(m_path, m_clock);
+    AppFrame window;
+    showApplicationWindow(window, keeper.setup());
+    keepWindowGeometry(window, keeper);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.windowState() & ~Qt::WindowActive, shown);
+    QVERIFY(window.geometry() != normal);
+    QCOMPARE(window.normalGeometry(), normal);
+
+    window.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(window.geometry(), normal);
+    QTRY_COMPARE(keeper.setup().windowState, WindowState::Normal);
+
+    window.setWindowState(shown);
+    QTRY_COMPARE(keeper.setup().windowState, saved);
+    QCOMPARE(keeper.setup().window.value_or(QRect()), normal);
+    m_clock->advance(1s);
+    const DaySetup written = loadDaySetup(m_path, QDateTime::currentDateTime()).setup;
+    QCOMPARE(written.windowState, saved);
+    QCOMPARE(written.window.value_or(QRect()), normal);
 }
 
 void TestRestore::secondStartBringsTheWindowToTheFront()

@@ -105,6 +105,8 @@ DaySetup richSetup()
 
 } // namespace
 
+Q_DECLARE_METATYPE(kiymet::WindowState)
+
 class TestDaySetup : public QObject {
     Q_OBJECT
 
@@ -125,9 +127,20 @@ private slots:
         m_path = QDir(folder).filePath(QStringLiteral("day-setup.json"));
     }
 
+    // Its normal geometry is kept beside the window's state, for when it is restored.
+    void roundTrip_data()
+    {
+        QTest::addColumn<WindowState>("windowState");
+        QTest::newRow("window in its normal geometry") << WindowState::Normal;
+        QTest::newRow("window maximised") << WindowState::Maximized;
+        QTest::newRow("window full screen") << WindowState::FullScreen;
+    }
+
     void roundTrip()
     {
-        const DaySetup setup = richSetup();
+        QFETCH(WindowState, windowState);
+        DaySetup setup = richSetup();
+        setup.windowState = windowState;
         QVERIFY(saveDaySetup(m_path, setup));
         const DaySetupLoad load = loadDaySetup(m_path, someMoment);
         QCOMPARE(load.outcome, DaySetupLoad::Read);
@@ -181,6 +194,8 @@ private slots:
             QVERIFY2(load.setup.cards[i] == expected[i], qPrintable(QString::number(i + 1)));
         QCOMPARE(load.setup.tickPort, 64061);
         QCOMPARE(load.setup.window, QRect(-1200, 30, 1024, 500));
+        // Written before the window's state was kept: it comes back in its normal geometry.
+        QCOMPARE(load.setup.windowState, WindowState::Normal);
         // Written before the mini window: it starts closed, with no picks.
         QVERIFY(load.setup.mini == MiniWindowSetup {});
     }
@@ -239,6 +254,10 @@ private slots:
             << QByteArray(R"({"version": 1, "cards": [], "tickPort": "64060"})");
         QTest::newRow("window without a width") << QByteArray(
             R"({"version": 1, "cards": [], "window": {"x": 0, "y": 0, "width": 0, "height": 9}})");
+        QTest::newRow("window state unknown")
+            << QByteArray(R"({"version": 1, "cards": [], "windowState": "minimized"})");
+        QTest::newRow("window state as a number")
+            << QByteArray(R"({"version": 1, "cards": [], "windowState": 2})");
         const QJsonObject cardPick { { u"card"_s, 0 }, { u"box"_s, u"text3"_s } };
         QTest::newRow("mini window as a list")
             << QByteArray(R"({"version": 1, "cards": [], "mini": []})");

@@ -23,18 +23,29 @@ double getHeight(const QWidget &context)
     return context.window()->height();
 }
 
-void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved)
+void showApplicationWindow(QWidget &window)
 {
     // Whatever state the platform left the window in, it comes up restored.
     window.setWindowState(Qt::WindowNoState);
-    if (saved) {
-        window.setGeometry(windowPlacement(*saved));
-    } else {
-        const QScreen *screen
-            = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-        window.setGeometry(QStyle::alignedRect(
-            Qt::LeftToRight, Qt::AlignCenter, applicationWindowSize, screen->availableGeometry()));
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    window.setGeometry(QStyle::alignedRect(
+        Qt::LeftToRight, Qt::AlignCenter, applicationWindowSize, screen->availableGeometry()));
+    bringToFront(window);
+}
+
+void showApplicationWindow(QWidget &window, const DaySetup &saved)
+{
+    if (!saved.window) {
+        showApplicationWindow(window);
+        return;
     }
+    window.setWindowState(Qt::WindowNoState);
+    window.setGeometry(windowPlacement(*saved.window));
+    // After the normal geometry, which Qt keeps for when the window is restored.
+    if (saved.windowState == WindowState::Maximized)
+        window.setWindowState(Qt::WindowMaximized);
+    else if (saved.windowState == WindowState::FullScreen)
+        window.setWindowState(Qt::WindowFullScreen);
     bringToFront(window);
 }
 
@@ -61,15 +72,28 @@ QRect windowPlacement(const QRect &saved)
 
 namespace {
 
-// Hands every move and resize of the window it watches to the day's setup.
+// A minimised window is kept as what it was before it went to the task bar.
+WindowState savedState(Qt::WindowStates states)
+{
+    if (states & Qt::WindowFullScreen)
+        return WindowState::FullScreen;
+    if (states & Qt::WindowMaximized)
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+// Hands every move and resize of the window it watches to the day's setup, and, for the main
+// window, every change of its state.
 class WindowGeometryKeeper : public QObject {
     Q_OBJECT
 
 public:
-    WindowGeometryKeeper(QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place)
+    WindowGeometryKeeper(
+        QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place, bool keepsState)
         : QObject(&window)
         , m_daySetup(&daySetup)
         , m_place(place)
+        , m_keepsState(keepsState)
     {
         window.installEventFilter(this);
     }
@@ -77,31 +101,42 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_daySetup && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-            // The normal geometry: a maximised window comes back restored, where it was before.
-            const QRect geometry = static_cast<QWidget *>(watched)->normalGeometry();
+        const QEvent::Type type = event->type();
+        if (!m_daySetup
+            || (type != QEvent::Move && type != QEvent::Resize
+                && type != QEvent::WindowStateChange))
+            return false;
+        const auto *window = static_cast<QWidget *>(watched);
+        // The normal geometry: a maximised window is restored to where it was before.
+        const QRect geometry = window->normalGeometry();
+        const WindowState state = savedState(window->windowState());
+        m_daySetup->change([this, geometry, state](DaySetup &setup) {
             if (geometry.isValid())
-                m_daySetup->change(
-                    [this, geometry](DaySetup &setup) { m_place(setup) = geometry; });
-        }
+                m_place(setup) = geometry;
+            if (m_keepsState)
+                setup.windowState = state;
+        });
         return false;
     }
 
 private:
     QPointer<DaySetupKeeper> m_daySetup;
     WindowGeometryPlace m_place;
+    bool m_keepsState;
 };
 
 } // namespace
 
-std::optional<QRect> &mainWindowGeometry(DaySetup &setup)
+void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup)
 {
-    return setup.window;
+    new WindowGeometryKeeper(
+        window, daySetup, [](DaySetup &setup) -> std::optional<QRect> & { return setup.window; },
+        true);
 }
 
 void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place)
 {
-    new WindowGeometryKeeper(window, daySetup, place);
+    new WindowGeometryKeeper(window, daySetup, place, false);
 }
 
 void bringToFront(QWidget &window)

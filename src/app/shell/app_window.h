@@ -22,21 +22,24 @@ double getHeight(const QWidget &context);
 // The size of the application window.
 inline constexpr QSize applicationWindowSize { 1200, 422 };
 // Restores `window` (never maximised, minimised or full screen), gives it the application size,
-// centres it on its screen, shows it and gives it the keyboard focus. With `saved`, the window
-// comes up where the dealer left it instead (see windowPlacement).
-void showApplicationWindow(QWidget &window, const std::optional<QRect> &saved = std::nullopt);
+// centres it on its screen, shows it and gives it the keyboard focus.
+void showApplicationWindow(QWidget &window);
+// As above, but the window comes up as the dealer left it in `saved`: its normal geometry where
+// windowPlacement puts it, then maximised or full screen if it was.
+void showApplicationWindow(QWidget &window, const DaySetup &saved);
 // Where a window left at `saved` comes up, given the available geometries of the screens there
 // are now: on the screen that holds its centre, moved and shrunk as far as needed to lie on it
 // whole. A window whose screen is gone (a monitor unplugged) is centred on `primary` instead.
 QRect windowPlacement(const QRect &saved, const QList<QRect> &screens, const QRect &primary);
 // windowPlacement among the screens there are now.
 QRect windowPlacement(const QRect &saved);
-// Where in the day's setup a window's geometry is kept: the main window's by default.
+// Keeps the day's setup up to date with where the main window is, how large, and whether it is
+// maximised or full screen, from now on.
+void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup);
+// Where in the day's setup another window's geometry is kept.
 using WindowGeometryPlace = std::optional<QRect> &(*)(DaySetup &setup);
-std::optional<QRect> &mainWindowGeometry(DaySetup &setup);
-// Keeps the day's setup up to date with where `window` is and how large, from now on.
-void keepWindowGeometry(
-    QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place = mainWindowGeometry);
+// Keeps `place` up to date with where `window` is and how large, from now on.
+void keepWindowGeometry(QWidget &window, DaySetupKeeper &daySetup, WindowGeometryPlace place);
 // Brings `window` to the front and gives it the keyboard focus, as a second start asks.
 void bringToFront(QWidget &window);
 // Writes every file of `context` when the desktop session ends (a log-off or a shut-down) and

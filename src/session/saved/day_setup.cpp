@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kiymet {
@@ -121,6 +122,19 @@ QJsonObject windowObject(const QRect &window)
     return { { QStringLiteral("x"), window.x() }, { QStringLiteral("y"), window.y() },
         { QStringLiteral("width"), window.width() },
         { QStringLiteral("height"), window.height() } };
+}
+
+// The window's states by their names in the file, in the order of WindowState. Files written
+// before the state was kept have none: their window comes back in its normal geometry.
+constexpr std::array<QStringView, 3> windowStateNames { u"normal", u"maximized", u"fullScreen" };
+
+std::optional<WindowState> readWindowState(const QJsonValue &value)
+{
+    const auto found = std::ranges::find_if(windowStateNames,
+        [&value](QStringView name) { return value == QJsonValue(name.toString()); });
+    if (found == windowStateNames.end())
+        return std::nullopt;
+    return WindowState(found - windowStateNames.begin());
 }
 
 const QString buyName = QStringLiteral("buy");
@@ -257,6 +271,14 @@ std::optional<DaySetup> readSetup(const QByteArray &bytes, QString &problem)
             return std::nullopt;
         }
     }
+    if (const QJsonValue state = root.value(u"windowState"); !state.isUndefined()) {
+        const std::optional<WindowState> read = readWindowState(state);
+        if (!read) {
+            problem = QStringLiteral("its window state is not one Kıymet wrote");
+            return std::nullopt;
+        }
+        setup.windowState = *read;
+    }
     // Files written before the mini window have none: it starts closed, without picks.
     if (const QJsonValue mini = root.value(u"mini"); !mini.isUndefined()) {
         std::optional<MiniWindowSetup> read = readMini(mini, setup.cards, problem);
@@ -290,6 +312,8 @@ QByteArray toJson(const DaySetup &setup)
         root.insert(QStringLiteral("tickPort"), *setup.tickPort);
     if (setup.window)
         root.insert(QStringLiteral("window"), windowObject(*setup.window));
+    root.insert(
+        QStringLiteral("windowState"), windowStateNames[size_t(setup.windowState)].toString());
     root.insert(QStringLiteral("mini"), miniObject(setup.mini, cardCount));
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

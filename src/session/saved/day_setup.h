@@ -52,11 +52,16 @@ struct MiniWindowSetup {
     bool operator==(const MiniWindowSetup &) const = default;
 };
 
+// How the window was shown over its normal geometry. A minimised window is kept as what it was
+// before: it comes back on the screen, not in the task bar.
+enum class WindowState { Normal, Maximized, FullScreen };
+
 // What the dealer set up during the day and finds again at the next start.
 struct DaySetup {
     QList<SavedCard> cards; // in screen order
     std::optional<qint64> tickPort; // the chosen source
-    std::optional<QRect> window; // the window's normal geometry
+    std::optional<QRect> window; // the window's normal geometry, kept for when it is restored
+    WindowState windowState = WindowState::Normal;
     MiniWindowSetup mini;
     bool operator==(const DaySetup &) const = default;
 };
