@@ -164,6 +164,8 @@ private slots:
     void unusablePreferenceStore_data();
     void unusablePreferenceStore();
     void enterStartsNothing();
+    void focusStartsInTheCodeField_data();
+    void focusStartsInTheCodeField();
     void repeatedSuccessfulTapsOpenOneMainScreen();
     void clickOutsideTakesTheFocusAway();
     void codeFieldFollowsTheLoginForm();
@@ -719,6 +721,47 @@ void TestSplashLogin::enterStartsNothing()
         page->findChild<QPushButton *>(QStringLiteral("signInButton")), Qt::LeftButton);
     QTRY_COMPARE(infoBars().size(), 1);
     QCOMPARE(m_service->codes, QStringList { QStringLiteral("button") });
+}
+
+// However the login page comes, the dealer types the code at once; Enter still starts nothing.
+void TestSplashLogin::focusStartsInTheCodeField_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("after the splash screen, without a stored code") << "splash";
+    QTest::newRow("back from the splash screen, its button focused") << "back";
+}
+
+void TestSplashLogin::focusStartsInTheCodeField()
+{
+    QFETCH(QString, way);
+    if (way == u"splash") {
+        m_frame->setFirstScreen(std::make_unique<SplashPage>(*m_context, quickSplash));
+        m_frame->show();
+    } else {
+        QPointer<SplashPage> splash = showRetryingSplash(std::make_shared<ManualClock>());
+        QVERIFY2(splash, "the splash screen does not say the service cannot be reached");
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QTRY_VERIFY(
+            splash->findChild<QPushButton *>(QStringLiteral("backToLoginButton"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    QTRY_VERIFY(qobject_cast<LoginPage *>(m_frame->currentScreen()));
+    auto *field = m_frame->currentScreen()->findChild<QLineEdit *>(QStringLiteral("codeField"));
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+
+    m_service->status = 404;
+    const qsizetype lookups = m_service->codes.size();
+    field->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K-7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(field->text(), QStringLiteral("K-7"));
+    // Only the button looks the code up, with the text it finds.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QTest::mouseClick(
+        m_frame->findChild<QPushButton *>(QStringLiteral("signInButton")), Qt::LeftButton);
+    QTRY_COMPARE(infoBars().size(), 1);
+    QCOMPARE(m_service->codes.mid(lookups), QStringList { QStringLiteral("K-70") });
 }
 
 void TestSplashLogin::repeatedSuccessfulTapsOpenOneMainScreen()

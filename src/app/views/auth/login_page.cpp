@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace kiymet {
 
@@ -123,6 +124,15 @@ void LoginPage::mousePressEvent(QMouseEvent *event)
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
     QWidget::mousePressEvent(event);
+}
+
+void LoginPage::showEvent(QShowEvent *event)
+{
+    // The page is there for the code to be typed. Coming back from the task bar (a spontaneous
+    // show) leaves the focus where the dealer left it.
+    if (!event->spontaneous())
+        m_codeField->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
 }
 
 void LoginPage::startEntrance(Entrance &entrance, QWidget *item, std::chrono::milliseconds duration)
