@@ -78,6 +78,7 @@ private slots:
         context.keepDaySetup(dir.filePath(QStringLiteral("day-setup.json")), clock);
         context.keepProducts(dir.filePath(QStringLiteral("products.json")), clock);
         context.keepAlerts(dir.filePath(QStringLiteral("alerts.json")), clock);
+        context.keepAlertDay(dir.filePath(QStringLiteral("alert-day.json")), clock);
         context.keepPriceDay(dir.filePath(QStringLiteral("price-day.json")), clock);
         saveWhenTheSessionEnds(context);
 
@@ -87,8 +88,13 @@ private slots:
         products.first().name = QStringLiteral("Çeyrek (oturum sonu)");
         context.products->setProducts(products);
         context.alerts->setRules({ AlertRule {} });
+        AlertFiring firing;
+        firing.summary = QStringLiteral("oturum sonu");
+        firing.at = clock->localTime();
+        context.alertDay->setDay({ {}, { firing } });
         context.priceDay->changed();
-        for (const char *name : { "day-setup.json", "products.json", "alerts.json" })
+        for (const char *name :
+            { "day-setup.json", "products.json", "alerts.json", "alert-day.json" })
             QVERIFY2(!QFile::exists(dir.filePath(QString::fromLatin1(name))), name);
 
         QWidget window;
@@ -105,6 +111,7 @@ private slots:
         QVERIFY(contents("day-setup.json").contains(u"1234"));
         QVERIFY(contents("products.json").contains(u"Çeyrek (oturum sonu)"));
         QVERIFY(contents("alerts.json").contains(u"\"rules\""));
+        QVERIFY(contents("alert-day.json").contains(u"oturum sonu"));
         QVERIFY(!contents("price-day.json").isEmpty());
     }
 };
