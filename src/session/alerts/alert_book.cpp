@@ -301,7 +301,8 @@ AlertDay AlertBook::day() const
     AlertDay day { {}, m_fired };
     for (qsizetype row = 0; row < count(); ++row) {
         const Entry &entry = m_rules[size_t(row)];
-        // A rule's state knows a firing only from the step that fired it, at lastFired.
+        // Only the step that fired at lastFired sets the state's firing, and every fresh start
+        // clears it: a pause still counted runs from lastFired.
         if (entry.lastFired) {
             day.rules.append({ row, entry.rule, *entry.lastFired,
                 entry.rule.repeat == AlertRule::Every && entry.state.firedAt.has_value() });
