@@ -275,6 +275,10 @@ void TestProductBoardView::quoteLineShowsWhatTheRowsComeFrom()
     QCOMPARE(time->text(), u"14:05:10");
     QCOMPARE(accessible(line)->text(QAccessible::Name),
         u"Gram altın (GAUTRY), alış 2.431,00, satış 2.438,50, saat 14:05:10");
+    // A new price within the same second is read too.
+    QVERIFY(feed("3;ALTIN;2,439.00;2,432.00;14:05:10\n"));
+    QCOMPARE(accessible(line)->text(QAccessible::Name),
+        u"Gram altın (GAUTRY), alış 2.432,00, satış 2.439,00, saat 14:05:10");
     QTest::keyClick(line, Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), first);
 
@@ -283,7 +287,7 @@ void TestProductBoardView::quoteLineShowsWhatTheRowsComeFrom()
     QTRY_COMPARE(buy->mark(), NumberBox::Mark::Stale);
     QCOMPARE(sell->mark(), NumberBox::Mark::Stale);
     QCOMPARE(accessible(line)->text(QAccessible::Description), u"Eski fiyat");
-    QCOMPARE(buy->text(), u"2.431,00"); // the last quote, still to be read
+    QCOMPARE(buy->text(), u"2.432,00"); // the last quote, still to be read
 }
 
 void TestProductBoardView::paneItemsAndKeysChooseTheBody()

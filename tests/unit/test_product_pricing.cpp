@@ -238,6 +238,7 @@ void TestProductPricing::quoteReadsAsTheBoardWritesPrices_data()
     QTest::newRow("one decimal") << 2437.5 << "2.437,50";
     // Halves up, of the decimal the feed sent: 3423.685 is 3423.68499… as a double.
     QTest::newRow("a half, as sent") << 3423.685 << "3.423,69";
+    QTest::newRow("a half below a lira, as sent") << 1.005 << "1,01"; // 1.00499… as a double
     QTest::newRow("below a half") << 3050.1249 << "3.050,12";
     QTest::newRow("a million") << 1234567.891 << "1.234.567,89";
     QTest::newRow("below a lira") << 0.5 << "0,50";
