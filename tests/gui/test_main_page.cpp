@@ -102,6 +102,29 @@ QColor inkOf(QWidget *widget)
     return ink;
 }
 
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget &widget, QEvent::Type type, int &count)
+        : m_type(type)
+        , m_count(count)
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
+
 } // namespace
 
 class TestMainPage : public QObject {
@@ -1366,9 +1389,23 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     const auto frameTop
         = [fark] { return fark->grab().toImage().pixelColor(fark->width() / 2, 1); };
     QCOMPARE(frameTop(), QColor(palette::invalidInput));
-    QCOMPARE(fark->toolTip(), QStringLiteral("Geçersiz sayı"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(fark)->text(QAccessible::Description),
-        QStringLiteral("Geçersiz sayı"));
+    // In sight on the card, not only on hover: which box, and how to write it.
+    const QString why = QStringLiteral("FARK okunamıyor: ondalık için nokta kullanın");
+    auto *problem = view->findChild<QLabel *>(QStringLiteral("cardProblem"));
+    QVERIFY(problem);
+    QTRY_VERIFY(problem->isVisible());
+    QCOMPARE(problem->text(), why);
+    QCOMPARE(fark->toolTip(), why);
+    QCOMPARE(QAccessible::queryAccessibleInterface(fark)->text(QAccessible::Description), why);
+    // An alert to screen readers, read out as it is shown: shown anew as the focus leaves the box.
+    QCOMPARE(accessible(problem)->role(), QAccessible::AlertMessage);
+    QCOMPARE(accessible(problem)->text(QAccessible::Name), why);
+    int shown = 0;
+    EventCounter counter(*problem, QEvent::Show, shown);
+    box(other, 2)->setFocus();
+    QTRY_COMPARE(shown, 1);
+    QVERIFY(problem->isVisible());
+    fark->setFocus();
     // The card's computed boxes stopped following the market: they are dimmed and say why,
     // however live the feed; other cards keep working.
     const auto halted = [&](CardView *card, int holder) {
@@ -1390,6 +1427,7 @@ void TestMainPage::unreadableBoxMarkedUntilReadAgain()
     QTest::keyClicks(fark, "1.5");
     QTRY_VERIFY(!fark->isInvalid()); // read as it is typed, no chunk needed
     QVERIFY(fark->toolTip().isEmpty());
+    QTRY_VERIFY(!problem->isVisible());
     QCOMPARE(frameTop(), QColor(palette::controlBackground)); // a one-pixel frame again
     for (int holder : { 1, 3, 4, 5 }) {
         QVERIFY(!box(view, holder)->property("stale").toBool());

@@ -29,6 +29,7 @@ inline constexpr QRgb controlTextDisabled = 0xFF6E6E6E;
 inline constexpr QRgb hairline = 0xFFD1D1D1;
 inline constexpr QRgb boxBottomEdge = 0x72000000; // an editable box's lower edge, 45 % black
 inline constexpr QRgb invalidInput = 0xFFC42B1C; // a box the formulas could not read
+inline constexpr QRgb invalidInputText = 0xFFFF99A4; // what a card cannot read, on its dark ground
 inline constexpr QRgb feedDown = 0xFFE81123; // the toolkit's red: refresh glyph while down
 inline constexpr double staleOpacity = 0.45; // prices while the feed is down or silent
 // Which way a price went: its arrow and its short tint, on the dark ground and in light boxes.

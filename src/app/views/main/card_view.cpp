@@ -14,11 +14,15 @@
 #include "app/widgets/wrap_grid.h"
 #include "core/model/cards/card_kinds.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kiymet {
 
@@ -35,6 +39,25 @@ constexpr QRgb tintColors[]
 
 constexpr int panelRadius = 8;
 
+// The line that says why a card stopped is an alert to screen readers, which read it out as it
+// is shown.
+QAccessibleInterface *accessibleProblem(const QString &, QObject *object)
+{
+    if (object->isWidgetType() && object->objectName() == QLatin1String("cardProblem"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
+// Which box a card cannot read, and how the dealer writes it so that it can: a comma is the
+// commonest slip, as Turkish writes decimals with one.
+QString problemText(const CardBox &row, const BorsaIstanbul &card)
+{
+    const QString caption = row.caption.toString();
+    if (textHolders(card)[size_t(row.holder - 1)]->textView().contains(u','))
+        return caption % QStringLiteral(" okunamıyor: ondalık için nokta kullanın");
+    return caption % QStringLiteral(" okunamıyor: bir sayı yazın");
+}
+
 } // namespace
 
 CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *parent)
@@ -47,6 +70,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     , m_cardId(entry.cardId)
     , m_suspiciousMark(new SuspiciousMark(this))
     , m_staleAge(new StaleAgeLabel(this))
+    , m_problem(new QLabel(this))
 {
     setObjectName(QStringLiteral("cardView"));
     const QString side = sideName(entry.isBuy).toString();
@@ -56,7 +80,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
 
     // Cells of caption and box in reading order, wrapped onto further rows where the card is too
     // narrow for one: no box is ever narrower than its text, and no card wider than the list.
-    auto *grid = new WrapGrid(this);
+    auto *grid = new WrapGrid;
     grid->setContentsMargins(14, 8, 10, 12);
     grid->setSpacing(12, 10);
 
@@ -90,6 +114,7 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
         box.edit->setPlaceholderText(row.placeholder.toString());
         box.edit->setAccessibleName(caption);
         box.edit->setFlash(state.flash(), NumberBox::Notation::Plain);
+        box.edit->installEventFilter(this);
 
         auto *cell = new QVBoxLayout;
         cell->setContentsMargins(0, 0, 0, 0);
@@ -114,6 +139,22 @@ CardView::CardView(MainPageState &state, const CardViewEntry &entry, QWidget *pa
     marks->addWidget(m_staleAge);
     marks->addWidget(sideMark);
     grid->setCorner(marks);
+
+    // Under the boxes, in sight only while the card cannot compute.
+    [[maybe_unused]] static const bool accessible
+        = (QAccessible::installFactory(accessibleProblem), true);
+    m_problem->setObjectName(QStringLiteral("cardProblem"));
+    m_problem->setFont(fixedTextStyle({ .fontSize = 12, .fontWeight = 600 }).font());
+    m_problem->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(QColor(palette::invalidInputText).name()));
+    m_problem->setWordWrap(true);
+    m_problem->setContentsMargins(14, 0, 10, 10);
+    m_problem->hide();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(grid);
+    column->addWidget(m_problem);
 
     connect(&m_state, &MainPageState::cardRecomputed, this, [this](qint64 cardId) {
         if (cardId == m_cardId)
@@ -159,14 +200,44 @@ void CardView::sync()
         box.edit->setMark(row.holder == unreadable ? NumberBox::Mark::Invalid
                 : editable                         ? NumberBox::Mark::None
                                                    : computedMark);
+        if (row.holder == unreadable) {
+            const QString why = problemText(row, card);
+            box.edit->setToolTip(why);
+            box.edit->setAccessibleDescription(why);
+        }
         if (box.toggle && box.toggle->isChecked() != card.*row.flag.member) {
             const QSignalBlocker quiet(box.toggle);
             box.toggle->setChecked(card.*row.flag.member);
         }
     }
 
+    const auto stoppedAt = std::ranges::find(m_kind.boxes, unreadable, &CardBox::holder);
+    const QString why = stoppedAt == m_kind.boxes.end() ? QString() : problemText(*stoppedAt, card);
+    if (why != m_problem->text()) {
+        m_problem->setText(why);
+        m_problem->setAccessibleName(why);
+        m_problem->setVisible(!why.isEmpty());
+    }
+
     if (!m_outOfSight)
         syncMarks();
+}
+
+QString CardView::problem() const
+{
+    return m_problem->text();
+}
+
+bool CardView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the box the card cannot read: a screen reader says why, as the eye sees it. It
+    // reads an alert out as the alert is shown, so the line is shown anew.
+    if (event->type() == QEvent::FocusOut && !m_problem->isHidden()
+        && static_cast<NumberBox *>(watched)->isInvalid()) {
+        m_problem->hide();
+        m_problem->show();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void CardView::syncMarks()

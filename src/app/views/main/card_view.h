@@ -51,7 +51,12 @@ public:
     // card is seen again.
     void setOutOfSight(bool outOfSight);
 
+    // What the card says in sight while it cannot compute: which box it cannot read, and how to
+    // write it; empty while it computes.
+    QString problem() const;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -74,6 +79,7 @@ private:
     QList<Box> m_boxes;
     SuspiciousMark *m_suspiciousMark;
     StaleAgeLabel *m_staleAge;
+    QLabel *m_problem;
     bool m_lifted = false;
     bool m_outOfSight = false;
 };
