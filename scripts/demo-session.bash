@@ -5,14 +5,20 @@
 # by ./run and packaging/check-packages. Source it; the caller owns `work` (a temporary folder)
 # and the `pids` array, and stops what is in it on exit.
 
-# wait_for_log FILE PATTERN SECONDS: true once PATTERN shows in FILE, false after SECONDS.
-wait_for_log() {
-    local tenth
-    for ((tenth = 0; tenth < $3 * 10; tenth++)); do
-        grep -q -- "$2" "$1" 2>/dev/null && return 0
+# until_true SECONDS COMMAND…: true once COMMAND is, false after SECONDS.
+until_true() {
+    local seconds=$1 tenth
+    shift
+    for ((tenth = 0; tenth < seconds * 10; tenth++)); do
+        "$@" && return 0
         sleep 0.1
     done
-    grep -q -- "$2" "$1" 2>/dev/null
+    "$@"
+}
+
+# wait_for_log FILE PATTERN SECONDS: true once PATTERN shows in FILE, false after SECONDS.
+wait_for_log() {
+    until_true "$3" grep -q -- "$2" "$1" 2>/dev/null
 }
 
 # start_market MARKET [ARG…]: the market on free ports, so that it never clashes with another
@@ -35,6 +41,23 @@ start_market() {
         --tick-host 127.0.0.1 --tick-ports "$ports")
 }
 
+# start_virtual_display: an X display of its own (Xvfb, 1280 × 720), as DISPLAY; Xvfb picks a free
+# number itself, so two at once never meet. Fails, with Xvfb's log on stderr, when it does not
+# come up; its log is $work/xvfb.log.
+start_virtual_display() {
+    # No reset when a client disconnects: a program could meet the server mid-reset.
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/xvfb.display" \
+        >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    local tenth
+    for ((tenth = 0; tenth < 100; tenth++)); do
+        [[ -s $work/xvfb.display ]] && break
+        sleep 0.1
+    done
+    [[ -s $work/xvfb.display ]] || { cat "$work/xvfb.log" >&2; return 1; }
+    export DISPLAY=":$(head -n1 "$work/xvfb.display")"
+}
+
 # own_home HOME: sets `home_env` to the environment that gives Kıymet a home of its own in the
 # folder HOME: settings, data (the stored code, the day's setup), cache and runtime folder (where
 # a running Kıymet holds its lock), and no desktop keyring. Kıymet then never meets an installed
@@ -49,14 +72,15 @@ own_home() {
 
 # start_signed_in KIYMET CODE [env argument…]: Kıymet against the market, in a home of its own
 # (own_home) in $work. CODE is stored in the file the keyring falls back to, so Kıymet signs in at
-# start, as it does for a returning dealer. The env arguments come first (-u NAME, NAME=VALUE).
+# start, as it does for a returning dealer; a day's setup already in its data folder
+# ($work/home/data/kiymet) comes back. The env arguments come first (-u NAME, NAME=VALUE).
 # Its log is $work/app.log; once prices flow, it says "prices live".
 start_signed_in() {
     local app=$1 code=$2 home=$work/home
     shift 2
     [[ $code =~ ^[A-Za-z0-9_-]+$ ]] || { echo "$code is not a demo code" >&2; return 1; }
     own_home "$home"
-    mkdir -m 700 "$home/data/kiymet"
+    mkdir -p -m 700 "$home/data/kiymet"
     (umask 077 && printf '{"code": "%s"}\n' "$code" >"$home/data/kiymet/preferences.json")
     env "$@" "${home_env[@]}" "$app" "${market_settings[@]}" >"$work/app.log" 2>&1 &
     pids+=($!)

@@ -90,6 +90,7 @@ int main(int argc, char *argv[])
     context.keepPriceDay(kiymet::priceDayFilePath(), clock);
     kiymet::saveWhenTheSessionEnds(context);
     kiymet::AppFrame frame; // after the context: its screens hold on to it
+    kiymet::closeOnStopRequests(frame);
     QObject::connect(&instance, &kiymet::SingleInstance::raiseRequested, &frame,
         [&frame] { kiymet::bringToFront(frame); });
     frame.setFirstScreen(std::make_unique<kiymet::SplashPage>(context));

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdio>
 #include <windows.h>
@@ -49,6 +51,30 @@ void loadShippedFonts()
     if (files.isEmpty())
         qCWarning(lcUi).noquote() << "no Inter in" << QDir::toNativeSeparators(fonts.path())
                                   << "or on the system; numbers are drawn in the system's font";
+}
+
+void closeOnStopRequests(QWidget &window)
+{
+    // A log-off or a shut-down comes as Qt's commitDataRequest. What is left is Ctrl+C or
+    // Ctrl+Break in the console Kıymet was started from (reachTheStartingConsole), whose default
+    // would end the process at once. Windows calls the handler on a thread of its own; a queued
+    // call closes the window on the event loop.
+    static QPointer<QWidget> target;
+    target = &window;
+    ::SetConsoleCtrlHandler(
+        [](DWORD event) -> BOOL {
+            if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+                return FALSE;
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    if (target)
+                        target->close();
+                },
+                Qt::QueuedConnection);
+            return TRUE;
+        },
+        TRUE);
 }
 
 } // namespace kiymet
