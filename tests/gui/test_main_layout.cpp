@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -112,6 +113,8 @@ private slots:
     void everyDigitWholeAtEverySize_data();
     void everyDigitWholeAtEverySize();
     void ticksThatFitCostNoLayoutPass();
+    void aCardTakesItsShapeAgainOnceItsTextsShrink_data();
+    void aCardTakesItsShapeAgainOnceItsTextsShrink();
     void theWindowKeepsItsScreensMinimum();
 
     // A new card is seen
@@ -129,6 +132,14 @@ private:
     NumberBox *box(CardView *view, int holder) const
     {
         return view->findChild<NumberBox *>(QStringLiteral("text%1").arg(holder));
+    }
+    // The top of each box of `view`, in the card: its rows.
+    QList<int> boxTops(const CardView *view) const
+    {
+        QList<int> tops;
+        for (const NumberBox *box : view->findChildren<NumberBox *>())
+            tops << box->y();
+        return tops;
     }
     QWidget *named(const char *name) const
     {
@@ -439,6 +450,61 @@ void TestMainLayout::ticksThatFitCostNoLayoutPass()
     QVERIFY(counter.layouts > 0);
     qApp->removeEventFilter(&counter);
     QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
+}
+
+void TestMainLayout::aCardTakesItsShapeAgainOnceItsTextsShrink_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<QString>("typedAfter"); // in place of the huge number
+
+    QTest::newRow("free-market FARK deleted") << qint64(FreeMarketCard) << "";
+    QTest::newRow("free-market FARK made 12") << qint64(FreeMarketCard) << "12";
+    QTest::newRow("exchange USD FARK deleted") << qint64(ExchangeUsdCard) << "";
+}
+
+// A huge number typed into a card widens its boxes and stacks them; once it is gone, the card
+// takes its old rows again, after a hold, with prices arriving between the keys.
+void TestMainLayout::aCardTakesItsShapeAgainOnceItsTextsShrink()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(QString, typedAfter);
+
+    const auto restore = qScopeGuard([] { NumberBox::setWidthHold(NumberBox::widthHold); });
+    NumberBox::setWidthHold(1h); // steady while the dealer types
+    m_page->state().createCard(cardKind, true);
+    QTRY_COMPARE(views().size(), 1);
+    CardView *view = views().first();
+    QVERIFY(feed(narrowChunk));
+    QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
+    const QList<int> rows = boxTops(view);
+    QVERIFY(std::all_of(rows.begin(), rows.end(), [&](int top) { return top == rows.first(); }));
+
+    NumberBox *fark = box(view, 2);
+    fark->setFocus();
+    for (const QString &part : { QStringLiteral("99999999999"), QStringLiteral("999999999999") }) {
+        QTest::keyClicks(fark, part);
+        QVERIFY(tick());
+    }
+    QTRY_VERIFY(boxTops(view) != rows);
+    QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
+
+    fark->selectAll();
+    QTest::keyClick(fark, Qt::Key_Backspace);
+    QVERIFY(tick());
+    QTest::keyClicks(fark, typedAfter);
+    QVERIFY(tick());
+    QCOMPARE(fark->text(), typedAfter);
+    QVERIFY(boxTops(view) != rows); // not at once: a flickering price would relayout every tick
+
+    // The rows of the prices the card had them for.
+    NumberBox::setWidthHold(20ms);
+    QVERIFY(feed(narrowChunk));
+    QTRY_COMPARE(boxTops(view), rows);
+    QTRY_COMPARE(layoutFaults().join(u'\n'), QString());
+    // A resize after it keeps the rows.
+    m_page->resize(m_page->size() + QSize(1, 0));
+    QVERIFY(feed(narrowChunk));
+    QTRY_COMPARE(boxTops(view), rows);
 }
 
 // The application window is never smaller than its screen allows, and grows with it: a card

@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QtMath>
 #include <qapplicationstatic.h>
 
@@ -30,6 +31,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kiymet {
 
@@ -133,6 +135,47 @@ std::optional<qreal> NumeralWidths::bound(QStringView text) const
     return width + qreal(std::max<qsizetype>(0, text.size() - 1)) * m_kerning;
 }
 
+// The boxes in the hold, on one timer for all of them that runs only while some box waits: a box
+// entering the hold costs no timer start and no clock reading, however often prices change. A box
+// gives its width back at the second timeout after it entered, a hold of one to two intervals.
+class WidthHold {
+public:
+    WidthHold()
+    {
+        m_timer.setInterval(NumberBox::widthHold);
+        m_timer.callOnTimeout([this] { timeout(); });
+    }
+    void setInterval(std::chrono::milliseconds hold) { m_timer.setInterval(hold); }
+    void enter(NumberBox *box)
+    {
+        m_entered.push_back(box);
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+    void forget(NumberBox *box)
+    {
+        std::erase(m_entered, box);
+        std::erase(m_waiting, box);
+    }
+
+private:
+    void timeout()
+    {
+        for (NumberBox *box : std::exchange(m_waiting, std::exchange(m_entered, {})))
+            box->giveBackWidth();
+        if (m_waiting.empty() && m_entered.empty())
+            m_timer.stop();
+    }
+
+    QTimer m_timer;
+    std::vector<NumberBox *> m_entered; // since the last timeout
+    std::vector<NumberBox *> m_waiting; // since the one before
+};
+
+namespace {
+Q_APPLICATION_STATIC(WidthHold, widthHolds)
+} // namespace
+
 RunFilter::RunFilter(const QString &pattern)
     : m_run(compiledRun(pattern))
 {
@@ -209,6 +252,8 @@ NumberBox::~NumberBox()
 {
     if (m_flash)
         m_flash->forget(this);
+    if (m_widthHeld)
+        widthHolds->forget(this);
     // The record outlives its view; no edit of a box that is gone may hold its computations.
     if (m_holder.isEdited())
         m_holder.endEdit();
@@ -513,16 +558,48 @@ void NumberBox::fitText()
 {
     const QString shown = text();
     // Laying a text out costs more than all else a tick does to a box; the widths of its
-    // characters settle nearly every tick without it.
+    // characters settle nearly every tick without it. Either way `needed` shows the text whole.
     if (!m_numerals) // the box keeps its font
         m_numerals = &NumeralWidths::of(font());
-    if (const std::optional<qreal> most = m_numerals->bound(shown);
-        most && qCeil(*most) + textFrameWidth() <= width())
-        return;
-    const int needed = widthFor(shown);
-    m_widthNeeded = std::max(m_widthNeeded, needed);
-    if (needed > width())
-        updateGeometry();
+    const std::optional<qreal> most = m_numerals->bound(shown);
+    int needed = most ? qCeil(*most) + textFrameWidth() : 0;
+    if (!most || needed > width()) {
+        needed = widthFor(shown);
+        m_widthNeeded = std::max(m_widthNeeded, needed);
+        if (needed > width())
+            updateGeometry();
+    }
+    m_textNeeds = needed;
+    if (m_widthHeld)
+        m_widestHeld = std::max(m_widestHeld, needed);
+    else if (needed < m_widthNeeded)
+        enterHold();
+}
+
+void NumberBox::enterHold()
+{
+    m_widthHeld = true;
+    m_widestHeld = m_textNeeds;
+    widthHolds->enter(this);
+}
+
+void NumberBox::giveBackWidth()
+{
+    m_widthHeld = false;
+    if (m_widestHeld < m_widthNeeded) {
+        const int before = neededWidth();
+        m_widthNeeded = m_widestHeld;
+        if (neededWidth() != before)
+            updateGeometry();
+    }
+    // A wider text came and went in the hold; the one shown since may stay for long.
+    if (m_textNeeds < m_widthNeeded)
+        enterHold();
+}
+
+void NumberBox::setWidthHold(std::chrono::milliseconds hold)
+{
+    widthHolds->setInterval(hold);
 }
 
 void NumberBox::resizeEvent(QResizeEvent *event)

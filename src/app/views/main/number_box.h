@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <chrono>
 #include <optional>
 
 class QPainter;
@@ -16,6 +17,7 @@ namespace kiymet {
 class NumeralWidths;
 class PriceFlash;
 class TextHolder;
+class WidthHold;
 
 // The runs of a text that match a pattern ("[0-9.,]+" lets digits, "." and "," through);
 // everything else is dropped.
@@ -55,12 +57,18 @@ public:
     // captions, and the boxes' text where NumberBox paints their frames.
     static QString hostStyleSheet();
 
-    // Wide enough for the widest text the box has had to show and for its placeholder: a box
-    // never hides a digit, so a layout never makes it narrower than that.
+    // Wide enough for its text and its placeholder: a box never hides a digit, so a layout never
+    // makes it narrower than that. The width of a wider text it showed is given back only once
+    // the box has shown narrower ones for `widthHold` to twice that, so a price flickering
+    // between two widths does not lay its card out at every tick, and a card widened for a huge
+    // number takes its old shape again once the number is gone.
     QSize minimumSizeHint() const override;
     // That width alone, without asking the style for the height: lining up a column of boxes
     // on every tick.
     int neededWidth() const;
+    static constexpr std::chrono::milliseconds widthHold { 2000 };
+    // For every box; tests shorten it.
+    static void setWidthHold(std::chrono::milliseconds hold);
 
     // What the box's value cannot be trusted for, shown on the box and given as its tooltip and
     // accessible description. Invalid: the formulas could not read the dealer's text (a red
@@ -97,6 +105,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class WidthHold;
+
     // The box's rounded frame and fill in its current state: focus, read-only, invalid.
     struct PanelLook {
         QRgb fill, edge, bottomEdge;
@@ -133,8 +143,11 @@ private:
     // The box's width that shows `text` whole.
     int widthFor(const QString &text) const;
     // Asks for a wider box when the text no longer fits; a text that fits costs no layout pass,
-    // which matters as prices change several times a second.
+    // which matters as prices change several times a second. A narrower text starts the hold.
     void fitText();
+    void enterHold();
+    // The hold is over: the box asks only for the widest text it showed during it.
+    void giveBackWidth();
     void showText(const QString &text);
     // The holder's text changed: shown, and tinted the way it went.
     void showNewText(const QString &text);
@@ -158,7 +171,10 @@ private:
     mutable std::optional<TextFrame> m_textFrame; // measured once
     QTextLayout m_layout; // of the text, as placeText lays it out
     std::optional<QPoint> m_lineEditAt; // where QLineEdit last drew the text, if known
-    int m_widthNeeded = 0; // for the widest text so far; it never shrinks, so ticks do not relayout
+    int m_widthNeeded = 0; // asked for: the widest text of the last hold and since
+    bool m_widthHeld = false; // a narrower text came: the box is in the hold
+    int m_widestHeld = 0; // the widest text shown in the hold
+    int m_textNeeds = 0; // the width that shows the current text whole
     // Antialiased rounded frames are most of what a box costs to repaint, and a box repaints on
     // every price it shows; its frame changes only with its size and state.
     QPixmap m_panel;
