@@ -4,6 +4,7 @@
 // line's menu, its firing told in the info bar, by the line's bell and on the desktop, quiet while
 // the prices are stale or suspicious; the list by keyboard; and a desktop notification service
 // that is missing or hangs, which must neither delay a tick nor swallow the in-app signal.
+#include "app/views/board/customer_board.h"
 #include "app/views/main/alert_form.h"
 #include "app/views/main/alert_list_view.h"
 #include "app/views/main/main_page.h"
@@ -67,6 +68,8 @@ private slots:
     void aMissingOrHungServiceDelaysNothing_data();
     void aMissingOrHungServiceDelaysNothing();
     void clickingTheNotificationRaisesTheWindow();
+    void theNoteStaysOffTheCustomersScreen_data();
+    void theNoteStaysOffTheCustomersScreen();
     void theDayIsThereAfterARestart();
 
 private:
@@ -372,6 +375,39 @@ void TestAlertsView::clickingTheNotificationRaisesTheWindow()
         m_service->click(41);
         return m_page->isActiveWindow();
     }));
+}
+
+void TestAlertsView::theNoteStaysOffTheCustomersScreen_data()
+{
+    QTest::addColumn<bool>("boardOpen");
+    QTest::newRow("no board: the note is told") << false;
+    QTest::newRow("the board on the notifications' screen: not told") << true;
+}
+
+// "Ahmet Bey'i ara" is the dealer's own: with the customers' board on the screen where
+// notifications appear (here the only one), neither the bar nor the notification shows it.
+void TestAlertsView::theNoteStaysOffTheCustomersScreen()
+{
+    QFETCH(bool, boardOpen);
+    QVERIFY(feed(haremChunk));
+    AlertRule rule;
+    rule.watch = { AlertWatch::Quote, u"USDTRY"_s, AlertWatch::Sell };
+    rule.level = 32.55;
+    rule.note = u"Ahmet Bey'i ara"_s;
+    QVERIFY(m_page->state().alerts().add(rule));
+    if (boardOpen) {
+        m_page->toggleCustomerBoard();
+        QTRY_VERIFY(m_page->customerBoard()->isVisible());
+    }
+    QVERIFY(feed(dollarAt("32.6000")));
+    QTRY_VERIFY(infoBar());
+    QTRY_COMPARE(m_service->calls.size(), 1);
+    const QString facts = u"Fiyat 32,6000, saat 14:05:11."_s;
+    const QString told = boardOpen ? facts : facts + u"\nAhmet Bey'i ara"_s;
+    QCOMPARE(infoBar()->content(), told);
+    QCOMPARE(m_service->calls.constFirst().body, told);
+    // The dealer's own list keeps it.
+    QCOMPARE(m_page->state().alerts().firedToday().constLast().note, rule.note);
 }
 
 // The list of the day's alerts and each rule's last firing, after Kıymet was closed and started

@@ -104,6 +104,8 @@ QColor inkOf(QWidget *widget)
 
 // Counts the events of one type that reach a widget.
 class EventCounter : public QObject {
+    Q_OBJECT
+
 public:
     EventCounter(QWidget &widget, QEvent::Type type, int &count)
         : m_type(type)

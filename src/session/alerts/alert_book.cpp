@@ -276,8 +276,10 @@ void AlertBook::fire(
     firing.body += u'.';
     if (acrossGap)
         firing.body += QStringLiteral("\nSeviye, fiyatlar güncel değilken aşıldı.");
-    if (!rule.note.isEmpty())
+    if (!rule.note.isEmpty()) {
+        firing.note = rule.note;
         firing.body += u'\n' + rule.note;
+    }
     entry.lastFired = firing.at;
 
     keepToday();

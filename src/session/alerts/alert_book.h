@@ -26,6 +26,13 @@ struct AlertFiring {
     QString summary; // "USDTRY satış 42,6000 üstüne çıktı"
     QString body; // the price and the time of its quote, and the rule's note
     QDateTime at;
+    QString note; // the rule's note, the last line of `body`; empty when it has none
+
+    // `body` without the dealer's note, for where customers may read it.
+    QString bodyWithoutNote() const
+    {
+        return note.isEmpty() ? body : body.chopped(note.size() + 1);
+    }
 
     bool operator==(const AlertFiring &) const = default;
 };

@@ -340,9 +340,19 @@ void MainPage::tellFired(const AlertFiring &firing)
     // The newest alert in its place, not one bar lying over the other.
     if (m_alertBar)
         m_alertBar->close();
-    m_alertBar = InfoBar::showAlert(*this, firing.summary, firing.body, AlertBook::seenAfter);
+    m_alertBar
+        = InfoBar::showAlert(*this, firing.summary, bodyForTheDesk(firing), AlertBook::seenAfter);
     // Its bell may go once it has been in sight that long.
     m_seenCheck->start(AlertBook::seenAfter);
+}
+
+QString MainPage::bodyForTheDesk(const AlertFiring &firing) const
+{
+    // Notifications appear on the primary screen: with the customers' board there, the shop
+    // reads them too, and a note such as "Ahmet Bey'i ara" is the dealer's own.
+    const bool customersRead = m_customerBoard && m_customerBoard->isVisible()
+        && m_customerBoard->screen() == QGuiApplication::primaryScreen();
+    return customersRead ? firing.bodyWithoutNote() : firing.body;
 }
 
 void MainPage::offerUndo(const RemovedCardView &removed)
@@ -363,9 +373,9 @@ void MainPage::offerUndo(const RemovedCardView &removed)
 void MainPage::notifyThrough(Notifier &notifier)
 {
     m_notifying = true;
-    connect(
-        &m_state->alerts(), &AlertBook::fired, &notifier, [&notifier](const AlertFiring &firing) {
-            notifier.notify(firing.ruleKey, firing.summary, firing.body);
+    connect(&m_state->alerts(), &AlertBook::fired, &notifier,
+        [this, &notifier](const AlertFiring &firing) {
+            notifier.notify(firing.ruleKey, firing.summary, bodyForTheDesk(firing));
         });
     // A click on the notification.
     connect(&notifier, &Notifier::activated, this, [this] { bringToFront(*window()); });

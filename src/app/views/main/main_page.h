@@ -119,6 +119,9 @@ private:
         const SavedFileLoad &load, const QString &title, const QString &insteadText);
     // Tells the dealer of an alert that fired, in the window.
     void tellFired(const AlertFiring &firing);
+    // What the info bar and the notification of `firing` say: the dealer's note only where the
+    // customers cannot read it.
+    QString bodyForTheDesk(const AlertFiring &firing) const;
     // "Kart kaldırıldı", with "Geri al" for a while.
     void offerUndo(const RemovedCardView &removed);
     // From now on, fired alerts go to the desktop's notifications too.
