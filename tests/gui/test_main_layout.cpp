@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main screen at every size a dealer can give the window, and where new cards and the keyboard
-// go on it: every digit of every box whole, the boxes of a narrow card wrapped rather than cut, the
-// header scrolled rather than overlapped; a new card seen with the focus; F6 between the pane, the
-// cards and the header. Prices arrive from a real feed on 127.0.0.1 between the steps.
+// go on it: every digit of every box whole, the boxes of a narrow card wrapped rather than cut and
+// back in their rows once a huge number is gone, the header scrolled rather than overlapped; typed
+// values drawn as typed text; a new card seen with the focus; F6 between the pane, the cards and
+// the header. Prices arrive from a real feed on 127.0.0.1 between the steps.
 #include "app/shell/app_frame.h"
 #include "app/theme/fluent_theme.h"
 #include "app/views/main/card_list.h"
@@ -16,6 +17,7 @@
 #include "app/widgets/toggle_switch.h"
 #include "core/feeds/feed_sources.h"
 #include "core/view_models/main_view_model.h"
+#include "support/ink.h"
 #include "support/manual_clock.h"
 #include "support/source_ports.h"
 #include "support/test_feed_server.h"
@@ -116,6 +118,10 @@ private slots:
     void aCardTakesItsShapeAgainOnceItsTextsShrink_data();
     void aCardTakesItsShapeAgainOnceItsTextsShrink();
     void theWindowKeepsItsScreensMinimum();
+
+    // Boxes look as they are
+    void typedValuesLookTyped_data();
+    void typedValuesLookTyped();
 
     // A new card is seen
     void newCardIsSeenWithTheFocus_data();
@@ -535,6 +541,60 @@ void TestMainLayout::theWindowKeepsItsScreensMinimum()
     QTRY_COMPARE(frame.size(), frame.minimumSize());
     QTRY_COMPARE(page->size(), frame.size());
     QVERIFY(frame.minimumWidth() < 683 && frame.minimumHeight() < 300);
+}
+
+void TestMainLayout::typedValuesLookTyped_data()
+{
+    QTest::addColumn<qint64>("cardKind");
+    QTest::addColumn<QString>("flag"); // the switch that makes the box editable
+    QTest::addColumn<int>("holder");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("exchange TRY USDTRY") << qint64(ExchangeTryCard) << "isManual2" << 2 << "1.5";
+    QTest::newRow("exchange TRY MSRF") << qint64(ExchangeTryCard) << "isManual4" << 4 << "3";
+    QTest::newRow("exchange TRY XAUTRY") << qint64(ExchangeTryCard) << "isManual1" << 1 << "2650";
+    QTest::newRow("free-market ONS FARK") << qint64(FreeMarketCard) << "isManual5" << 5 << "3";
+}
+
+// A box a switch makes editable draws the dealer's value in the ink of typed text, not in the
+// grey of a computed price or a placeholder; switched back, its computed price is grey again.
+void TestMainLayout::typedValuesLookTyped()
+{
+    QFETCH(qint64, cardKind);
+    QFETCH(QString, flag);
+    QFETCH(int, holder);
+    QFETCH(QString, typed);
+
+    m_page->state().createCard(cardKind, true);
+    QTRY_COMPARE(views().size(), 1);
+    CardView *view = views().first();
+    QVERIFY(feed(narrowChunk));
+    NumberBox *target = box(view, holder);
+    auto *toggle = view->findChild<ToggleSwitch *>(flag);
+    QVERIFY(target->isReadOnly() && toggle);
+    const QMargins frame(3, 3, 3, 3);
+    const auto inkIs = [&](QRgb ground, QRgb ink) {
+        return distance(inkOf(target, QColor(ground), frame), QColor(ink)) < 40;
+    };
+    m_clock->advance(1s); // the tint of the first price fades
+    QTRY_VERIFY(inkIs(palette::controlBackgroundDisabled, palette::controlTextDisabled));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(!target->isReadOnly());
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClicks(target, typed);
+    QVERIFY(tick());
+    named("borsaAction")->setFocus(); // the edit ends, and no caret blinks in the picture
+    QVERIFY(tick());
+    QCOMPARE(target->text(), typed);
+    QTRY_VERIFY(inkIs(palette::controlBackground, palette::controlText));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(target->isReadOnly());
+    QVERIFY(tick());
+    m_clock->advance(1s);
+    QTRY_VERIFY(inkIs(palette::controlBackgroundDisabled, palette::controlTextDisabled));
 }
 
 void TestMainLayout::newCardIsSeenWithTheFocus_data()

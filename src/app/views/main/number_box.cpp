@@ -416,6 +416,13 @@ void NumberBox::changeEvent(QEvent *event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         m_layout.clearLayout(); // laid out again in the new font
+    if (event->type() == QEvent::ReadOnlyChange) {
+        // The style sheets give a read-only box the grey text of a computed price, and the style
+        // reads ":read-only" only as it polishes the box: made editable, the box would draw the
+        // dealer's text in that grey.
+        style()->unpolish(this);
+        style()->polish(this);
+    }
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange) {
         endEdit();
         beginEdit();
