@@ -197,6 +197,7 @@ private slots:
     void keysMoveAndLeaveCards_data();
     void keysMoveAndLeaveCards();
     void menuKeyRemovesTheFocusedCard();
+    void emptyListSaysWhatToDo();
     void removalIsUndone_data();
     void removalIsUndone();
 
@@ -2138,6 +2139,21 @@ void TestMainPage::menuKeyRemovesTheFocusedCard()
     QCOMPARE(views()[0]->cardId(), 0);
     QCOMPARE(views()[1]->cardId(), 2);
     QCOMPARE(QApplication::focusWidget(), m_page->cardList());
+}
+
+void TestMainPage::emptyListSaysWhatToDo()
+{
+    auto *hint = m_page->findChild<QLabel *>(QStringLiteral("emptyCardsHint"));
+    QVERIFY(hint);
+    QTRY_VERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QStringLiteral("“Serbest Piyasa”"))
+        && hint->text().contains(QStringLiteral("“Borsa İstanbul”")));
+    QCOMPARE(accessible(hint)->text(QAccessible::Name), hint->text());
+    QVERIFY(tick());
+    QVERIFY(create({ FreeMarketCard, true }));
+    QTRY_VERIFY(!hint->isVisible());
+    m_page->state().removeCardView(0);
+    QTRY_VERIFY(hint->isVisible());
 }
 
 void TestMainPage::removalIsUndone_data()

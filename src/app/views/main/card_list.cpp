@@ -3,6 +3,7 @@
 #include "app/views/main/card_list.h"
 
 #include "app/theme/fluent_theme.h"
+#include "app/theme/text_style.h"
 #include "app/views/main/card_view.h"
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/number_box.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -34,6 +36,7 @@ CardList::CardList(MainPageState &state, QWidget *parent)
     , m_content(new QWidget(this))
     , m_column(new QVBoxLayout(m_content))
     , m_dropMarker(new QWidget(m_content))
+    , m_emptyHint(new QLabel(m_content))
     , m_accessibilityActive(QAccessible::isActive())
 {
     setObjectName(QStringLiteral("cardList"));
@@ -49,6 +52,16 @@ CardList::CardList(MainPageState &state, QWidget *parent)
     m_content->setAutoFillBackground(false);
     m_column->setContentsMargins(12, 12, 12, 12);
     m_column->setSpacing(cardSpacing);
+    // What to do first, where a new dealer looks: in the empty list.
+    m_emptyHint->setObjectName(QStringLiteral("emptyCardsHint"));
+    m_emptyHint->setText(QStringLiteral(
+        "Kart eklemek için soldaki “Serbest Piyasa” ya da “Borsa İstanbul” düğmesine tıklayın."));
+    m_emptyHint->setAccessibleName(m_emptyHint->text());
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setFont(fixedTextStyle({ .fontSize = 14, .fontWeight = 400 }).font());
+    m_emptyHint->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(QColor(palette::mutedText).name()));
+    m_column->addWidget(m_emptyHint);
     m_column->addStretch();
     setWidget(m_content);
 
@@ -130,6 +143,7 @@ bool CardList::sync()
     }
     for (CardView *view : std::as_const(m_order))
         view->sync();
+    m_emptyHint->setVisible(m_order.isEmpty());
     // The card the dealer has just made is seen and takes the focus, so that the dealer sees
     // something happen even when the list is longer than the window.
     if (CardView *created = m_views.value(std::exchange(m_created, 0))) {

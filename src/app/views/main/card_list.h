@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace kiymet {
@@ -68,6 +69,7 @@ private:
     QWidget *m_content;
     QVBoxLayout *m_column;
     QWidget *m_dropMarker;
+    QLabel *m_emptyHint; // shown while there is no card
     QHash<quint64, CardView *> m_views; // by CardViewEntry::key
     QList<CardView *> m_order;
     CardView *m_dragged = nullptr;
