@@ -14,6 +14,7 @@
 #include "app/views/main/main_page_state.h"
 #include "app/views/main/number_box.h"
 #include "app/views/main/quote_header.h"
+#include "app/widgets/menu_button.h"
 #include "app/widgets/toggle_switch.h"
 #include "core/feeds/feed_sources.h"
 #include "core/view_models/main_view_model.h"
@@ -131,6 +132,10 @@ private slots:
     // Keyboard regions
     void f6MovesBetweenRegions_data();
     void f6MovesBetweenRegions();
+
+    // The source drop-down
+    void sourceMenuOpensFromItsLabel_data();
+    void sourceMenuOpensFromItsLabel();
 
 private:
     [[nodiscard]] bool makePage();
@@ -764,6 +769,74 @@ void TestMainLayout::f6MovesBetweenRegions()
     }
     if (typed && typed->isVisible())
         QCOMPARE(qobject_cast<NumberBox *>(typed.data())->text(), QStringLiteral("12"));
+}
+
+void TestMainLayout::sourceMenuOpensFromItsLabel_data()
+{
+    QTest::addColumn<QString>("target"); // objectName
+    QTest::addColumn<QString>("how"); // "click", "right click", an accessibility action or keys
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("label clicked") << "sourceLabel"
+                                   << "click" << true;
+    QTest::newRow("label pressed by a screen reader") << "sourceLabel"
+                                                      << "Press" << true;
+    QTest::newRow("label right-clicked") << "sourceLabel"
+                                         << "right click" << false;
+    QTest::newRow("arrow clicked") << "sourceDropDown"
+                                   << "click" << true;
+    QTest::newRow("arrow by Return") << "sourceDropDown"
+                                     << "Return" << true;
+    QTest::newRow("arrow by Space") << "sourceDropDown"
+                                    << "Space" << true;
+    QTest::newRow("arrow by Alt+Down") << "sourceDropDown"
+                                       << "Alt+Down" << false;
+}
+
+// The source's name beside the arrow opens the arrow's menu, by a click and by assistive
+// technology; the keyboard stays on the arrow. Prices arrive before and while the menu is open.
+void TestMainLayout::sourceMenuOpensFromItsLabel()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, how);
+    QFETCH(bool, opens);
+
+    auto *dropDown = m_page->findChild<MenuButton *>(QStringLiteral("sourceDropDown"));
+    auto *label = m_page->findChild<QLabel *>(QStringLiteral("sourceLabel"));
+    QVERIFY(dropDown && label);
+    QVERIFY(tick());
+    QTRY_COMPARE(label->text(), QStringLiteral("Harem"));
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Harem"));
+    QMenu *menu = dropDown->menu();
+    QVERIFY(!menu->isVisible());
+
+    QWidget *widget = m_page->findChild<QWidget *>(target);
+    if (how == u"click") {
+        QTest::mouseClick(widget, Qt::LeftButton);
+    } else if (how == u"right click") {
+        QTest::mouseClick(widget, Qt::RightButton);
+    } else if (how == u"Press") {
+        QAccessibleActionInterface *actions
+            = QAccessible::queryAccessibleInterface(widget)->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(how));
+        actions->doAction(how);
+    } else {
+        widget->setFocus(Qt::TabFocusReason);
+        const QKeyCombination keys = QKeySequence::fromString(how)[0];
+        QTest::keyClick(widget, keys.key(), keys.keyboardModifiers());
+    }
+    QVERIFY(tick());
+    QCoreApplication::processEvents();
+    QCOMPARE(menu->isVisible(), opens);
+    if (!opens)
+        return;
+    // The arrow's own menu, below the arrow, with the feed going on under it.
+    QCOMPARE(menu->pos(), dropDown->mapToGlobal(QPoint(0, dropDown->height())));
+    QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("Harem"));
+    QVERIFY(tick());
+    QVERIFY(menu->isVisible());
+    menu->close();
 }
 
 QTEST_MAIN(TestMainLayout)

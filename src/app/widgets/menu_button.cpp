@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace kiymet {
 
@@ -56,11 +57,58 @@ private:
     MenuButton *button() const { return static_cast<MenuButton *>(widget()); }
 };
 
+// Read as the label it is, with the button's "Press".
+class AccessibleMenuButtonLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleMenuButtonLabel(MenuButtonLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && text.isEmpty() ? label()->text() : text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (label()->button().isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action != pressAction())
+            return QAccessibleWidget::doAction(action);
+        if (label()->button().isEnabled())
+            label()->button().click();
+    }
+
+private:
+    MenuButtonLabel *label() const { return static_cast<MenuButtonLabel *>(widget()); }
+};
+
 QAccessibleInterface *accessibleMenuButton(const QString &className, QObject *object)
 {
     if (className == QLatin1String(MenuButton::staticMetaObject.className()))
         return new AccessibleMenuButton(static_cast<MenuButton *>(object));
+    if (className == QLatin1String(MenuButtonLabel::staticMetaObject.className()))
+        return new AccessibleMenuButtonLabel(static_cast<MenuButtonLabel *>(object));
     return nullptr;
+}
+
+void installAccessibleMenuButtons()
+{
+    [[maybe_unused]] static const bool installed
+        = (QAccessible::installFactory(accessibleMenuButton), true);
 }
 
 } // namespace
@@ -69,8 +117,7 @@ MenuButton::MenuButton(QWidget *parent)
     : QAbstractButton(parent)
     , m_menu(new QMenu(this))
 {
-    [[maybe_unused]] static const bool accessible
-        = (QAccessible::installFactory(accessibleMenuButton), true);
+    installAccessibleMenuButtons();
     setCursor(Qt::PointingHandCursor);
     // A click opens the menu without taking the focus from the box the dealer is typing in.
     setFocusPolicy(Qt::TabFocus);
@@ -95,6 +142,30 @@ void MenuButton::keyPressEvent(QKeyEvent *event)
 void MenuButton::openMenu()
 {
     m_menu->popup(menuPosition(m_menu->sizeHint()));
+}
+
+MenuButtonLabel::MenuButtonLabel(MenuButton &button, QWidget *parent)
+    : QLabel(parent)
+    , m_button(button)
+{
+    installAccessibleMenuButtons();
+    setCursor(Qt::PointingHandCursor);
+}
+
+void MenuButtonLabel::mousePressEvent(QMouseEvent *event)
+{
+    // Taken, so that the release comes here; as on the button, the menu opens on the release.
+    if (event->button() != Qt::LeftButton)
+        return QLabel::mousePressEvent(event);
+    event->accept();
+}
+
+void MenuButtonLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QLabel::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()) && m_button.isEnabled())
+        m_button.click();
 }
 
 } // namespace kiymet

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 
 class QMenu;
 
@@ -29,6 +30,25 @@ private:
     void openMenu();
 
     QMenu *m_menu;
+};
+
+// The words beside a menu button that say what it has chosen ("Harem" beside the source arrow): a
+// click on them and their accessibility action "Press" open the button's menu as a click on the
+// button does. They take no focus: the keyboard opens the menu from the button.
+class MenuButtonLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit MenuButtonLabel(MenuButton &button, QWidget *parent = nullptr);
+
+    MenuButton &button() const { return m_button; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    MenuButton &m_button;
 };
 
 } // namespace kiymet

@@ -74,11 +74,11 @@ private:
 };
 
 // The block at the bottom left: refresh button, source drop-down and label (tick-data accounts
-// only), and the quote header with the dealer's three quotes. A symbol that has not arrived
-// shows a dash; while the feed is down or silent the quote lines are dimmed and the glyph is red.
-// Each quote shows which way it last moved, its move since the day's first price and the day's
-// line. The quote lines take the focus; their context menu (the menu key, Shift+F10) sets an
-// alert.
+// only; the label opens the drop-down's menu too), and the quote header with the dealer's three
+// quotes. A symbol that has not arrived shows a dash; while the feed is down or silent the quote
+// lines are dimmed and the glyph is red. Each quote shows which way it last moved, its move since
+// the day's first price and the day's line. The quote lines take the focus; their context menu (the
+// menu key, Shift+F10) sets an alert.
 class QuoteHeader : public QWidget {
     Q_OBJECT
 
