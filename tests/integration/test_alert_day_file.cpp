@@ -35,7 +35,8 @@ const AlertRule ceyrekOnce { { AlertWatch::Product, u"Çeyrek Altın"_s, AlertWa
 
 AlertFiring firing(const AlertWatch &watch, const QString &summary, const QDateTime &at)
 {
-    return { 0, watch, summary, u"Fiyat 42,6012, saat 14:06:10.\nAhmet Bey'i ara"_s, at };
+    return { 0, watch, summary, u"Fiyat 42,6012, saat 14:06:10.\nAhmet Bey'i ara"_s, at,
+        u"Ahmet Bey'i ara"_s };
 }
 
 // A day of two rules that fired, one of them in its pause, and the alerts that fired from the
@@ -60,7 +61,8 @@ QJsonObject readableFiring()
 {
     return { { u"watch"_s, u"quote"_s }, { u"name"_s, u"USDTRY"_s }, { u"side"_s, u"sell"_s },
         { u"summary"_s, u"USDTRY satış 42,6000 üstüne çıktı"_s },
-        { u"body"_s, u"Fiyat 42,6012."_s }, { u"at"_s, u"2026-12-16T14:05:08.120"_s } };
+        { u"body"_s, u"Fiyat 42,6012.\nAhmet Bey'i ara"_s }, { u"note"_s, u"Ahmet Bey'i ara"_s },
+        { u"at"_s, u"2026-12-16T14:05:08.120"_s } };
 }
 
 QByteArray fileOf(const QJsonArray &rules, const QJsonArray &fired)
@@ -215,6 +217,11 @@ private slots:
             << fileWithFiring(u"name"_s, QJsonValue::Undefined);
         QTest::newRow("summary not text") << fileWithFiring(u"summary"_s, QJsonValue::Null);
         QTest::newRow("body missing") << fileWithFiring(u"body"_s, QJsonValue::Undefined);
+        QTest::newRow("note missing") << fileWithFiring(u"note"_s, QJsonValue::Undefined);
+        QTest::newRow("note not the body's last line")
+            << fileWithFiring(u"note"_s, u"Mehmet Bey'i ara"_s);
+        QTest::newRow("note the whole body, no line of its own")
+            << fileOf({}, { withValue(readableFiring(), u"body"_s, u"Ahmet Bey'i ara"_s) });
         QTest::newRow("time missing") << fileWithFiring(u"at"_s, QJsonValue::Undefined);
         QTest::newRow("time of a day that is none")
             << fileWithFiring(u"at"_s, u"2026-02-30T10:00:00.000"_s);

@@ -76,12 +76,17 @@ std::optional<AlertFiring> readFiring(const QJsonValue &value, QString &problem)
         return std::nullopt;
     const QJsonValue summary = object.value(u"summary");
     const QJsonValue body = object.value(u"body");
-    if (!summary.isString() || !body.isString())
-        return refuse(QStringLiteral("has a summary or a body that is not text"));
+    const QJsonValue note = object.value(u"note");
+    if (!summary.isString() || !body.isString() || !note.isString())
+        return refuse(QStringLiteral("has a summary, a body or a note that is not text"));
+    // The note is the body's last line, as the alert was told: what is left out where customers
+    // read must be the note and nothing else.
+    if (!note.toString().isEmpty() && !body.toString().endsWith(u'\n' + note.toString()))
+        return refuse(QStringLiteral("has a note that is not its body's last line"));
     const std::optional<QDateTime> at = readTime(object.value(u"at"));
     if (!at)
         return refuse(QStringLiteral("has a time that is not a time"));
-    return AlertFiring { 0, *watch, summary.toString(), body.toString(), *at };
+    return AlertFiring { 0, *watch, summary.toString(), body.toString(), *at, note.toString() };
 }
 
 std::optional<AlertDay> readDay(const QByteArray &bytes, QString &problem)
@@ -119,7 +124,7 @@ QByteArray toJson(const AlertDay &day)
     for (const AlertFiring &firing :
         day.fired.sliced(std::max<qsizetype>(0, day.fired.size() - maxSavedAlertFirings))) {
         QJsonObject object { { QStringLiteral("summary"), firing.summary },
-            { QStringLiteral("body"), firing.body },
+            { QStringLiteral("body"), firing.body }, { QStringLiteral("note"), firing.note },
             { QStringLiteral("at"), timeText(firing.at) } };
         writeAlertWatch(object, firing.watch);
         fired.append(object);

@@ -28,10 +28,10 @@ QString alertDayFilePath();
 
 // Reads the file at `path`. A file that cannot be read (not JSON, an unknown version, a value of
 // the wrong type, a time not written as Kıymet writes it, a rule the alerts file could not hold,
-// a row past maxAlertRules, out of order or twice, or more than maxSavedAlertFirings fired
-// alerts) is renamed aside with `now` in its name. Alerts fired on a day other than `now`'s are
-// left out: a new day's list starts empty. The rules' last firings and pauses are kept whatever
-// their day.
+// a row past maxAlertRules, out of order or twice, a fired alert's note that is not its body's
+// last line, or more than maxSavedAlertFirings fired alerts) is renamed aside with `now` in its
+// name. Alerts fired on a day other than `now`'s are left out: a new day's list starts empty. The
+// rules' last firings and pauses are kept whatever their day.
 AlertDayLoad loadAlertDay(const QString &path, const QDateTime &now);
 // Writes `day` to `path` atomically, its newest maxSavedAlertFirings fired alerts; false (and a
 // log line) when it could not be written.
