@@ -53,6 +53,8 @@ QByteArray dollarAt(const char *ask, const char *time = "14:05:11")
 
 } // namespace
 
+Q_DECLARE_METATYPE(kiymet::AlertRule::Repeat)
+
 class TestAlertsView : public QObject {
     Q_OBJECT
 
@@ -70,6 +72,7 @@ private slots:
     void clickingTheNotificationRaisesTheWindow();
     void theNoteStaysOffTheCustomersScreen_data();
     void theNoteStaysOffTheCustomersScreen();
+    void theDayIsThereAfterARestart_data();
     void theDayIsThereAfterARestart();
 
 private:
@@ -412,9 +415,19 @@ void TestAlertsView::theNoteStaysOffTheCustomersScreen()
 
 // The list of the day's alerts and each rule's last firing, after Kıymet was closed and started
 // again.
+void TestAlertsView::theDayIsThereAfterARestart_data()
+{
+    QTest::addColumn<AlertRule::Repeat>("repeat");
+    // "Bir kez": it switches itself off as it fires, and is still the rule that fired.
+    QTest::newRow("bir kez: off, and still the rule that fired") << AlertRule::Once;
+    // "Her seferinde": nothing but the firing tells the day, and its minute of pause goes on.
+    QTest::newRow("her seferinde: waiting out its pause") << AlertRule::Every;
+}
+
 void TestAlertsView::theDayIsThereAfterARestart()
 {
-    const QDir folder(m_dir.filePath(u"restart"_s));
+    QFETCH(AlertRule::Repeat, repeat);
+    const QDir folder(m_dir.filePath(u"restart-%1"_s.arg(int(repeat))));
     const auto keepersClock = std::make_shared<ManualClock>();
     const auto keep = [&] {
         return std::pair { std::make_unique<AlertsKeeper>(
@@ -424,10 +437,10 @@ void TestAlertsView::theDayIsThereAfterARestart()
     auto [rules, day] = keep();
     QVERIFY(makePage({ .alerts = rules.get(), .alertDay = day.get() }));
     QVERIFY(feed(haremChunk));
-    // "Bir kez": it switches itself off as it fires, and is still the rule that fired.
     AlertRule rule;
     rule.watch = { AlertWatch::Quote, u"USDTRY"_s, AlertWatch::Sell };
     rule.level = 32.55;
+    rule.repeat = repeat;
     QVERIFY(m_page->state().alerts().add(rule));
     QVERIFY(feed(dollarAt("32.6000")));
     QTRY_VERIFY(infoBar());
@@ -439,6 +452,7 @@ void TestAlertsView::theDayIsThereAfterARestart()
     QTRY_COMPARE(firedList()->topLevelItemCount(), 1);
     const QString lastFired = ruleList()->topLevelItem(0)->text(4); // "Son çalma"
     QVERIFY(!lastFired.isEmpty());
+    const QString status = ruleList()->topLevelItem(0)->text(3);
     const QString fired
         = firedList()->topLevelItem(0)->text(0) + firedList()->topLevelItem(0)->text(1);
 
@@ -452,6 +466,7 @@ void TestAlertsView::theDayIsThereAfterARestart()
     QVERIFY(feed(haremChunk));
     QCOMPARE(ruleList()->topLevelItemCount(), 1);
     QCOMPARE(ruleList()->topLevelItem(0)->text(4), lastFired);
+    QCOMPARE(ruleList()->topLevelItem(0)->text(3), status);
     QCOMPARE(firedList()->topLevelItemCount(), 1);
     QCOMPARE(firedList()->topLevelItem(0)->text(0) + firedList()->topLevelItem(0)->text(1), fired);
     m_page.reset(); // before its keepers
