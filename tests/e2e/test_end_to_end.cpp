@@ -140,8 +140,10 @@ void TestEndToEnd::signInTradeSwitchAndRecover()
     QTRY_VERIFY_WITH_TIMEOUT(!state.priceListProvider().isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!state.card(0).text1.text().isEmpty(), 10000);
     QCOMPARE(state.cardOutcome(0).status, CalcOutcome::Computed);
-    auto *cardBox = page->findChild<QLineEdit *>(QStringLiteral("text1"));
-    QVERIFY(cardBox);
+    // Its view comes with the next rebuild; with quotes already in, the record is computed as
+    // it is made.
+    QLineEdit *cardBox = nullptr;
+    QTRY_VERIFY((cardBox = page->findChild<QLineEdit *>(QStringLiteral("text1"))));
     QTRY_COMPARE(cardBox->text(), state.card(0).text1.text());
     QTRY_VERIFY(
         !labelText(page, "onsPrices").isEmpty() && !labelText(page, "onsPrices").contains(u"—"));
