@@ -87,6 +87,7 @@ private slots:
     void editsTheRulesRefuseChangeNothing();
     void aSavedRuleIsArmedByThePriceNow_data();
     void aSavedRuleIsArmedByThePriceNow();
+    void aNewDayStartsTheListEmpty();
     void theDayGoesOnAfterARestart_data();
     void theDayGoesOnAfterARestart();
 };
@@ -295,6 +296,26 @@ void TestAlertBook::aSavedRuleIsArmedByThePriceNow()
 
     desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62), quote(u"GAUTRY"_s, 3040, 3050) });
     QCOMPARE(desk.fired.size(), fired);
+}
+
+// Left running overnight: the first price after midnight starts the day's list empty, as a start
+// does; the rule's last firing stays, a time of its own.
+void TestAlertBook::aNewDayStartsTheListEmpty()
+{
+    Desk desk;
+    desk.clock->setLocalTime(QDateTime(QDate(2026, 12, 16), QTime(23, 59)));
+    QVERIFY(desk.alerts.add(above(usdTrySell, 42.6)));
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.alerts.firedToday().size(), 1);
+    const std::optional<QDateTime> lastFired = desk.alerts.lastFired(0);
+    desk.clock->advance(59s);
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.63) });
+    QCOMPARE(desk.alerts.firedToday().size(), 1);
+    desk.clock->advance(1s);
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.64) });
+    QVERIFY(desk.alerts.firedToday().isEmpty());
+    QCOMPARE(desk.alerts.lastFired(0), lastFired);
 }
 
 void TestAlertBook::theDayGoesOnAfterARestart_data()

@@ -189,6 +189,9 @@ void AlertBook::rearm()
 void AlertBook::evaluate(const QuoteStore &quotes, const ProductBoard &products, bool stale)
 {
     m_prices = Prices { &quotes, &products, stale };
+    // Kıymet left running past midnight starts the new day's list empty, as a start does.
+    if (!m_fired.isEmpty() && m_fired.constFirst().at.date() != m_clock->localTime().date())
+        keepToday();
     if (m_rules.empty())
         return;
     const Pass pass = startPass(*m_prices);

@@ -107,7 +107,7 @@ public:
     // The source changed: every rule is armed afresh by its next price.
     void rearm();
 
-    // The alerts fired today, oldest first.
+    // The alerts fired today, oldest first; the first evaluate of a new day empties it.
     const QList<AlertFiring> &firedToday() const { return m_fired; }
 
     // The day as it stands, to keep across a restart.
