@@ -82,6 +82,7 @@ private slots:
     void staleAndSuspiciousPricesMuteTheRules();
     void productRulesFollowTheBoardByName();
     void aSourceSwitchRearmsWithoutFiring();
+    void aSourceSwitchKeepsThePause();
     void onceSwitchesItselfOffAndIsSaved();
     void theMarkStaysUntilSeen();
     void editsTheRulesRefuseChangeNothing();
@@ -182,6 +183,28 @@ void TestAlertBook::aSourceSwitchRearmsWithoutFiring()
     desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
     desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
     QCOMPARE(desk.fired.size(), 1);
+}
+
+// A "her seferinde" rule's pause is a time since it fired: another source's prices do not cut it.
+void TestAlertBook::aSourceSwitchKeepsThePause()
+{
+    Desk desk;
+    AlertRule rule = above(usdTrySell, 42.6);
+    rule.pause = 60s;
+    QVERIFY(desk.alerts.add(rule));
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) });
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.fired.size(), 1);
+    desk.clock->advance(19s);
+    desk.alerts.rearm();
+    desk.chunk({ quote(u"USDTRY"_s, 42.5, 42.55) }); // the new source's first price only arms
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.62) });
+    QCOMPARE(desk.fired.size(), 1);
+    QCOMPARE(desk.alerts.status(0), AlertBook::Waiting);
+    // Past its minute, still above the level: it fires.
+    desk.clock->advance(41s);
+    desk.chunk({ quote(u"USDTRY"_s, 42.6, 42.63) });
+    QCOMPARE(desk.fired.size(), 2);
 }
 
 void TestAlertBook::onceSwitchesItselfOffAndIsSaved()

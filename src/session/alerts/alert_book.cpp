@@ -181,7 +181,8 @@ void AlertBook::rearm()
     // The old source's prices arm nothing: a rule added now is armed by the new one's first.
     m_prices.reset();
     for (Entry &entry : m_rules) {
-        entry.state = {};
+        // A pause is a time since the rule fired, whatever the source.
+        entry.state = { .firedAt = entry.state.firedAt };
         entry.status = NoPrice;
     }
 }

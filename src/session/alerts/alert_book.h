@@ -104,7 +104,7 @@ public:
     // Allocates nothing unless a rule fires. `quotes` and `products` are where add and replace
     // find a rule's price until the next evaluate or rearm: they must live as long.
     void evaluate(const QuoteStore &quotes, const ProductBoard &products, bool stale);
-    // The source changed: every rule is armed afresh by its next price.
+    // The source changed: every rule is armed afresh by its next price; a pause goes on.
     void rearm();
 
     // The alerts fired today, oldest first; the first evaluate of a new day empties it.
