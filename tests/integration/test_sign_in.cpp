@@ -288,10 +288,8 @@ void TestSignIn::answersAfterSigningInAreDropped()
     m_form->codeController.setText(retyped);
     flow.start(QStringLiteral("K-3"), count);
     // The service stores the code of any status-200 reply; the flow would store the form's text
-    // right after it. A reply, a keyring attempt and a file write each time: under the
-    // sanitizers on a loaded machine that has taken more than the default 5 s.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        test::storedCode(m_context->preferences).code, QStringLiteral("K-3"), 20000);
+    // right after it.
+    QTRY_COMPARE(test::storedCode(m_context->preferences).code, QStringLiteral("K-3"));
     QCoreApplication::processEvents();
     QCOMPARE(reports, 1);
     QCOMPARE(m_account->ip.text(), QStringLiteral("10.0.0.5"));
