@@ -77,22 +77,52 @@ NumberBox *priceBox(TextHolder &holder, const QString &name, PriceFlash &flash, 
 
 } // namespace
 
-ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
+PriceRow::PriceRow(MainPageState &state, TextHolder &buy, const QString &buyName, TextHolder &sell,
+    const QString &sellName, QRgb band, int alpha, int focusedAlpha, QWidget *parent)
     : QFrame(parent)
     , m_state(state)
+    , m_buy(priceBox(buy, buyCaption, state.flash(), this))
+    , m_sell(priceBox(sell, sellCaption, state.flash(), this))
+    , m_band(band)
+    , m_alpha(alpha)
+    , m_focusedAlpha(focusedAlpha)
+{
+    m_buy->setObjectName(buyName);
+    m_sell->setObjectName(sellName);
+    setFocusPolicy(Qt::StrongFocus);
+    // The line reads its prices as they change.
+    connect(m_buy, &QLineEdit::textChanged, this, [this] { describe(); });
+    connect(m_sell, &QLineEdit::textChanged, this, [this] { describe(); });
+}
+
+void PriceRow::setPriceWidth(int width)
+{
+    m_buy->setFixedWidth(width);
+    m_sell->setFixedWidth(width);
+}
+
+void PriceRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor band = QColor::fromRgba(m_band);
+    band.setAlpha(hasFocus() ? m_focusedAlpha : m_alpha);
+    painter.setBrush(band);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    paintFocusRing(painter, *this, 4);
+}
+
+ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
+    : PriceRow(state, state.products().buyText(state.products().rowOf(key)),
+        QStringLiteral("buyPrice"), state.products().sellText(state.products().rowOf(key)),
+        QStringLiteral("sellPrice"), palette::text, 10, 22, parent)
     , m_key(key)
     , m_name(new QLabel(this))
     , m_bell(new IconMark(u"bell-lit", QStringLiteral("Alarm çaldı"), this))
     , m_unit(new QLabel(this))
 {
-    ProductBoard &board = state.products();
-    const qsizetype row = board.rowOf(key);
-    m_buy = priceBox(board.buyText(row), buyCaption, state.flash(), this);
-    m_buy->setObjectName(QStringLiteral("buyPrice"));
-    m_sell = priceBox(board.sellText(row), sellCaption, state.flash(), this);
-    m_sell->setObjectName(QStringLiteral("sellPrice"));
     setObjectName(QStringLiteral("productRow"));
-    setFocusPolicy(Qt::StrongFocus);
     m_name->setFont(fixedTextStyle({ .fontSize = 15, .fontWeight = 600 }).font());
     m_name->setMinimumWidth(80);
     m_unit->setFont(fixedTextStyle({ .fontSize = 13, .fontWeight = 500 }).font());
@@ -107,9 +137,6 @@ ProductRow::ProductRow(MainPageState &state, quint64 key, QWidget *parent)
     line->addWidget(m_unit);
     line->addWidget(m_buy);
     line->addWidget(m_sell);
-    // The row reads its prices as they change.
-    connect(m_buy, &QLineEdit::textChanged, this, &ProductRow::describe);
-    connect(m_sell, &QLineEdit::textChanged, this, &ProductRow::describe);
 }
 
 void ProductRow::sync(bool stale, const QString &whyNoPrice)
@@ -145,36 +172,16 @@ void ProductRow::describe()
                           .arg(board.product(row).name, m_buy->text(), m_sell->text()));
 }
 
-void ProductRow::setPriceWidth(int width)
-{
-    m_buy->setFixedWidth(width);
-    m_sell->setFixedWidth(width);
-}
-
-void ProductRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, hasFocus() ? 22 : 10));
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
-    paintFocusRing(painter, *this, 4);
-}
-
 QuoteRow::QuoteRow(MainPageState &state, QWidget *parent)
-    : QFrame(parent)
-    , m_state(state)
+    // A band of the accent, not a row's grey: the quote the rows come from, not a product.
+    : PriceRow(state, state.products().quoteBuyText(), QStringLiteral("quoteBuy"),
+        state.products().quoteSellText(), QStringLiteral("quoteSell"), palette::accent, 36, 64,
+        parent)
     , m_time(new QLabel(this))
     , m_why(new QLabel(this))
     , m_unit(new QLabel(unitName(ProductUnit::Gram).toString(), this))
 {
-    ProductBoard &board = state.products();
-    m_buy = priceBox(board.quoteBuyText(), buyCaption, state.flash(), this);
-    m_buy->setObjectName(QStringLiteral("quoteBuy"));
-    m_sell = priceBox(board.quoteSellText(), sellCaption, state.flash(), this);
-    m_sell->setObjectName(QStringLiteral("quoteSell"));
     setObjectName(QStringLiteral("gauTryQuote"));
-    setFocusPolicy(Qt::StrongFocus);
     // The code, in the accent, as the header names its quotes.
     auto *symbol = new QLabel(storeCode(StoreSymbol::GauTry), this);
     symbol->setFont(fixedTextStyle({ .fontSize = 15, .fontWeight = 700 }).font());
@@ -202,8 +209,6 @@ QuoteRow::QuoteRow(MainPageState &state, QWidget *parent)
     line->addWidget(m_sell);
     // As high without its prices as with them.
     setMinimumHeight(m_buy->sizeHint().height() + rowMargins.top() + rowMargins.bottom());
-    connect(m_buy, &QLineEdit::textChanged, this, &QuoteRow::describe);
-    connect(m_sell, &QLineEdit::textChanged, this, &QuoteRow::describe);
     describe();
 }
 
@@ -252,25 +257,6 @@ void QuoteRow::describe()
         setAccessibleDescription(why);
         setToolTip(why);
     }
-}
-
-void QuoteRow::setPriceWidth(int width)
-{
-    m_buy->setFixedWidth(width);
-    m_sell->setFixedWidth(width);
-}
-
-void QuoteRow::paintEvent(QPaintEvent *)
-{
-    // A band of the accent, not a row's grey: the quote the rows come from, not a product.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QColor band = QColor::fromRgba(palette::accent);
-    band.setAlpha(hasFocus() ? 64 : 36);
-    painter.setBrush(band);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
-    paintFocusRing(painter, *this, 4);
 }
 
 ProductBoardView::ProductBoardView(MainPageState &state, QWidget *parent)

@@ -22,66 +22,78 @@ class NumberBox;
 class ProductEditor;
 class StaleAgeLabel;
 class SuspiciousMark;
+class TextHolder;
 
-// One product on the board: its name and unit, and ALIŞ and SATIŞ in read-only boxes that can
-// be selected and copied. The row is a stop of Tab of its own, read as "Çeyrek Altın, alış
-// 4.985, satış 5.090"; Up and Down move between rows. Its tooltip says why it has no price.
-class ProductRow : public QFrame {
+// What the board's lines share: ALIŞ and SATIŞ in read-only boxes in the board's price columns,
+// which can be selected and copied, and a rounded band that lights while the line has the focus.
+// A line is read by screen readers from its prices: `describe` runs as they change.
+class PriceRow : public QFrame {
+    Q_OBJECT
+
+public:
+    NumberBox *buyBox() const { return m_buy; }
+    NumberBox *sellBox() const { return m_sell; }
+    void setPriceWidth(int width);
+
+protected:
+    // The boxes show `buy` and `sell` under the object names given; the band is `band`, at
+    // `alpha` (`focusedAlpha` with the focus).
+    PriceRow(MainPageState &state, TextHolder &buy, const QString &buyName, TextHolder &sell,
+        const QString &sellName, QRgb band, int alpha, int focusedAlpha, QWidget *parent);
+
+    void paintEvent(QPaintEvent *event) override;
+    virtual void describe() = 0;
+
+    MainPageState &m_state;
+    NumberBox *m_buy;
+    NumberBox *m_sell;
+
+private:
+    QRgb m_band;
+    int m_alpha, m_focusedAlpha;
+};
+
+// One product on the board: its name and unit, and its prices. The row is a stop of Tab of its
+// own, read as "Çeyrek Altın, alış 4.985, satış 5.090"; Up and Down move between rows. Its
+// tooltip says why it has no price.
+class ProductRow : public PriceRow {
     Q_OBJECT
 
 public:
     ProductRow(MainPageState &state, quint64 key, QWidget *parent = nullptr);
 
     quint64 key() const { return m_key; }
-    NumberBox *buyBox() const { return m_buy; }
-    NumberBox *sellBox() const { return m_sell; }
     // Name, unit, marks and the accessible name, from the board's row.
     void sync(bool stale, const QString &whyNoPrice);
-    void setPriceWidth(int width);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void describe();
+    void describe() override;
 
-    MainPageState &m_state;
     quint64 m_key;
     QLabel *m_name;
     IconMark *m_bell; // an alert on the product fired, and the dealer has not seen it yet
     QLabel *m_unit;
-    NumberBox *m_buy;
-    NumberBox *m_sell;
 };
 
 // The gram-gold quote every row is priced from, over the rows: GAUTRY's ALIŞ (bid) and SATIŞ
 // (ask) in the rows' price columns, written as the board writes prices, and the quote's time; while
 // there is none, why. A stop of Tab of its own, read as "Gram altın (GAUTRY), alış 3.423,69,
 // satış 3.430,12, saat 14:05:09".
-class QuoteRow : public QFrame {
+class QuoteRow : public PriceRow {
     Q_OBJECT
 
 public:
     explicit QuoteRow(MainPageState &state, QWidget *parent = nullptr);
 
-    NumberBox *buyBox() const { return m_buy; }
-    NumberBox *sellBox() const { return m_sell; }
     // The quote's time, the marks and the reason there is no price, from the board.
     void sync(bool stale, const QString &whyNoPrice);
-    void setPriceWidth(int width);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void describe();
+    void describe() override;
 
-    MainPageState &m_state;
     QLabel *m_time;
     QLabel *m_why;
     QLabel *m_unit;
-    NumberBox *m_buy;
-    NumberBox *m_sell;
     bool m_stale = false;
 };
 
