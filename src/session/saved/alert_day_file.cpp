@@ -38,38 +38,31 @@ std::optional<QDateTime> readTime(const QJsonValue &value)
 
 std::optional<AlertRuleDay> readRuleDay(const QJsonValue &value, QString &problem)
 {
-    const auto refuse = [&problem](const QString &why) {
-        problem = why;
-        return std::nullopt;
-    };
     if (!value.isObject())
-        return refuse(QStringLiteral("is not an object"));
+        return refuse(problem, QStringLiteral("is not an object"));
     const QJsonObject object = value.toObject();
     const QJsonValue row = object.value(u"row");
     if (!row.isDouble() || double(row.toInteger()) != row.toDouble() || row.toInteger() < 0
         || row.toInteger() >= maxAlertRules)
-        return refuse(QStringLiteral("has a row that is not from 0 to %1").arg(maxAlertRules - 1));
+        return refuse(
+            problem, QStringLiteral("has a row that is not from 0 to %1").arg(maxAlertRules - 1));
     QString ruleProblem;
     const std::optional<AlertRule> rule = readAlertRule(object.value(u"rule"), ruleProblem);
     if (!rule)
-        return refuse(QStringLiteral("has a rule that %1").arg(ruleProblem));
+        return refuse(problem, QStringLiteral("has a rule that %1").arg(ruleProblem));
     const std::optional<QDateTime> lastFired = readTime(object.value(u"lastFired"));
     if (!lastFired)
-        return refuse(QStringLiteral("has a last firing that is not a time"));
+        return refuse(problem, QStringLiteral("has a last firing that is not a time"));
     const QJsonValue pausing = object.value(u"pausing");
     if (!pausing.isBool())
-        return refuse(QStringLiteral("does not say whether its pause goes on"));
+        return refuse(problem, QStringLiteral("does not say whether its pause goes on"));
     return AlertRuleDay { qsizetype(row.toInteger()), *rule, *lastFired, pausing.toBool() };
 }
 
 std::optional<AlertFiring> readFiring(const QJsonValue &value, QString &problem)
 {
-    const auto refuse = [&problem](const QString &why) {
-        problem = why;
-        return std::nullopt;
-    };
     if (!value.isObject())
-        return refuse(QStringLiteral("is not an object"));
+        return refuse(problem, QStringLiteral("is not an object"));
     const QJsonObject object = value.toObject();
     const std::optional<AlertWatch> watch = readAlertWatch(object, problem);
     if (!watch)
@@ -78,14 +71,14 @@ std::optional<AlertFiring> readFiring(const QJsonValue &value, QString &problem)
     const QJsonValue body = object.value(u"body");
     const QJsonValue note = object.value(u"note");
     if (!summary.isString() || !body.isString() || !note.isString())
-        return refuse(QStringLiteral("has a summary, a body or a note that is not text"));
+        return refuse(problem, QStringLiteral("has a summary, a body or a note that is not text"));
     // The note is the body's last line, as the alert was told: what is left out where customers
     // read must be the note and nothing else.
     if (!note.toString().isEmpty() && !body.toString().endsWith(u'\n' + note.toString()))
-        return refuse(QStringLiteral("has a note that is not its body's last line"));
+        return refuse(problem, QStringLiteral("has a note that is not its body's last line"));
     const std::optional<QDateTime> at = readTime(object.value(u"at"));
     if (!at)
-        return refuse(QStringLiteral("has a time that is not a time"));
+        return refuse(problem, QStringLiteral("has a time that is not a time"));
     return AlertFiring { 0, *watch, summary.toString(), body.toString(), *at, note.toString() };
 }
 

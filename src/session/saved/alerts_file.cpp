@@ -99,12 +99,8 @@ QJsonObject alertRuleJson(const AlertRule &rule)
 
 std::optional<AlertRule> readAlertRule(const QJsonValue &value, QString &problem)
 {
-    const auto refuse = [&problem](const QString &why) {
-        problem = why;
-        return std::nullopt;
-    };
     if (!value.isObject())
-        return refuse(QStringLiteral("is not an object"));
+        return refuse(problem, QStringLiteral("is not an object"));
     const QJsonObject object = value.toObject();
     const std::optional<AlertWatch> watch = readAlertWatch(object, problem);
     const auto condition = readWord<AlertRule::Condition>(object, u"when", conditionWords, problem);
@@ -112,18 +108,18 @@ std::optional<AlertRule> readAlertRule(const QJsonValue &value, QString &problem
     if (!watch || !condition || !repeat)
         return std::nullopt;
     if (!object.value(u"note").isString())
-        return refuse(QStringLiteral("has a note that is not text"));
+        return refuse(problem, QStringLiteral("has a note that is not text"));
     const QJsonValue level = object.value(u"level");
     const QJsonValue band = object.value(u"band");
     if (!level.isDouble() || !band.isDouble())
-        return refuse(QStringLiteral("has a level or a band that is not a number"));
+        return refuse(problem, QStringLiteral("has a level or a band that is not a number"));
     // toInteger() gives 0 for a fraction and for a number past qint64, so neither compares equal.
     const QJsonValue pause = object.value(u"pause");
     if (!pause.isDouble() || double(pause.toInteger()) != pause.toDouble())
-        return refuse(QStringLiteral("has a pause that is not a whole number of seconds"));
+        return refuse(problem, QStringLiteral("has a pause that is not a whole number of seconds"));
     const QJsonValue on = object.value(u"on");
     if (!on.isBool())
-        return refuse(QStringLiteral("is neither on nor off"));
+        return refuse(problem, QStringLiteral("is neither on nor off"));
 
     const AlertRule rule { .watch = *watch,
         .condition = *condition,
@@ -135,7 +131,7 @@ std::optional<AlertRule> readAlertRule(const QJsonValue &value, QString &problem
         .enabled = on.toBool() };
     // The same rules as the editor's: what the dealer could not set, the file cannot hold.
     if (const std::optional<AlertRuleProblem> refused = alertRuleProblem(rule))
-        return refuse(QStringLiteral("is refused: %1").arg(refused->text));
+        return refuse(problem, QStringLiteral("is refused: %1").arg(refused->text));
     return rule;
 }
 

@@ -57,56 +57,50 @@ std::optional<int> readWholeNumber(const QJsonValue &value, int max)
 
 std::optional<SavedColumn> readColumn(const QJsonValue &value, QString &problem)
 {
-    const auto refuse = [&problem](const QString &why) {
-        problem = why;
-        return std::nullopt;
-    };
     const QJsonArray entry = value.toArray();
     if (!value.isArray() || entry.size() != 3)
-        return refuse(QStringLiteral("is not a list of an index, a low and a high"));
+        return refuse(problem, QStringLiteral("is not a list of an index, a low and a high"));
     const std::optional<int> index = readWholeNumber(entry.at(0), lastColumnIndex);
     if (!index)
-        return refuse(QStringLiteral("has an index that is not from 0 to %1").arg(lastColumnIndex));
+        return refuse(
+            problem, QStringLiteral("has an index that is not from 0 to %1").arg(lastColumnIndex));
     const std::optional<double> low = readPrice(entry.at(1));
     const std::optional<double> high = readPrice(entry.at(2));
     if (!low || !high)
-        return refuse(QStringLiteral("has a price that is not a positive number"));
+        return refuse(problem, QStringLiteral("has a price that is not a positive number"));
     if (*low > *high)
-        return refuse(QStringLiteral("has a low above its high"));
+        return refuse(problem, QStringLiteral("has a low above its high"));
     return SavedColumn { *index, { *low, *high } };
 }
 
 std::optional<QuoteDay> readQuote(const QJsonValue &value, QString &problem)
 {
-    const auto refuse = [&problem](const QString &why) {
-        problem = why;
-        return std::nullopt;
-    };
     if (!value.isObject())
-        return refuse(QStringLiteral("is not an object"));
+        return refuse(problem, QStringLiteral("is not an object"));
     const QJsonObject object = value.toObject();
     QuoteDay quote;
     const QJsonValue code = object.value(u"code");
     quote.code = code.toString();
     if (!code.isString() || quote.code.isEmpty() || quote.code.size() > maxQuoteCodeLength) {
-        return refuse(
+        return refuse(problem,
             QStringLiteral("has a code that is not 1 to %1 characters").arg(maxQuoteCodeLength));
     }
     const std::optional<int> source = readWholeNumber(object.value(u"source"), maxPort);
     if (!source)
-        return refuse(QStringLiteral("has a source that is not a port"));
+        return refuse(problem, QStringLiteral("has a source that is not a port"));
     quote.source = *source;
     const std::optional<double> first = readPrice(object.value(u"first"));
     const std::optional<double> high = readPrice(object.value(u"high"));
     const std::optional<double> low = readPrice(object.value(u"low"));
     const std::optional<double> last = readPrice(object.value(u"last"));
     if (!first || !high || !low || !last)
-        return refuse(QStringLiteral("has a price that is not a positive number"));
+        return refuse(problem, QStringLiteral("has a price that is not a positive number"));
     if (*low > *high)
-        return refuse(QStringLiteral("has a low above its high"));
+        return refuse(problem, QStringLiteral("has a low above its high"));
     const auto withinDay = [&](double price) { return *low <= price && price <= *high; };
     if (!withinDay(*first) || !withinDay(*last))
-        return refuse(QStringLiteral("has a first or last price outside its low and high"));
+        return refuse(
+            problem, QStringLiteral("has a first or last price outside its low and high"));
     quote.first = *first;
     quote.high = *high;
     quote.low = *low;
@@ -114,33 +108,34 @@ std::optional<QuoteDay> readQuote(const QJsonValue &value, QString &problem)
     const std::optional<int> lastColumn
         = readWholeNumber(object.value(u"lastColumn"), lastColumnIndex);
     if (!lastColumn) {
-        return refuse(
+        return refuse(problem,
             QStringLiteral("has a last column that is not from 0 to %1").arg(lastColumnIndex));
     }
     quote.lastColumn = *lastColumn;
     const std::optional<int> start = readWholeNumber(object.value(u"startMsecs"), msecsPerDay - 1);
     if (!start)
-        return refuse(QStringLiteral("has a start that is not a time of day"));
+        return refuse(problem, QStringLiteral("has a start that is not a time of day"));
     quote.startMsecs = *start;
     // Columns widen by doubling from one second; nothing else can have made a file.
     const std::optional<int> width = readWholeNumber(object.value(u"columnMsecs"), widestColumn);
     if (!width || *width % QuoteDay::firstColumnMsecs != 0
         || std::popcount(unsigned(*width / QuoteDay::firstColumnMsecs)) != 1)
-        return refuse(QStringLiteral("has columns of a width the line never takes"));
+        return refuse(problem, QStringLiteral("has columns of a width the line never takes"));
     quote.columnMsecs = *width;
 
     const std::optional<QList<SavedColumn>> columns
         = readSavedList(object, QStringLiteral("columns"), QStringLiteral("column"),
             QuoteDay::columnCount, readColumn, problem);
     if (!columns)
-        return refuse(QStringLiteral("has a line that cannot be read: %1").arg(problem));
+        return refuse(problem, QStringLiteral("has a line that cannot be read: %1").arg(problem));
     int previous = -1;
     for (const SavedColumn &saved : *columns) {
         if (saved.index <= previous)
-            return refuse(QStringLiteral("has column %1 out of order or twice").arg(saved.index));
+            return refuse(
+                problem, QStringLiteral("has column %1 out of order or twice").arg(saved.index));
         if (!withinDay(saved.column.low) || !withinDay(saved.column.high)) {
             return refuse(
-                QStringLiteral("has column %1 outside its low and high").arg(saved.index));
+                problem, QStringLiteral("has column %1 outside its low and high").arg(saved.index));
         }
         quote.columns[saved.index] = saved.column;
         previous = saved.index;

@@ -66,6 +66,13 @@ Load loadSaved(const QString &path, const QDateTime &now, const QString &what, q
     return load;
 }
 
+// Why an item of a saved file is refused, put in `problem`: the readers' early return.
+inline std::nullopt_t refuse(QString &problem, const QString &why)
+{
+    problem = why;
+    return std::nullopt;
+}
+
 // The top-level object of a saved file's bytes, when they are JSON, an object, and say they are of
 // `version`; nullopt, with why in `problem`, otherwise.
 std::optional<QJsonObject> readVersionedObject(
