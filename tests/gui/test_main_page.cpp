@@ -24,6 +24,7 @@
 #include "session/app_context.h"
 #include "session/settings/app_settings.h"
 #include "support/harem_chunks.h"
+#include "support/ink.h"
 #include "support/manual_clock.h"
 #include "support/source_ports.h"
 #include "support/test_feed_server.h"
@@ -75,31 +76,6 @@ struct Kind {
 QAccessibleInterface *accessible(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
-}
-
-// How far two colours are apart: the sum of the differences of their channels.
-int distance(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
-}
-
-// The pixel of `widget` that stands out most from the pane behind it, as its window draws it:
-// the core of a glyph or of a text's strokes.
-QColor inkOf(QWidget *widget)
-{
-    QWidget *window = widget->window();
-    const QImage image
-        = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
-    const QColor ground(palette::paneBackground);
-    QColor ink = ground;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (distance(pixel, ground) > distance(ink, ground))
-                ink = pixel;
-        }
-    }
-    return ink;
 }
 
 // Counts the events of one type that reach a widget.
