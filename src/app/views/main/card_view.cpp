@@ -190,6 +190,8 @@ void CardView::sync()
     const NumberBox::Mark computedMark = unreadable ? NumberBox::Mark::NotComputed
         : m_state.isStale()                         ? NumberBox::Mark::Stale
                                                     : NumberBox::Mark::None;
+    const auto stoppedAt = std::ranges::find(m_kind.boxes, unreadable, &CardBox::holder);
+    const QString why = stoppedAt == m_kind.boxes.end() ? QString() : problemText(*stoppedAt, card);
     for (size_t i = 0; i < m_kind.boxes.size(); ++i) {
         const CardBox &row = m_kind.boxes[i];
         const Box &box = m_boxes[qsizetype(i)];
@@ -201,7 +203,6 @@ void CardView::sync()
                 : editable                         ? NumberBox::Mark::None
                                                    : computedMark);
         if (row.holder == unreadable) {
-            const QString why = problemText(row, card);
             box.edit->setToolTip(why);
             box.edit->setAccessibleDescription(why);
         }
@@ -211,8 +212,6 @@ void CardView::sync()
         }
     }
 
-    const auto stoppedAt = std::ranges::find(m_kind.boxes, unreadable, &CardBox::holder);
-    const QString why = stoppedAt == m_kind.boxes.end() ? QString() : problemText(*stoppedAt, card);
     if (why != m_problem->text()) {
         m_problem->setText(why);
         m_problem->setAccessibleName(why);
@@ -221,11 +220,6 @@ void CardView::sync()
 
     if (!m_outOfSight)
         syncMarks();
-}
-
-QString CardView::problem() const
-{
-    return m_problem->text();
 }
 
 bool CardView::eventFilter(QObject *watched, QEvent *event)

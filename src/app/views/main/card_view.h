@@ -51,10 +51,6 @@ public:
     // card is seen again.
     void setOutOfSight(bool outOfSight);
 
-    // What the card says in sight while it cannot compute: which box it cannot read, and how to
-    // write it; empty while it computes.
-    QString problem() const;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -79,7 +75,7 @@ private:
     QList<Box> m_boxes;
     SuspiciousMark *m_suspiciousMark;
     StaleAgeLabel *m_staleAge;
-    QLabel *m_problem;
+    QLabel *m_problem; // which box the card cannot read, in sight while it cannot compute
     bool m_lifted = false;
     bool m_outOfSight = false;
 };
